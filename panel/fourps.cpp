@@ -1,0 +1,6 @@
+#include "panel/fourps.h"
+
+FourPs::FourPs(QWidget* parent)
+    : QFrame(parent)
+{
+}

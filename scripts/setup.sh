@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs the Debian packages zela needs (only those missing), then configures and builds it
+# in build/. Safe to run again: with everything in place it only rebuilds what changed.
+set -euo pipefail
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="${ZELV_BUILD_DIR:-$top/build}"
+
+fail() {
+    echo "zela setup: $*" >&2
+    exit 1
+}
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+    libbenchmark-dev
+    fonts-ipafont-gothic
+)
+if [ "${ZELV_FUZZ:-0}" = 1 ]; then
+    packages+=(clang libclang-rt-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    command -v apt-get >/dev/null || fail "apt-get not found; this script is for Debian 12"
+    if [ "$(id -u)" -eq 0 ]; then
+        as_root=()
+    else
+        command -v sudo >/dev/null || fail "missing packages (${missing[*]}) and sudo is not available"
+        as_root=(sudo)
+    fi
+    echo "==> installing Debian packages: ${missing[*]}"
+    "${as_root[@]}" apt-get update -q || fail "apt-get update failed"
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" \
+        || fail "apt-get install failed"
+else
+    echo "==> Debian packages: all present"
+fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    echo "==> configuring $build"
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${ZELV_CMAKE_ARGS:-} \
+        || fail "cmake configure failed"
+fi
+echo "==> building in $build"
+cmake --build "$build" --parallel "$(nproc)" || fail "build failed"

@@ -1,0 +1,127 @@
+#include "app/body.h"
+#include "app/startup.h"
+#include "panel/fourps.h"
+
+#include <QApplication>
+#include <QByteArrayList>
+#include <QFile>
+#include <QGridLayout>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTranslator>
+#include <QtTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void translationWanted_data();
+    void translationWanted();
+    void catalogueIsEmbedded();
+    void japaneseWhenWanted_data();
+    void japaneseWhenWanted();
+    void mainWindow_data();
+    void mainWindow();
+};
+
+void TestStartup::translationWanted_data()
+{
+    QTest::addColumn<QByteArrayList>("args");
+    QTest::addColumn<bool>("wanted");
+
+    QTest::newRow("none") << QByteArrayList{} << true;
+    QTest::newRow("-e") << QByteArrayList{"-e"} << false;
+    QTest::newRow("-j") << QByteArrayList{"-j"} << true;
+    QTest::newRow("-e -j") << QByteArrayList{"-e", "-j"} << true;
+    QTest::newRow("-j -e") << QByteArrayList{"-j", "-e"} << false;
+    QTest::newRow("-E") << QByteArrayList{"-E"} << true;
+    QTest::newRow("--e") << QByteArrayList{"--e"} << true;
+    QTest::newRow("other words") << QByteArrayList{"file.dat", "-x", "e"} << true;
+    QTest::newRow("-e among others") << QByteArrayList{"a", "-e", "b"} << false;
+    QTest::newRow("-e with blank") << QByteArrayList{"-e "} << true;
+}
+
+void TestStartup::translationWanted()
+{
+    QFETCH(QByteArrayList, args);
+    QFETCH(bool, wanted);
+
+    QByteArrayList all{"zela"};
+    all += args;
+    QVector<const char*> argv;
+    for (const QByteArray& a : all)
+        argv.append(a.constData());
+    QCOMPARE(Startup::translationWanted(argv.size(), argv.constData()), wanted);
+}
+
+void TestStartup::catalogueIsEmbedded()
+{
+    QFile qm(QStringLiteral(":/zelv_ja_JP.qm"));
+    QVERIFY(qm.exists());
+    QVERIFY(qm.open(QIODevice::ReadOnly));
+    // The standard magic number of a compiled catalogue.
+    const QByteArray magic = QByteArray::fromHex("3cb86418caef9c95cd211cbf60a1bddd");
+    QCOMPARE(qm.read(16), magic);
+}
+
+void TestStartup::japaneseWhenWanted_data()
+{
+    QTest::addColumn<bool>("wanted");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("japanese") << true << QStringLiteral("メインウィンドウ");
+    QTest::newRow("english") << false << QStringLiteral("MainWindow");
+}
+
+void TestStartup::japaneseWhenWanted()
+{
+    QFETCH(bool, wanted);
+    QFETCH(QString, expected);
+
+    QTranslator translator;
+    Startup::setUpTranslation(*QCoreApplication::instance(), translator, wanted);
+    QCOMPARE(translator.isEmpty(), !wanted);
+    QCOMPARE(QCoreApplication::translate("Body", "MainWindow"), expected);
+    QCoreApplication::removeTranslator(&translator);
+}
+
+void TestStartup::mainWindow_data()
+{
+    japaneseWhenWanted_data();
+}
+
+void TestStartup::mainWindow()
+{
+    QFETCH(bool, wanted);
+
+    QTranslator translator;
+    Startup::setUpTranslation(*QCoreApplication::instance(), translator, wanted);
+    {
+        Body body;
+        QCOMPARE(body.windowTitle(), QStringLiteral("zela"));
+        QCOMPARE(body.objectName(), QStringLiteral("Body"));
+        QVERIFY(body.analysisPanel() != nullptr);
+
+        auto* central = body.centralWidget();
+        QVERIFY(central);
+        QCOMPARE(central->objectName(), QStringLiteral("centralwidget"));
+        QCOMPARE(body.analysisPanel()->parentWidget(), central);
+        auto* bodyLayout = body.findChild<QGridLayout*>(QStringLiteral("bodyLayout"));
+        QVERIFY(bodyLayout);
+        QCOMPARE(bodyLayout->indexOf(body.analysisPanel()), 0);
+
+        QCOMPARE(body.menuBar()->objectName(), QStringLiteral("menubar"));
+        QVERIFY(body.menuBar()->actions().isEmpty());
+        QCOMPARE(body.statusBar()->objectName(), QStringLiteral("statusbar"));
+        QVERIFY(body.statusBar()->currentMessage().isEmpty());
+
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        QCOMPARE(body.windowTitle(), QStringLiteral("zela"));
+    }
+    QCoreApplication::removeTranslator(&translator);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
