@@ -23,7 +23,8 @@ void setUpTranslation(QCoreApplication& app, QTranslator& translator, bool wante
 {
     // Null delimiters and suffix: the loader then appends ".qm" and finds the resource.
     if (wanted)
-        (void)translator.load(QStringLiteral(":zelv_ja_JP"), QCoreApplication::applicationDirPath());
+        (void)translator.load(QStringLiteral(":zelv_ja_JP"),
+                              QCoreApplication::applicationDirPath());
     app.installTranslator(&translator);
 }
 

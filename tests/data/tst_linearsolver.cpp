@@ -92,9 +92,9 @@ void TestLinearSolver::solves_data()
                                 << QList<int>{0, 1, 2};
     QTest::newRow("swap 2") << 2 << QList<double>{0, 1, 1, 0} << QList<double>{2, 3}
                             << QList<double>{3, 2} << QList<int>{1, 0};
-    QTest::newRow("pivot to last row") << 3 << QList<double>{1, 2, 3, 2, 5, 3, 10, 0, 8}
-                                       << QList<double>{14, 21, 34} << QList<double>{1, 2, 3}
-                                       << QList<int>{2, 1, 0};
+    QTest::newRow("pivot to last row")
+        << 3 << QList<double>{1, 2, 3, 2, 5, 3, 10, 0, 8} << QList<double>{14, 21, 34}
+        << QList<double>{1, 2, 3} << QList<int>{2, 1, 0};
 }
 
 void TestLinearSolver::solves()
@@ -209,7 +209,9 @@ void TestLinearSolver::allocation()
     s.freeMatrix(3, nullptr);
     s.freeVector(nullptr);
     s.freeIndexVector(nullptr);
-    double** partial = new double*[2]{nullptr, nullptr};
+    double** partial = new double* [2] {
+        nullptr, nullptr
+    };
     s.freeMatrix(2, partial);
 
     // Zeroing with n <= 0 touches nothing.

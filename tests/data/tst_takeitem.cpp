@@ -24,25 +24,73 @@ void TestTakeItem::takeItem_data()
     QTest::addColumn<QString>("rest");
     QTest::addColumn<QString>("diagnostic"); // a format with %1 for the line, or empty
 
-    QTest::newRow("empty") << "" << "" << "" << "";
-    QTest::newRow("blanks and tabs") << " \t  \t" << "" << "" << "";
-    QTest::newRow("all white space kinds") << " \t\n\v\f\r" << "" << "" << "";
-    QTest::newRow("two items") << "a b" << "a" << " b" << "";
-    QTest::newRow("rest fed back") << " b" << "b" << "" << "";
-    QTest::newRow("tab separated") << "\tkey\tvalue" << "key" << "\tvalue" << "";
-    QTest::newRow("quoted with blanks") << "  \"x y\"z w" << "x y" << "z w" << "";
-    QTest::newRow("quoted keeps inner blanks") << "\"  a  \" b" << "  a  " << " b" << "";
-    QTest::newRow("quote not closed") << "\"abc" << "abc" << "" << OpenQuote;
-    QTest::newRow("quote not closed, blanks") << "  \"a b" << "a b" << "" << OpenQuote;
-    QTest::newRow("ends with quote") << "abc\"" << "abc\"" << "" << CloseQuote;
-    QTest::newRow("ends with quote, more") << "abc\" def" << "abc\"" << " def" << CloseQuote;
-    QTest::newRow("quote inside") << "ab\"cd ef" << "ab\"cd" << " ef" << "";
-    QTest::newRow("adjacent quotes") << "\"\"more text" << "" << "more text" << "";
-    QTest::newRow("adjacent quotes at end") << "\"\"" << "" << "" << "";
-    QTest::newRow("hash is ordinary") << "#key value" << "#key" << " value" << "";
-    QTest::newRow("single quote is ordinary") << "'a b'" << "'a" << " b'" << "";
-    QTest::newRow("no-break space is not white") << QString::fromUtf8("a\u00a0b c")
-                                                 << QString::fromUtf8("a\u00a0b") << " c" << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "";
+    QTest::newRow("blanks and tabs") << " \t  \t"
+                                     << ""
+                                     << ""
+                                     << "";
+    QTest::newRow("all white space kinds") << " \t\n\v\f\r"
+                                           << ""
+                                           << ""
+                                           << "";
+    QTest::newRow("two items") << "a b"
+                               << "a"
+                               << " b"
+                               << "";
+    QTest::newRow("rest fed back") << " b"
+                                   << "b"
+                                   << ""
+                                   << "";
+    QTest::newRow("tab separated") << "\tkey\tvalue"
+                                   << "key"
+                                   << "\tvalue"
+                                   << "";
+    QTest::newRow("quoted with blanks") << "  \"x y\"z w"
+                                        << "x y"
+                                        << "z w"
+                                        << "";
+    QTest::newRow("quoted keeps inner blanks") << "\"  a  \" b"
+                                               << "  a  "
+                                               << " b"
+                                               << "";
+    QTest::newRow("quote not closed") << "\"abc"
+                                      << "abc"
+                                      << "" << OpenQuote;
+    QTest::newRow("quote not closed, blanks") << "  \"a b"
+                                              << "a b"
+                                              << "" << OpenQuote;
+    QTest::newRow("ends with quote") << "abc\""
+                                     << "abc\""
+                                     << "" << CloseQuote;
+    QTest::newRow("ends with quote, more") << "abc\" def"
+                                           << "abc\""
+                                           << " def" << CloseQuote;
+    QTest::newRow("quote inside") << "ab\"cd ef"
+                                  << "ab\"cd"
+                                  << " ef"
+                                  << "";
+    QTest::newRow("adjacent quotes") << "\"\"more text"
+                                     << ""
+                                     << "more text"
+                                     << "";
+    QTest::newRow("adjacent quotes at end") << "\"\""
+                                            << ""
+                                            << ""
+                                            << "";
+    QTest::newRow("hash is ordinary") << "#key value"
+                                      << "#key"
+                                      << " value"
+                                      << "";
+    QTest::newRow("single quote is ordinary") << "'a b'"
+                                              << "'a"
+                                              << " b'"
+                                              << "";
+    QTest::newRow("no-break space is not white")
+        << QString::fromUtf8("a\u00a0b c") << QString::fromUtf8("a\u00a0b") << " c"
+        << "";
 }
 
 void TestTakeItem::takeItem()
