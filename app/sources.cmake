@@ -1,3 +1,3 @@
-target_sources(zelvcore PRIVATE
+zelv_sources(
     body.cpp body.h body.ui
     startup.cpp startup.h)

@@ -1,2 +1,2 @@
-target_sources(zelvcore PRIVATE
+zelv_sources(
     afileselect.cpp afileselect.h afileselect.ui)

@@ -1,3 +1,3 @@
-target_sources(zelvcore PRIVATE
+zelv_sources(
     linearsolver.cpp linearsolver.h
     takeitem.cpp takeitem.h)

@@ -1,0 +1,2 @@
+zelv_sources(
+    fourps.cpp fourps.h)
