@@ -9,29 +9,27 @@ DenseSystem::DenseSystem(int n)
 {
     if (n < 0 || n > maxSize)
         throw std::invalid_argument("DenseSystem: size out of range");
+    for (int r = 0; r < n; ++r) {
+        m_aRows[r] = m_a.data() + r * maxSize;
+        m_lRows[r] = m_l.data() + r * maxSize;
+        m_uRows[r] = m_u.data() + r * maxSize;
+    }
 }
 
-DenseSystem::Rows DenseSystem::rowsOf(Matrix& m)
+void DenseSystem::clear()
 {
-    Rows rows{};
-    for (int r = 0; r < maxSize; ++r)
-        rows[r] = m.data() + r * maxSize;
-    return rows;
+    m_a.fill(0.0);
+    m_b.fill(0.0);
 }
 
 void DenseSystem::factorise()
 {
-    const Rows a = rowsOf(m_a);
-    Rows l = rowsOf(m_l);
-    Rows u = rowsOf(m_u);
-    LinearSolver().luDecompose(m_n, a.data(), l.data(), u.data(), m_perm.data());
+    LinearSolver().luDecompose(m_n, m_aRows.data(), m_lRows.data(), m_uRows.data(), m_perm.data());
 }
 
 void DenseSystem::substitute()
 {
-    const Rows l = rowsOf(m_l);
-    const Rows u = rowsOf(m_u);
     const LinearSolver solver;
-    solver.forwardSubstitute(m_n, l.data(), m_b.data(), m_y.data(), m_perm.data());
-    solver.backSubstitute(m_n, u.data(), m_y.data(), m_x.data(), m_perm.data());
+    solver.forwardSubstitute(m_n, m_lRows.data(), m_b.data(), m_y.data(), m_perm.data());
+    solver.backSubstitute(m_n, m_uRows.data(), m_y.data(), m_x.data(), m_perm.data());
 }

@@ -20,6 +20,7 @@ std::optional<LcfFit> solveLcf(const std::vector<std::vector<double>>& columns,
     // Basis (r_0,i ... r_c-1,i, 1).
     const int n = static_cast<int>(c) + 1;
     DenseSystem sys(n);
+    sys.clear();
     std::array<double, DenseSystem::maxSize> f{};
     for (std::size_t i = 0; i < target.size(); ++i) {
         for (std::size_t j = 0; j < c; ++j)

@@ -1,7 +1,5 @@
 #include "calc/neqbasis.h"
 
-#include "calc/densesystem.h"
-
 namespace {
 
 // λ in Å of a photon energy in eV.
@@ -39,7 +37,7 @@ void neqBasis(NeqBackground background, const std::vector<std::vector<double>>& 
     }
 }
 
-NeqFit neqFitFromSolution(NeqBackground background, const DenseSystem& sys,
+NeqFit neqFitFromSolution(NeqBackground background, const double* solution,
                           const std::vector<double>& shares)
 {
     const int c = static_cast<int>(shares.size());
@@ -47,10 +45,10 @@ NeqFit neqFitFromSolution(NeqBackground background, const DenseSystem& sys,
     fit.referenceCount = c;
     NeqValues& v = fit.values;
     for (int j = 0; j < c; ++j)
-        v[NeqAlpha + j] = sys.solution(j) * shares[j];
-    v[NeqMut0] = sys.solution(c);
-    v[NeqC1] = sys.solution(c + 1);
-    v[NeqC2] = background == NeqBackground::Victoreen ? sys.solution(c + 2) : 0.0;
+        v[NeqAlpha + j] = solution[j] * shares[j];
+    v[NeqMut0] = solution[c];
+    v[NeqC1] = solution[c + 1];
+    v[NeqC2] = background == NeqBackground::Victoreen ? solution[c + 2] : 0.0;
 
     // All four entries are divided, so with no amounts at all they become NaN.
     fit.scale = v[NeqAlpha] + v[NeqAlpha + 1] + v[NeqAlpha + 2] + v[NeqAlpha + 3];

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <vector>
 
-class DenseSystem;
-
 // Pieces shared by solveNeq and NeqSolver, so that both compute the very same numbers.
 
 // True when there are at most neqMaxReferences columns, one share per column and one column
@@ -18,6 +16,7 @@ bool neqInputsMatch(const std::vector<std::vector<double>>& columns,
 void neqBasis(NeqBackground background, const std::vector<std::vector<double>>& columns,
               const std::vector<double>& energies, std::size_t i, double* f);
 
-// Reads the solved system into the fractions and background terms, scaled by P.
-NeqFit neqFitFromSolution(NeqBackground background, const DenseSystem& sys,
+// Turns the solution components (amounts, then background terms) into the fractions and
+// background terms of a fit, with the scale P.
+NeqFit neqFitFromSolution(NeqBackground background, const double* solution,
                           const std::vector<double>& shares);

@@ -21,6 +21,7 @@ std::optional<NeqFit> solveNeq(NeqBackground background, const std::vector<doubl
     const int c = static_cast<int>(columns.size());
     const int n = neqUnknownCount(background, c);
     DenseSystem sys(n);
+    sys.clear();
     std::array<double, DenseSystem::maxSize> f{};
     for (std::size_t i = 0; i < energies.size(); ++i) {
         neqBasis(background, columns, energies, i, f.data());
@@ -32,7 +33,10 @@ std::optional<NeqFit> solveNeq(NeqBackground background, const std::vector<doubl
     }
     sys.factorise();
     sys.substitute();
-    return neqFitFromSolution(background, sys, shares);
+    std::array<double, DenseSystem::maxSize> x{};
+    for (int j = 0; j < n; ++j)
+        x[j] = sys.solution(j);
+    return neqFitFromSolution(background, x.data(), shares);
 }
 
 bool completeNeqResult(NeqFit& fit, double sumJ, const std::vector<double>& valences)
