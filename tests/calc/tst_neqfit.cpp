@@ -212,14 +212,14 @@ void TestNeqFit::recovers()
             QVERIFY(check(v[NeqAlpha + j], fractions[j], 1e-9, "fraction"));
             QVERIFY(check(v[NeqDMut + j], fractions[j] * total, 1e-9, "dMut"));
         } else {
-            QCOMPARE(v[NeqAlpha + j], 0.0);
-            QCOMPARE(v[NeqDMut + j], 0.0);
+            QVERIFY(v[NeqAlpha + j] == 0.0);
+            QVERIFY(v[NeqDMut + j] == 0.0);
         }
     }
     QVERIFY(check(v[NeqMut0], mut0, 1e-8, "Mut0"));
     QVERIFY(check(v[NeqC1], c1, 1e-10, "C1"));
     if (background == NeqBackground::Linear)
-        QCOMPARE(v[NeqC2], 0.0);
+        QVERIFY(v[NeqC2] == 0.0);
     else
         QVERIFY(check(v[NeqC2], c2, 1e-9, "C2"));
     QVERIFY(check(v[NeqValence], valence, 1e-9, "valence"));
@@ -227,8 +227,8 @@ void TestNeqFit::recovers()
     QVERIFY(check(fit->scale * sum(jumps), total, 1e-9, "scale"));
     if (c == 1) {
         // One reference: its fraction is exactly 1 and the valence exactly its own.
-        QCOMPARE(v[NeqAlpha], 1.0);
-        QCOMPARE(v[NeqValence], valences[0]);
+        QVERIFY(v[NeqAlpha] == 1.0);
+        QVERIFY(v[NeqValence] == valences[0]);
     }
 }
 
