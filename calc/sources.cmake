@@ -1,1 +1,7 @@
-# Sources of this folder, added to zelvcore with zelv_sources().
+zelv_sources(
+    densesystem.cpp densesystem.h
+    fourpoints.cpp fourpoints.h
+    lcffit.cpp lcffit.h
+    neqbasis.cpp neqbasis.h
+    neqfit.cpp neqfit.h
+    neqsolver.cpp neqsolver.h)

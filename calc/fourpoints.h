@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+// The two forms of the four points method for one signal. Lists hold the ordinary points in
+// row order; T is the signal, X and Y the first and second reference, E the energy, V the
+// V point. Nothing is checked inside the formulas: degenerate inputs give infinities or NaN.
+
+// Ordinary points each form needs.
+constexpr int threePsMinPoints = 2;
+constexpr int fourPsLSMinPoints = 3;
+
+struct ThreePsResult
+{
+    double a = 0.0;         // fraction of X
+    double thickness = 0.0; // t/ts, the signal's rise P0 -> P1 over the references' mean rise
+};
+
+struct FourPsLSResult
+{
+    double a = 0.0;         // fraction of X
+    double thickness = 0.0; // t/ts
+    double mu0 = 0.0;       // constant background
+    double k = 0.0;         // background slope per eV
+};
+
+// Three-point form on the first two ordinary points P0, P1 and the V point.
+// Empty unless t, x and y have the same length of at least threePsMinPoints.
+std::optional<ThreePsResult> threePs(double tV, double xV, double yV, const std::vector<double>& t,
+                                     const std::vector<double>& x, const std::vector<double>& y);
+
+// Least-squares form over all ordinary points; m is the edge-jump ratio J_X / J_Y.
+// Empty unless t, x, y and e have the same length of at least fourPsLSMinPoints.
+std::optional<FourPsLSResult> solveFourPsLS(double tV, double xV, double yV, double eV,
+                                            const std::vector<double>& t,
+                                            const std::vector<double>& x,
+                                            const std::vector<double>& y,
+                                            const std::vector<double>& e, double m);

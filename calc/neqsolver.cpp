@@ -1,0 +1,113 @@
+#include "calc/neqsolver.h"
+
+#include "calc/densesystem.h"
+#include "calc/neqbasis.h"
+
+#include <array>
+#include <cstddef>
+
+NeqSolver::NeqSolver(NeqBackground background, const std::vector<std::vector<double>>& columns,
+                     const std::vector<double>& energies, const std::vector<double>& shares)
+    : m_background(background)
+    , m_valid(neqInputsMatch(columns, energies, shares))
+{
+    if (!m_valid)
+        return;
+    m_points = static_cast<int>(energies.size());
+    const int n = neqUnknownCount(background, static_cast<int>(columns.size()));
+    m_unknowns = n;
+    m_shares = shares;
+
+    // The same accumulation as solveNeq, so A and its factors are the same.
+    DenseSystem sys(n);
+    sys.clear();
+    std::vector<double> basis(static_cast<std::size_t>(m_points) * n);
+    for (int i = 0; i < m_points; ++i) {
+        double* f = basis.data() + static_cast<std::size_t>(i) * n;
+        neqBasis(background, columns, energies, i, f);
+        for (int k = 0; k < n; ++k) {
+            for (int l = 0; l < n; ++l)
+                sys.a(k, l) += f[k] * f[l];
+        }
+    }
+    sys.factorise();
+
+    m_basis.resize(basis.size());
+    m_lower.resize(static_cast<std::size_t>(n) * n);
+    m_upper.resize(static_cast<std::size_t>(n) * n);
+    for (int p = 0; p < n; ++p) {
+        const int row = sys.perm(p);
+        for (int i = 0; i < m_points; ++i)
+            m_basis[static_cast<std::size_t>(i) * n + p] =
+                basis[static_cast<std::size_t>(i) * n + row];
+        for (int q = 0; q < n; ++q) {
+            m_lower[p * n + q] = sys.l(row, q);
+            m_upper[p * n + q] = sys.u(row, q);
+        }
+    }
+}
+
+namespace {
+
+using Work = std::array<double, DenseSystem::maxSize>;
+
+// Right-hand side and substitutions for N unknowns, fixed at compile time so that the loops
+// unroll; the operations and their order are those of LinearSolver.
+template <int N>
+void solvePixel(const double* basis, const double* lower, const double* upper, const double* t,
+                int points, Work& y)
+{
+    // Right-hand side in pivot order, accumulated point after point from zero.
+    for (int p = 0; p < N; ++p)
+        y[p] = 0.0;
+    for (int i = 0; i < points; ++i, basis += N) {
+        for (int p = 0; p < N; ++p)
+            y[p] += basis[p] * t[i];
+    }
+    // Forward substitution; the division by the unit diagonal is kept as the solver does it.
+    for (int k = 1; k < N; ++k) {
+        y[k - 1] = y[k - 1] / lower[(k - 1) * N + (k - 1)];
+        for (int j = k; j < N; ++j)
+            y[j] = y[j] - y[k - 1] * lower[j * N + (k - 1)];
+    }
+    // Back substitution, in place: position j ends as solution component j.
+    for (int i = N - 1; i >= 0; --i) {
+        y[i] = y[i] / upper[i * N + i];
+        for (int j = i - 1; j >= 0; --j)
+            y[j] = y[j] - y[i] * upper[j * N + i];
+    }
+}
+
+} // namespace
+
+std::optional<NeqFit> NeqSolver::solve(const std::vector<double>& t) const
+{
+    if (!m_valid || t.size() != static_cast<std::size_t>(m_points))
+        return std::nullopt;
+
+    Work y{};
+    const double* basis = m_basis.data();
+    const double* lower = m_lower.data();
+    const double* upper = m_upper.data();
+    switch (m_unknowns) {
+    case 2:
+        solvePixel<2>(basis, lower, upper, t.data(), m_points, y);
+        break;
+    case 3:
+        solvePixel<3>(basis, lower, upper, t.data(), m_points, y);
+        break;
+    case 4:
+        solvePixel<4>(basis, lower, upper, t.data(), m_points, y);
+        break;
+    case 5:
+        solvePixel<5>(basis, lower, upper, t.data(), m_points, y);
+        break;
+    case 6:
+        solvePixel<6>(basis, lower, upper, t.data(), m_points, y);
+        break;
+    default:
+        solvePixel<7>(basis, lower, upper, t.data(), m_points, y);
+        break;
+    }
+    return neqFitFromSolution(m_background, y.data(), m_shares);
+}
