@@ -238,10 +238,10 @@ bool A2DData::readTextMap(const QString& path, const EnergyFound& energyFound)
     clear();
     TextMapReader reader(*this, energyFound);
 
-    // Text mode drops carriage returns before the text stream looks for a byte order mark.
-    QByteArray head = file.peek(1 << 14);
-    head.truncate(dropReturns(head.data(), head.size()));
-    const auto encoding = QStringConverter::encodingForData(head);
+    // The same lines as a text stream on the file in text mode gives: the encoding is told by a
+    // byte order mark, an initial UTF-8 one is dropped, lines end at line feeds, and every
+    // carriage return is removed after decoding.
+    const auto encoding = QStringConverter::encodingForData(file.peek(1 << 14));
     if (encoding && *encoding != QStringConverter::Utf8) {
         // UTF-16 or UTF-32: rare enough to leave to the text stream.
         file.setTextModeEnabled(true);
@@ -254,36 +254,49 @@ bool A2DData::readTextMap(const QString& path, const EnergyFound& energyFound)
                               QStringConverter::Flag::Stateless |
                                   QStringConverter::Flag::ConvertInitialBom);
         const qint64 chunkSize = 1 << 20;
-        QByteArray chunk(chunkSize, Qt::Uninitialized);
         QByteArray pending;
-        bool bomChecked = false;
+        bool first = true;
         bool atEnd = false;
         while (!atEnd) {
-            const qint64 got = file.read(chunk.data(), chunkSize);
-            atEnd = got <= 0;
-            if (!atEnd)
-                pending.append(chunk.constData(), dropReturns(chunk.data(), got));
-            if (!bomChecked) {
+            const QByteArray chunk = file.read(chunkSize);
+            atEnd = chunk.isEmpty();
+            pending.append(chunk);
+            if (first) {
                 if (pending.size() < 3 && !atEnd)
                     continue;
                 if (pending.startsWith("\xEF\xBB\xBF"))
                     pending.remove(0, 3);
-                bomChecked = true;
+                first = false;
             }
-            const char* const begin = pending.constData();
-            const char* const end = begin + pending.size();
-            const char* b = begin;
+            char* const begin = pending.data();
+            char* const end = begin + pending.size();
+            char* b = begin;
             while (b < end) {
-                const char* nl = static_cast<const char*>(std::memchr(b, '\n', end - b));
+                char* nl = static_cast<char*>(std::memchr(b, '\n', end - b));
                 if (nl == nullptr) {
                     if (!atEnd)
                         break;
                     nl = end; // last line without a line end
                 }
-                if (isAscii(b, nl))
-                    reader.asciiLine(b, nl);
-                else
-                    reader.textLine(decode(QByteArrayView(b, nl - b)));
+                if (isAscii(b, nl)) {
+                    const char* lineEnd = b + dropReturns(b, nl - b);
+                    if (nl < end || lineEnd > b)
+                        reader.asciiLine(b, lineEnd);
+                } else {
+                    QString line;
+                    if (nl < end) {
+                        line = decode(QByteArrayView(b, nl - b));
+                    } else {
+                        // The text stream never completes a sequence cut off by the end of the
+                        // file: it is dropped, not replaced.
+                        QStringDecoder last(QStringConverter::Utf8,
+                                            QStringConverter::Flag::ConvertInitialBom);
+                        line = last(QByteArrayView(b, nl - b));
+                    }
+                    line.remove(u'\r');
+                    if (nl < end || !line.isEmpty())
+                        reader.textLine(line);
+                }
                 b = nl < end ? nl + 1 : end;
             }
             pending.remove(0, b - begin);

@@ -29,5 +29,6 @@ public:
     void forwardSubstitute(int n, double* const* l, const double* b, double* y,
                            const int* perm) const;
     // Solves u·x = y.
-    void backSubstitute(int n, double* const* u, const double* y, double* x, const int* perm) const;
+    void backSubstitute(int n, double* const* u, const double* y, double* x,
+                        const int* perm) const;
 };

@@ -27,8 +27,7 @@ QString takeItem(const QString& line, QString& item)
         const qsizetype j = line.indexOf(u'"', i + 1);
         if (j < 0) {
             qDebug().noquote()
-                << QStringLiteral(
-                       "In a line [%1] item is started from quote but not ended by quote")
+                << QStringLiteral("In a line [%1] item is started from quote but not ended by quote")
                        .arg(line);
             item = line.mid(i + 1);
             return QString();
