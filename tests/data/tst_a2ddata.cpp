@@ -153,7 +153,7 @@ bool readQuietly(A2DData& data, const QString& path, QStringList* energies = nul
 }
 
 // A random line of the pieces a map file, a damaged one included, is made of.
-QByteArray randomLine(QRandomGenerator& rng)
+QByteArray randomLine(QRandomGenerator& rng, bool damaged)
 {
     static const char* const pieces[] = {"0",
                                          "1",
@@ -199,14 +199,14 @@ QByteArray randomLine(QRandomGenerator& rng)
                                          "\xc2\xa0",
                                          "\xe3\x80\x80",
                                          "\xef\xbb\xbf",
-                                         "\xff",
-                                         "\xc3",
                                          "\xc3\xa9",
                                          "\xe2\x80\xa8",
+                                         "\xf0\x9f\x98\x80",
+                                         "\xff",
+                                         "\xc3",
                                          "\xc3\r\xa9",
                                          "\xe2\x80",
-                                         "\xed\xa0\x80",
-                                         "\xf0\x9f\x98\x80"};
+                                         "\xed\xa0\x80"};
     static const char* const separators[] = {" ", " ", " ", "  ", "\t", "\v", "\f", "\r", ""};
     QByteArray line;
     if (rng.bounded(4) == 0)
@@ -215,14 +215,16 @@ QByteArray randomLine(QRandomGenerator& rng)
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             line += separators[rng.bounded(int(std::size(separators)))];
-        line += pieces[rng.bounded(int(std::size(pieces)))];
+        // The last pieces are not UTF-8.
+        const int usable = int(std::size(pieces)) - (damaged ? 0 : 5);
+        line += pieces[rng.bounded(usable)];
         if (rng.bounded(50) == 0)
             line += '\0';
     }
     return line;
 }
 
-QByteArray randomMap(QRandomGenerator& rng, int lines)
+QByteArray randomMap(QRandomGenerator& rng, int lines, bool damaged = true)
 {
     static const char* const starts[] = {"",
                                          "",
@@ -242,7 +244,7 @@ QByteArray randomMap(QRandomGenerator& rng, int lines)
                     QByteArray::number(rng.generateDouble() * 1e4, 'g', 1 + rng.bounded(17)) + ' ' +
                     QByteArray::number(rng.generateDouble(), 'e', rng.bounded(20));
         } else {
-            text += randomLine(rng);
+            text += randomLine(rng, damaged);
         }
         if (i + 1 < lines || rng.bounded(2) == 0)
             text += ends[rng.bounded(int(std::size(ends)))];
@@ -563,11 +565,12 @@ void TestA2DData::sameAsPlainConversions()
     }
 }
 
-// Lines and carriage returns across the reader's 1 MiB blocks.
+// Lines and carriage returns across the reader's 1 MiB blocks. Valid UTF-8 only: a text stream
+// loses the line feed after a broken sequence that straddles its own 16 KiB blocks.
 void TestA2DData::sameAsPlainConversionsLarge()
 {
     QRandomGenerator rng(11);
-    const QByteArray text = randomMap(rng, 150000);
+    const QByteArray text = randomMap(rng, 150000, false);
     QVERIFY(text.size() > (2 << 20));
     writeFile(path, text);
     const Reference expected = referenceRead(path);
