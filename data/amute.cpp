@@ -25,6 +25,15 @@ double victoreen(double a, double b, double c, double e)
     return (c * l + b) * l * l * l + a;
 }
 
+// NaN never narrows a range.
+void narrow(double v, double& min, double& max)
+{
+    if (v < min)
+        min = v;
+    if (v > max)
+        max = v;
+}
+
 void cantOpen(const QString& path)
 {
     qDebug().noquote() << "Can't open a XAFS file" << path;
@@ -133,18 +142,9 @@ void AMutE::startRead()
 void AMutE::addPoint(const MuPoint& p)
 {
     points.append(p);
-    if (p.angle < angleMin)
-        angleMin = p.angle;
-    if (p.angle > angleMax)
-        angleMax = p.angle;
-    if (p.energy < energyMin)
-        energyMin = p.energy;
-    if (p.energy > energyMax)
-        energyMax = p.energy;
-    if (p.mu < muMin)
-        muMin = p.mu;
-    if (p.mu > muMax)
-        muMax = p.mu;
+    narrow(p.angle, angleMin, angleMax);
+    narrow(p.energy, energyMin, energyMax);
+    narrow(p.mu, muMin, muMax);
 }
 
 bool AMutE::read9809(const QString& path)
