@@ -1,3 +1,9 @@
 zelv_sources(
+    a2ddata.cpp a2ddata.h
+    amute.cpp amute.h
+    lineitems.cpp lineitems.h
     linearsolver.cpp linearsolver.h
-    takeitem.cpp takeitem.h)
+    mappoint.h
+    mupoint.h
+    takeitem.cpp takeitem.h
+    tddata0.cpp tddata0.h)

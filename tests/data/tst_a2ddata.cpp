@@ -1,0 +1,607 @@
+#include "data/a2ddata.h"
+#include "data/tddata0.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(ZELV_TEST_DIR "/fixtures/") + QLatin1String(name);
+}
+
+MapPoint mapPoint(double x, double y, double it, double i0)
+{
+    MapPoint p;
+    p.x = x;
+    p.y = y;
+    p.it = it;
+    p.i0 = i0;
+    return p;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+QString describe(const MapPoint& p)
+{
+    return QStringLiteral("(%1 %2 %3 %4)")
+        .arg(p.x, 0, 'g', 17)
+        .arg(p.y, 0, 'g', 17)
+        .arg(p.it, 0, 'g', 17)
+        .arg(p.i0, 0, 'g', 17);
+}
+
+// Points equal bit for bit, with the first difference as the message.
+QString comparePoints(const QList<MapPoint>& got, const QList<MapPoint>& expected)
+{
+    if (got.size() != expected.size())
+        return QStringLiteral("%1 points, expected %2").arg(got.size()).arg(expected.size());
+    for (int i = 0; i < got.size(); ++i) {
+        const MapPoint& a = got.at(i);
+        const MapPoint& b = expected.at(i);
+        if (!sameBits(a.x, b.x) || !sameBits(a.y, b.y) || !sameBits(a.it, b.it) ||
+            !sameBits(a.i0, b.i0) || !a.extra.isEmpty())
+            return QStringLiteral("point %1: %2, expected %3").arg(i).arg(describe(a), describe(b));
+    }
+    return QString();
+}
+
+// What reading a text map must give, done the slow and plain way: a text stream on a file in
+// text mode, simplified lines split at white space, QString's own conversions.
+struct Reference
+{
+    QStringList headerLines;
+    QList<MapPoint> points;
+    int width = 0;
+    int height = 0;
+    QStringList energies;
+};
+
+Reference referenceRead(const QString& path)
+{
+    Reference r;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return r;
+    QTextStream in(&file);
+    const QRegularExpression blanks(QStringLiteral("\\s+"));
+    bool first = true;
+    bool mapped = false;
+    int i0Column = 0;
+    int iColumn = 0;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (first)
+            mapped = line.startsWith(QLatin1String("# 2003901"));
+        first = false;
+        const QStringList items = line.simplified().split(blanks);
+        const int n = items.size();
+        if (items.at(0).startsWith(u'#')) {
+            r.headerLines.append(line);
+            const QString key = n > 1 ? items.at(1).toUpper() : QString();
+            const QString afterColon =
+                line.contains(u':') ? line.mid(line.indexOf(u':') + 1) : line;
+            if (key == "AXIS" && n >= 8) {
+                const int count = items.at(7).toInt() + 1;
+                if (items.at(2).toInt() == 0)
+                    r.width = count;
+                else if (items.at(2).toInt() == 1)
+                    r.height = count;
+            } else if (key == "X-NUM" && n >= 3) {
+                r.width = items.at(2).toInt();
+            } else if (key == "Y-NUM" && n >= 3) {
+                r.height = items.at(2).toInt();
+            } else if (key == "ENERGY" && n >= 4) {
+                r.energies.append(items.at(3));
+            } else if (key == "I0" && n >= 3) {
+                i0Column = afterColon.toInt();
+            } else if (key == "I" && n >= 3) {
+                iColumn = afterColon.toInt();
+            }
+        } else if (mapped) {
+            if (i0Column >= 0 && iColumn >= 0 && i0Column + 2 < n && iColumn + 2 < n)
+                r.points.append(mapPoint(items.at(0).toDouble(), items.at(1).toDouble(),
+                                         items.at(iColumn + 2).toDouble(),
+                                         items.at(i0Column + 2).toDouble()));
+        } else if (n >= 3) {
+            r.points.append(mapPoint(items.at(0).toDouble(), items.at(1).toDouble(),
+                                     items.at(2).toDouble(),
+                                     n >= 4 ? items.at(3).toDouble() : 1.0));
+        }
+    }
+    if (mapped) {
+        r.width = r.height = 0;
+        if (!r.points.isEmpty()) {
+            r.width = r.height = 1;
+            for (int i = 1; i < r.points.size(); ++i) {
+                r.width += r.points.at(i).y == r.points.at(0).y;
+                r.height += r.points.at(i).x == r.points.at(0).x;
+            }
+        }
+    }
+    return r;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Reads path with readTextMap, discarding the "size" diagnostic, and collects the energies.
+bool readQuietly(A2DData& data, const QString& path, QStringList* energies = nullptr)
+{
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const bool opened = data.readTextMap(path, [energies](const QString& e) {
+        if (energies)
+            energies->append(e);
+    });
+    qInstallMessageHandler(previous);
+    return opened;
+}
+
+// A random line of the pieces a map file, a damaged one included, is made of.
+QByteArray randomLine(QRandomGenerator& rng, bool damaged)
+{
+    static const char* const pieces[] = {"0",
+                                         "1",
+                                         "17",
+                                         "1.5",
+                                         "-2.25",
+                                         "3e2",
+                                         "-4E-3",
+                                         "+1",
+                                         ".5",
+                                         "5.",
+                                         "00012",
+                                         "1e400",
+                                         "1e-400",
+                                         "4.9e-324",
+                                         "inf",
+                                         "-inf",
+                                         "nan",
+                                         "-nan",
+                                         "abc",
+                                         "1,5",
+                                         "0x1F",
+                                         "12x",
+                                         "123456789012345678901234567890.123456789",
+                                         "#",
+                                         "#c",
+                                         "# ",
+                                         "AXIS",
+                                         "axis",
+                                         "X-NUM",
+                                         "y-num",
+                                         "ENERGY",
+                                         "energy",
+                                         "I0",
+                                         "i",
+                                         "I",
+                                         ":",
+                                         ":1",
+                                         ": 2",
+                                         ":-1",
+                                         "=",
+                                         "\x1f",
+                                         "\xc2\xa0",
+                                         "\xe3\x80\x80",
+                                         "\xef\xbb\xbf",
+                                         "\xc3\xa9",
+                                         "\xe2\x80\xa8",
+                                         "\xf0\x9f\x98\x80",
+                                         "\xff",
+                                         "\xc3",
+                                         "\xc3\r\xa9",
+                                         "\xe2\x80",
+                                         "\xed\xa0\x80"};
+    static const char* const separators[] = {" ", " ", " ", "  ", "\t", "\v", "\f", "\r", ""};
+    QByteArray line;
+    if (rng.bounded(4) == 0)
+        line += separators[rng.bounded(int(std::size(separators)))];
+    const int count = rng.bounded(9);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            line += separators[rng.bounded(int(std::size(separators)))];
+        // The last pieces are not UTF-8.
+        const int usable = int(std::size(pieces)) - (damaged ? 0 : 5);
+        line += pieces[rng.bounded(usable)];
+        if (rng.bounded(50) == 0)
+            line += '\0';
+    }
+    return line;
+}
+
+QByteArray randomMap(QRandomGenerator& rng, int lines, bool damaged = true)
+{
+    static const char* const starts[] = {"",
+                                         "",
+                                         "\xef\xbb\xbf",
+                                         "\r\xef\xbb\xbf",
+                                         "\xef\xbb\xbf\xef\xbb\xbf",
+                                         "# 2003901\n",
+                                         "# 2003901\n# I0 :1\n# I :0\n",
+                                         "# 1306\n"};
+    static const char* const ends[] = {"\n", "\n", "\n", "\r\n", "\r\r\n", "\r"};
+    QByteArray text = starts[rng.bounded(int(std::size(starts)))];
+    for (int i = 0; i < lines; ++i) {
+        if (rng.bounded(3) == 0) {
+            // A plain data line, the usual case.
+            text += QByteArray::number(rng.bounded(100)) + ' ' +
+                    QByteArray::number(rng.bounded(100)) + ' ' +
+                    QByteArray::number(rng.generateDouble() * 1e4, 'g', 1 + rng.bounded(17)) + ' ' +
+                    QByteArray::number(rng.generateDouble(), 'e', rng.bounded(20));
+        } else {
+            text += randomLine(rng, damaged);
+        }
+        if (i + 1 < lines || rng.bounded(2) == 0)
+            text += ends[rng.bounded(int(std::size(ends)))];
+    }
+    return text;
+}
+
+} // namespace
+
+class TestA2DData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void clear();
+    void deriveSize_data();
+    void deriveSize();
+    void muT_data();
+    void muT();
+    void extraAt();
+    void plainMap();
+    void axisAndEnergyLines();
+    void lowerCaseKeys();
+    void columnMapped();
+    void markerOnlyOnFirstLine();
+    void noSize();
+    void unopenableTextMap();
+    void twoDDataReplacesTextMap();
+    void rejected2dDataLeavesEmptySet();
+    void sameAsPlainConversions();
+    void sameAsPlainConversionsLarge();
+    void utf16FileReadByTextStream();
+
+private:
+    QTemporaryDir dir;
+    QString path;
+};
+
+void TestA2DData::init()
+{
+    QVERIFY(dir.isValid());
+    path = dir.filePath(QStringLiteral("map.dat"));
+}
+
+void TestA2DData::clear()
+{
+    A2DData d;
+    d.valid = true;
+    d.headerLines = {"# a"};
+    d.points = {mapPoint(0, 0, 1, 1)};
+    d.width = 1;
+    d.height = 1;
+    d.clear();
+    QVERIFY(d.headerLines.isEmpty());
+    QVERIFY(d.points.isEmpty());
+    QCOMPARE(d.width, 0);
+    QCOMPARE(d.height, 0);
+    QVERIFY(d.valid);
+}
+
+void TestA2DData::deriveSize_data()
+{
+    QTest::addColumn<QList<double>>("xy");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+
+    QTest::newRow("no points") << QList<double>{} << 0 << 0;
+    QTest::newRow("one point") << QList<double>{5, 7} << 1 << 1;
+    QTest::newRow("2 x 2") << QList<double>{0, 0, 1, 0, 0, 1, 1, 1} << 2 << 2;
+    QTest::newRow("3 x 1") << QList<double>{0, 4, 1, 4, 2, 4} << 3 << 1;
+    QTest::newRow("exact equality") << QList<double>{0, 0, 1, 1e-300, 0.0000001, 1} << 1 << 1;
+}
+
+void TestA2DData::deriveSize()
+{
+    QFETCH(QList<double>, xy);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    A2DData d;
+    d.width = d.height = 99;
+    for (int i = 0; i + 1 < xy.size(); i += 2)
+        d.points.append(mapPoint(xy.at(i), xy.at(i + 1), 0, 0));
+    d.deriveSize();
+    QCOMPARE(d.width, width);
+    QCOMPARE(d.height, height);
+}
+
+void TestA2DData::muT_data()
+{
+    QTest::addColumn<double>("it");
+    QTest::addColumn<double>("i0");
+    QTest::addColumn<double>("mut");
+    QTest::newRow("ln(i0 / it)") << 0.5 << 2.0 << std::log(4.0);
+    QTest::newRow("transmittance") << 0.25 << 1.0 << std::log(4.0);
+    QTest::newRow("it = 0") << 0.0 << 3.0 << 1.0;
+    QTest::newRow("i0 = 0") << 0.75 << 0.0 << 0.75;
+}
+
+void TestA2DData::muT()
+{
+    QFETCH(double, it);
+    QFETCH(double, i0);
+    QFETCH(double, mut);
+    A2DData d;
+    d.points = {mapPoint(0, 0, it, i0)};
+    QCOMPARE(d.muT(0), mut);
+    QCOMPARE(d.muT(1), 0.0);
+    QCOMPARE(d.muT(-1), 0.0);
+}
+
+void TestA2DData::extraAt()
+{
+    A2DData d;
+    d.points = {mapPoint(0, 0, 1, 1), mapPoint(1, 0, 1, 1)};
+    d.points[1].extra = {1.0, 2.0, 3.0};
+    QList<double> out{9.0, 9.0};
+    d.extraAt(1, out);
+    QCOMPARE(out, (QList<double>{1.0, 2.0, 3.0}));
+    d.extraAt(2, out);
+    QCOMPARE(out, (QList<double>{0.0, 0.0, 0.0}));
+    out = {5.0};
+    d.extraAt(-1, out);
+    QCOMPARE(out, QList<double>{0.0});
+    d.extraAt(0, out);
+    QVERIFY(out.isEmpty());
+}
+
+void TestA2DData::plainMap()
+{
+    A2DData d;
+    QStringList energies;
+    QTest::ignoreMessage(QtDebugMsg, "size 3 2");
+    QVERIFY(d.readTextMap(fixture("map_plain_3x2.dat"),
+                          [&energies](const QString& e) { energies.append(e); }));
+    QCOMPARE(d.width, 3);
+    QCOMPARE(d.height, 2);
+    QVERIFY(d.hasMap());
+    QCOMPARE(d.headerLines, (QStringList{"# X-NUM 3", "# Y-NUM 2"}));
+    QVERIFY(energies.isEmpty());
+    const double it[] = {0.5, 0.25, 1, 2, 0.125, 4};
+    const QList<MapPoint> expected = {mapPoint(0, 0, it[0], 1), mapPoint(1, 0, it[1], 1),
+                                      mapPoint(2, 0, it[2], 1), mapPoint(0, 1, it[3], 1),
+                                      mapPoint(1, 1, it[4], 1), mapPoint(2, 1, it[5], 1)};
+    QCOMPARE(comparePoints(d.points, expected), QString());
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 2; ++r)
+            QCOMPARE(d.muT(c + r * d.width), std::log(1 / it[c + 3 * r]));
+    }
+}
+
+void TestA2DData::axisAndEnergyLines()
+{
+    A2DData d;
+    QStringList energies;
+    QTest::ignoreMessage(QtDebugMsg, "size 100 50");
+    QVERIFY(d.readTextMap(fixture("map_axis.dat"),
+                          [&energies](const QString& e) { energies.append(e); }));
+    QCOMPARE(d.width, 100);
+    QCOMPARE(d.height, 50);
+    QCOMPARE(energies, (QStringList{"8340.5", "8341.25"}));
+    QCOMPARE(d.headerLines.size(), 10);
+    QCOMPARE(d.headerLines.first(), QStringLiteral("# 1306 marker: read like a file without one"));
+    QCOMPARE(d.headerLines.last(), QStringLiteral("# comment line kept as a header line"));
+    const QList<MapPoint> expected = {mapPoint(0, 0, 1.5, 3), mapPoint(1, 0, 2, 1),
+                                      mapPoint(2, 0, 0, 2), mapPoint(3, 0, 0.5, 0)};
+    QCOMPARE(comparePoints(d.points, expected), QString());
+    QCOMPARE(d.muT(0), std::log(2.0));
+    QCOMPARE(d.muT(2), 1.0);
+    QCOMPARE(d.muT(3), 0.5);
+}
+
+void TestA2DData::lowerCaseKeys()
+{
+    A2DData d;
+    QTest::ignoreMessage(QtDebugMsg, "size 2 1");
+    QVERIFY(d.readTextMap(fixture("map_lowercase.dat")));
+    QCOMPARE(d.width, 2);
+    QCOMPARE(d.height, 1);
+    QCOMPARE(d.points.size(), 2);
+}
+
+// "# I0 :1" and "# I :2": i0 is item 3 and it item 4; the size comes from the coordinates and
+// replaces the header's.
+void TestA2DData::columnMapped()
+{
+    A2DData d;
+    QTest::ignoreMessage(QtDebugMsg, "size 2 2");
+    QVERIFY(d.readTextMap(fixture("map_columns.dat")));
+    QCOMPARE(d.width, 2);
+    QCOMPARE(d.height, 2);
+    QCOMPARE(d.headerLines.size(), 5);
+    const QList<MapPoint> expected = {mapPoint(0, 0, 50, 100), mapPoint(1, 0, 0, 200),
+                                      mapPoint(0, 1, 0.75, 0), mapPoint(1, 1, 30, 300)};
+    QCOMPARE(comparePoints(d.points, expected), QString());
+    QCOMPARE(d.muT(0), std::log(2.0));
+    QCOMPARE(d.muT(1), 1.0);
+    QCOMPARE(d.muT(2), 0.75);
+
+    // A negative column takes no line.
+    writeFile(path, "# 2003901\n# I0 :-1\n# I :2\n0 0 5 100 50\n");
+    QTest::ignoreMessage(QtDebugMsg, "size 0 0");
+    QVERIFY(d.readTextMap(path));
+    QVERIFY(d.points.isEmpty());
+    QVERIFY(!d.hasMap());
+}
+
+void TestA2DData::markerOnlyOnFirstLine()
+{
+    writeFile(path, "# X-NUM 1\n# 2003901\n# Y-NUM 1\n# I0 :1\n0 0 5 100 50\n");
+    A2DData d;
+    QTest::ignoreMessage(QtDebugMsg, "size 1 1");
+    QVERIFY(d.readTextMap(path));
+    QCOMPARE(comparePoints(d.points, {mapPoint(0, 0, 5, 100)}), QString());
+
+    // The marker test is made on the line as read: a leading blank hides it.
+    writeFile(path, " # 2003901\n# I0 :1\n# I :2\n0 0 5 100 50\n");
+    QTest::ignoreMessage(QtDebugMsg, "size 0 0");
+    QVERIFY(d.readTextMap(path));
+    QCOMPARE(comparePoints(d.points, {mapPoint(0, 0, 5, 100)}), QString());
+}
+
+void TestA2DData::noSize()
+{
+    writeFile(path, "0 0 1\n1 0 2\n");
+    A2DData d;
+    QTest::ignoreMessage(QtDebugMsg, "size 0 0");
+    QVERIFY(d.readTextMap(path));
+    QCOMPARE(d.points.size(), 2);
+    QVERIFY(!d.hasMap());
+}
+
+void TestA2DData::unopenableTextMap()
+{
+    A2DData d;
+    QTest::ignoreMessage(QtDebugMsg, "size 3 2");
+    QVERIFY(d.readTextMap(fixture("map_plain_3x2.dat")));
+    bool called = false;
+    QVERIFY(
+        !d.readTextMap(dir.filePath("missing.dat"), [&called](const QString&) { called = true; }));
+    QVERIFY(!called);
+    QCOMPARE(d.points.size(), 6);
+    QCOMPARE(d.width, 3);
+    QCOMPARE(d.headerLines.size(), 2);
+}
+
+void TestA2DData::twoDDataReplacesTextMap()
+{
+    const QString file = dir.filePath(QStringLiteral("map.2dp"));
+    TDData0 map(3, 2);
+    for (int i = 0; i < 6; ++i)
+        map.setValue(i, 0.5 * i - 1);
+    map.validFlags[2] = false;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QVERIFY(map.save(file));
+    qInstallMessageHandler(previous);
+
+    A2DData d;
+    QVERIFY(readQuietly(d, fixture("map_axis.dat")));
+    QVERIFY(d.read2dData(file));
+    QCOMPARE(d.width, 3);
+    QCOMPARE(d.height, 2);
+    QVERIFY(d.headerLines.isEmpty());
+    QList<MapPoint> expected;
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 3; ++c)
+            expected.append(mapPoint(c, r, 0.5 * (c + 3 * r) - 1, 0));
+    }
+    QCOMPARE(comparePoints(d.points, expected), QString());
+    QCOMPARE(d.muT(4), 1.0);
+    QVERIFY(d.hasMap());
+}
+
+void TestA2DData::rejected2dDataLeavesEmptySet()
+{
+    A2DData d;
+    QVERIFY(readQuietly(d, fixture("map_plain_3x2.dat")));
+    const QString file = fixture("map_plain_3x2.dat");
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(file + " is not a TDData0 file."));
+    QVERIFY(!d.read2dData(file));
+    QVERIFY(d.points.isEmpty());
+    QVERIFY(d.headerLines.isEmpty());
+    QCOMPARE(d.width, 0);
+    QCOMPARE(d.height, 0);
+    QVERIFY(!d.hasMap());
+
+    // A refused size is a rejection too.
+    const QString huge = dir.filePath(QStringLiteral("huge.2dp"));
+    writeFile(huge, QByteArray("2dData-V0.0 HeaderSize: 256\nWIDTH: 65536\nHEIGHT: 65536\n")
+                        .leftJustified(256, '\0'));
+    QVERIFY(readQuietly(d, fixture("map_plain_3x2.dat")));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(huge + " 2dData size 65536 x 65536 refused: more "
+                                                       "than 67108864 pixels or negative"));
+    QVERIFY(!d.read2dData(huge));
+    QVERIFY(d.points.isEmpty());
+}
+
+// Random maps, damaged ones included: the reader gives exactly what the plain conversions give.
+void TestA2DData::sameAsPlainConversions()
+{
+    QRandomGenerator rng(7);
+    for (int round = 0; round < 1000; ++round) {
+        const QByteArray text = randomMap(rng, 1 + rng.bounded(30));
+        writeFile(path, text);
+        const Reference expected = referenceRead(path);
+        A2DData d;
+        QStringList energies;
+        QVERIFY(readQuietly(d, path, &energies));
+        const QString context = QStringLiteral("round %1: %2")
+                                    .arg(round)
+                                    .arg(QString::fromLatin1(text.toPercentEncoding(" #")));
+        QVERIFY2(d.headerLines == expected.headerLines, qPrintable(context));
+        QVERIFY2(energies == expected.energies, qPrintable(context));
+        QVERIFY2(d.width == expected.width && d.height == expected.height, qPrintable(context));
+        const QString points = comparePoints(d.points, expected.points);
+        QVERIFY2(points.isEmpty(), qPrintable(points + ", " + context));
+    }
+}
+
+// Lines and carriage returns across the reader's 1 MiB blocks. Valid UTF-8 only: a text stream
+// loses the line feed after a broken sequence that straddles its own 16 KiB blocks.
+void TestA2DData::sameAsPlainConversionsLarge()
+{
+    QRandomGenerator rng(11);
+    const QByteArray text = randomMap(rng, 150000, false);
+    QVERIFY(text.size() > (2 << 20));
+    writeFile(path, text);
+    const Reference expected = referenceRead(path);
+    A2DData d;
+    QStringList energies;
+    QVERIFY(readQuietly(d, path, &energies));
+    QVERIFY(d.points.size() > 50000);
+    QCOMPARE(d.headerLines, expected.headerLines);
+    QCOMPARE(energies, expected.energies);
+    QCOMPARE(d.width, expected.width);
+    QCOMPARE(d.height, expected.height);
+    QCOMPARE(comparePoints(d.points, expected.points), QString());
+}
+
+void TestA2DData::utf16FileReadByTextStream()
+{
+    const QString text =
+        QStringLiteral("# X-NUM 2\n# Y-NUM 1\n# ENERGY = 8340.5\n0 0 0.5\n1 0 2 4\n");
+    for (auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
+        writeFile(path, encode(text));
+        A2DData d;
+        QStringList energies;
+        QVERIFY(readQuietly(d, path, &energies));
+        QCOMPARE(d.width, 2);
+        QCOMPARE(d.height, 1);
+        QCOMPARE(energies, QStringList{"8340.5"});
+        QCOMPARE(comparePoints(d.points, {mapPoint(0, 0, 0.5, 1), mapPoint(1, 0, 2, 4)}),
+                 QString());
+    }
+}
+
+QTEST_APPLESS_MAIN(TestA2DData)
+#include "tst_a2ddata.moc"
