@@ -24,7 +24,8 @@ DispABase::DispABase(QWidget* parent)
     DispArea* a = area();
     connect(a, &DispArea::nowPos, this, &DispABase::receiveNowPos);
     connect(a, &DispArea::draw, this, &DispABase::receiveDraw);
-    connect(this, &DispABase::draw, pop, qOverload<>(&QWidget::update));
+    // The panel's draw is not connected to the pop window's update(): while popped out the
+    // frame is painted inside the pop window, and such a connection would repaint it forever.
     connect(form.PopDockB, &QPushButton::clicked, this, &DispABase::popDock);
     connect(pop, &PopBase::closed, this, &DispABase::popDock);
     connect(a, &DispArea::mPressed, this, &DispABase::mPressed);
@@ -68,6 +69,13 @@ void DispABase::setXYTitle(QString xTitle, QString yTitle)
     this->yTitle = yTitle;
     form.XTitle->setText(xTitleInGraph ? QString() : xTitle);
     form.YTitle->setText(yTitleInGraph ? QString() : yTitle);
+}
+
+void DispABase::paintEvent(QPaintEvent* e)
+{
+    QFrame::paintEvent(e);
+    if (!docked)
+        pop->update();
 }
 
 void DispABase::popDock()

@@ -17,7 +17,8 @@ DispMBase::DispMBase(QWidget* parent)
     DispArea* a = area();
     connect(a, &DispArea::nowPos, this, &DispMBase::receiveNowPos);
     connect(a, &DispArea::draw, this, &DispMBase::receiveDraw);
-    connect(this, &DispMBase::draw, pop, qOverload<>(&QWidget::update));
+    // The panel's draw is not connected to the pop window's update(): while popped out the
+    // frame is painted inside the pop window, and such a connection would repaint it forever.
     connect(form.PopDockB, &QPushButton::clicked, this, &DispMBase::popDock);
     connect(pop, &PopBase::closed, this, &DispMBase::popDock);
     connect(a, &DispArea::nowPos, this, &DispMBase::nowPos);
@@ -28,6 +29,8 @@ DispMBase::DispMBase(QWidget* parent)
     connect(form.MaxV, &QLineEdit::editingFinished, this, &DispMBase::newZmax);
     connect(form.MinV, &QLineEdit::editingFinished, this, &DispMBase::newZmin);
     connect(colorBar(), &cBar::newScale, this, qOverload<>(&QWidget::update));
+    // Also straight to the area, which may sit in the pop window while this panel is hidden.
+    connect(colorBar(), &cBar::newScale, a, qOverload<>(&QWidget::update));
 }
 
 void DispMBase::receiveNowPos(double rx, double ry)
@@ -39,6 +42,13 @@ void DispMBase::receiveNowPos(double rx, double ry)
 void DispMBase::receiveDraw(QStylePainter* p)
 {
     emit draw(p);
+}
+
+void DispMBase::paintEvent(QPaintEvent* e)
+{
+    QFrame::paintEvent(e);
+    if (!docked)
+        pop->update();
 }
 
 void DispMBase::popDock()

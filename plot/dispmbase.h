@@ -54,6 +54,11 @@ public slots:
     void newZmax();
     void newZmin();
 
+protected:
+    // While popped out, a repaint of the panel also repaints the pop window, so that the
+    // owner's update() of the panel reaches the frame shown there.
+    void paintEvent(QPaintEvent* e) override;
+
 private slots:
     void receiveNowPos(double rx, double ry);
     void receiveDraw(QStylePainter* p);

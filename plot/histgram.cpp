@@ -63,9 +63,9 @@ void Histgram::add(double v)
 QString Histgram::savePath(const QString& mapFile, const QString& tag)
 {
     const QFileInfo info(mapFile);
-    QString dir = info.canonicalPath();
-    // canonicalPath() is empty for a file that does not exist yet; it still lies in its own
-    // directory, not in the root.
+    // The canonical path of the directory, not of the file: QFileInfo::canonicalPath() gives
+    // "." (the working directory) for a file that does not exist.
+    QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
     if (dir.isEmpty())
         dir = info.absolutePath();
     return QDir(dir).filePath(info.completeBaseName() + "_" + tag + "." + info.suffix());
