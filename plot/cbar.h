@@ -77,5 +77,7 @@ public:
     double bottomShown = 0;              // table index at the bar's bottom edge
     bool autoScale = true;
     bool invert = false;                 // table used in reverse order
-    int grab = 2;                        // handle a drag moves: 0 upper, 1 lower, 2 none
+    // Handle a drag moves: 0 upper, 1 lower, 2 none. (The name hides QWidget::grab(); call
+    // that as QWidget::grab() on a bar.)
+    int grab = 2;
 };
