@@ -9,15 +9,15 @@ namespace {
 // Colour tables: segments of 256 entries, v = 0 … 255 in each; per channel '0' is 0, 'F' is
 // 255, 'v' is v and 'i' is 255 - v. Consecutive segments repeat their common end colour.
 const char* const TableTypes[cBar::CBarTypes][3] = {
-    {"v00", "Fv0", "FFv"}, // black, red, yellow, white
-    {"0v0", "0Fv", "vFF"}, // black, green, cyan, white
-    {"00v", "v0F", "FvF"}, // black, blue, magenta, white
-    {"iv0", "0iv", nullptr}, // red, green, blue
-    {"i0v", "0vi", nullptr}, // red, blue, green
-    {"vi0", "i0v", nullptr}, // green, red, blue
-    {"0iv", "v0i", nullptr}, // green, blue, red
-    {"v0i", "iv0", nullptr}, // blue, red, green
-    {"0vi", "vi0", nullptr}, // blue, green, red
+    {"v00", "Fv0", "FFv"},     // black, red, yellow, white
+    {"0v0", "0Fv", "vFF"},     // black, green, cyan, white
+    {"00v", "v0F", "FvF"},     // black, blue, magenta, white
+    {"iv0", "0iv", nullptr},   // red, green, blue
+    {"i0v", "0vi", nullptr},   // red, blue, green
+    {"vi0", "i0v", nullptr},   // green, red, blue
+    {"0iv", "v0i", nullptr},   // green, blue, red
+    {"v0i", "iv0", nullptr},   // blue, red, green
+    {"0vi", "vi0", nullptr},   // blue, green, red
     {"ivv", nullptr, nullptr}, // red, cyan
     {"viv", nullptr, nullptr}, // green, magenta
     {"vvi", nullptr, nullptr}, // blue, yellow
@@ -62,8 +62,8 @@ void cBar::setType(int type)
         if (segment == nullptr)
             break;
         for (int v = 0; v < SegmentSize; v++)
-            table.append(new QColor(channel(segment[0], v), channel(segment[1], v),
-                                    channel(segment[2], v)));
+            table.append(
+                new QColor(channel(segment[0], v), channel(segment[1], v), channel(segment[2], v)));
     }
     bottomIndex = 0;
     bottomShown = 0;
@@ -183,8 +183,12 @@ void cBar::paintEvent(QPaintEvent*)
     const int w = width();
     const int h = height();
     setUpCoord();
-    auto y = [this](double index) { return ChCoord::truncPixel(cc.toScreenY(index)); };
-    auto band = [w](int y0, int y1) { return QRect(0, std::min(y0, y1), w, std::abs(y1 - y0)); };
+    auto y = [this](double index) {
+        return ChCoord::truncPixel(cc.toScreenY(index));
+    };
+    auto band = [w](int y0, int y1) {
+        return QRect(0, std::min(y0, y1), w, std::abs(y1 - y0));
+    };
 
     p.fillRect(band(y(bottomIndex), y(bottomShown)), belowColor);
     int stripe = ChCoord::truncPixel(cc.toScreenDY(1) + 1);

@@ -62,21 +62,21 @@ private:
     void setUpCoord();
 
 public:
-    QList<QColor*> table;                // owned
-    QColor aboveColor = Qt::white;       // above the upper handle
-    QColor belowColor = Qt::black;       // below the lower handle
-    QColor markColor{150, 255, 150};     // the handle lines
-    int count = 0;                       // number of colours
-    int topIndex = 0;                    // table index at the upper handle
-    int bottomIndex = 0;                 // table index at the lower handle
-    int topMarkY = 0;                    // screen y of the handle lines as last painted
+    QList<QColor*> table;            // owned
+    QColor aboveColor = Qt::white;   // above the upper handle
+    QColor belowColor = Qt::black;   // below the lower handle
+    QColor markColor{150, 255, 150}; // the handle lines
+    int count = 0;                   // number of colours
+    int topIndex = 0;                // table index at the upper handle
+    int bottomIndex = 0;             // table index at the lower handle
+    int topMarkY = 0;                // screen y of the handle lines as last painted
     int bottomMarkY = 0;
-    double zmax = 1.0;                   // value mapped to topIndex
-    double zmin = 0.0;                   // value mapped to bottomIndex
-    double topShown = 0;                 // table index at the bar's top edge
-    double bottomShown = 0;              // table index at the bar's bottom edge
+    double zmax = 1.0;      // value mapped to topIndex
+    double zmin = 0.0;      // value mapped to bottomIndex
+    double topShown = 0;    // table index at the bar's top edge
+    double bottomShown = 0; // table index at the bar's bottom edge
     bool autoScale = true;
-    bool invert = false;                 // table used in reverse order
+    bool invert = false; // table used in reverse order
     // Handle a drag moves: 0 upper, 1 lower, 2 none. (The name hides QWidget::grab(); call
     // that as QWidget::grab() on a bar.)
     int grab = 2;

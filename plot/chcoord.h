@@ -88,7 +88,7 @@ public:
     double rightMargin = 0.05;
     double topMargin = 0.05;
     double bottomMargin = 0.1;
-    int textRows = 20;     // the plot-area height holds this many text rows
+    int textRows = 20;      // the plot-area height holds this many text rows
     double textFill = 0.85; // part of a text row a text's height may use
     bool showTitles = true; // the panel paints its axis titles after the owner has drawn
 

@@ -19,6 +19,7 @@ class QStylePainter;
 //
 // The P/D button moves the frame (header and area) into an 800 × 600 window of its own and
 // back; closing that window docks the frame back as well.
+// Receivers of draw() include <QStylePainter> to connect to it.
 class DispABase : public QFrame
 {
     Q_OBJECT

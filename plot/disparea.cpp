@@ -11,7 +11,8 @@
 #include <cmath>
 
 namespace {
-const Qt::KeyboardModifiers NavModifiers = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+const Qt::KeyboardModifiers NavModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 const QColor OutlineColor(150, 150, 150);
 const double LabelMaxPointSize = 12;
 const double YLabelWidth = 0.95; // of the left margin
@@ -140,8 +141,8 @@ void DispArea::pickMarkLine()
 
 void DispArea::dragMarkLine()
 {
-    MarkLine* l = markLines != nullptr && markLines->active ? markLines->line(markLines->selected)
-                                                              : nullptr;
+    MarkLine* l =
+        markLines != nullptr && markLines->active ? markLines->line(markLines->selected) : nullptr;
     if (l == nullptr)
         return;
     double v = l->isVertical() ? cc.toRealX(mc.pos.x()) : cc.toRealY(mc.pos.y());
@@ -182,13 +183,15 @@ void DispArea::drawFrame(QPainter* p, bool fillMargins)
     const double xTop = cc.py0 + ChCoord::truncPixel(XLabelGap * row);
     const int right = Qt::AlignRight | Qt::AlignVCenter;
     const int left = Qt::AlignLeft | Qt::AlignVCenter;
-    auto number = [](double v, int chars) { return QString::number(v, 'g', 6).left(chars); };
+    auto number = [](double v, int chars) {
+        return QString::number(v, 'g', 6).left(chars);
+    };
     dt.drawText(p, QRectF(0, cc.py1, yw, h), font, right, 1, number(cc.ry1, YLabelChars),
                 LabelMaxPointSize);
     dt.drawText(p, QRectF(0, cc.py0 - h, yw, h), font, right, 1, number(cc.ry0, YLabelChars),
                 LabelMaxPointSize);
-    dt.drawText(p, QRectF(cc.px0, xTop, 2 * margin, h), font, left, 1,
-                number(cc.rx0, XLabelChars), LabelMaxPointSize);
+    dt.drawText(p, QRectF(cc.px0, xTop, 2 * margin, h), font, left, 1, number(cc.rx0, XLabelChars),
+                LabelMaxPointSize);
     dt.drawText(p, QRectF(cc.px1 - 2 * margin, xTop, 2 * margin, h), font, right, 1,
                 number(cc.rx1, XLabelChars), LabelMaxPointSize);
 }

@@ -13,6 +13,7 @@ class QStylePainter;
 // The window of analysis graphs: one graph panel per DispId in a grid. It relays the repaint
 // requests and mouse signals of all its panels, each with the panel (and for draw() its
 // identity), so that one owner slot can draw every graph.
+// Receivers of draw() include <QStylePainter> to connect to it.
 class Displays : public QFrame
 {
     Q_OBJECT

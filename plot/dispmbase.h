@@ -17,6 +17,7 @@ class cBar;
 // one DispArea and the colour bar with its Z max and Z min fields. The owner connects to
 // draw() and paints every map pixel with colorBar()->colorAt(value); a change of the colour
 // range or stretch repaints the panel.
+// Receivers of draw() include <QStylePainter> to connect to it.
 class DispMBase : public QFrame
 {
     Q_OBJECT

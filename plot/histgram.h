@@ -53,13 +53,13 @@ public:
     int getBelow() const { return below; }
     int getAbove() const { return above; }
 
-    QLineEdit* fromEdit = nullptr; // centre of the first bin (not owned)
-    QLineEdit* toEdit = nullptr;   // centre of the last bin (not owned)
-    QLineEdit* binsEdit = nullptr; // number of bins (not owned)
+    QLineEdit* fromEdit = nullptr;         // centre of the first bin (not owned)
+    QLineEdit* toEdit = nullptr;           // centre of the last bin (not owned)
+    QLineEdit* binsEdit = nullptr;         // number of bins (not owned)
     QAbstractButton* autoButton = nullptr; // range chosen automatically (not owned)
-    double from = 0;  // lower edge of the first bin
-    double to = 0;    // upper edge of the last bin
-    double width = 0; // bin width
+    double from = 0;                       // lower edge of the first bin
+    double to = 0;                         // upper edge of the last bin
+    double width = 0;                      // bin width
     int bins = 0;
     bool autoRange = false; // autoButton checked at the last prepare()
     int maxCount = 0;       // largest bin count so far

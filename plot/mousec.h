@@ -43,11 +43,11 @@ public:
     Qt::KeyboardModifiers getReleaseModifiers() const { return releaseModifiers; }
     Qt::KeyboardModifiers getDClickModifiers() const { return dClickModifiers; }
 
-    QPoint prevPos;    // pos before the latest move, press or release
-    QPoint pos;        // latest pointer position (move, press or release)
-    QPoint pressPos;   // position of the last press
-    QPoint releasePos; // position of the last release
-    QPoint dClickPos;  // position of the last double click
+    QPoint prevPos;       // pos before the latest move, press or release
+    QPoint pos;           // latest pointer position (move, press or release)
+    QPoint pressPos;      // position of the last press
+    QPoint releasePos;    // position of the last release
+    QPoint dClickPos;     // position of the last double click
     bool pressed = false; // between a press and the next release
     Qt::MouseButton moveButton = Qt::NoButton;
     Qt::MouseButton pressButton = Qt::NoButton;

@@ -385,9 +385,9 @@ void TestCBar::ccolorsMixing()
 {
     CColors c(48);
     QCOMPARE(c.size(), 48);
-    QCOMPARE(c.color(45), QColor(255, 0, 0));     // red over black keeps red
-    QCOMPARE(c.color(46), QColor(170, 0, 255));   // blue over red: red (0 + 510) / 3
-    QCOMPARE(c.color(47), QColor(96, 132, 168));  // (120, 220, 210) darkened: sum 550 > 500
+    QCOMPARE(c.color(45), QColor(255, 0, 0));    // red over black keeps red
+    QCOMPARE(c.color(46), QColor(170, 0, 255));  // blue over red: red (0 + 510) / 3
+    QCOMPARE(c.color(47), QColor(96, 132, 168)); // (120, 220, 210) darkened: sum 550 > 500
     QCOMPARE(CColors(3).size(), 45);
 }
 

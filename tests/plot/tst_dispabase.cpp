@@ -178,12 +178,18 @@ void TestDispABase::form_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Title") << "Title" << "TextLabel";
-    QTest::newRow("label") << "label" << " x:";
-    QTest::newRow("XTitle") << "XTitle" << "x-title";
-    QTest::newRow("label_2") << "label_2" << "y:";
-    QTest::newRow("YTitle") << "YTitle" << "y-title";
-    QTest::newRow("PopDockB") << "PopDockB" << "P/D";
+    QTest::newRow("Title") << "Title"
+                           << "TextLabel";
+    QTest::newRow("label") << "label"
+                           << " x:";
+    QTest::newRow("XTitle") << "XTitle"
+                            << "x-title";
+    QTest::newRow("label_2") << "label_2"
+                             << "y:";
+    QTest::newRow("YTitle") << "YTitle"
+                            << "y-title";
+    QTest::newRow("PopDockB") << "PopDockB"
+                              << "P/D";
 }
 
 void TestDispABase::form()
@@ -282,7 +288,9 @@ void TestDispABase::wheelZoom()
     const QRectF before = range(c);
     wheel(area, pos, delta);
 
-    auto zoomed = [f](double v, double centre) { return (v - centre) * f + centre; };
+    auto zoomed = [f](double v, double centre) {
+        return (v - centre) * f + centre;
+    };
     const QRectF expected(QPointF(zoomX ? zoomed(before.left(), cx) : before.left(),
                                   zoomY ? zoomed(before.top(), cy) : before.top()),
                           QPointF(zoomX ? zoomed(before.right(), cx) : before.right(),
@@ -335,8 +343,8 @@ void TestDispABase::otherDragsDoNothing_data()
 
     QTest::newRow("Control-left") << int(Qt::LeftButton) << int(Qt::ControlModifier);
     QTest::newRow("Alt-left") << int(Qt::LeftButton) << int(Qt::AltModifier);
-    QTest::newRow("Shift-Control-left") << int(Qt::LeftButton)
-                                        << int(Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::newRow("Shift-Control-left")
+        << int(Qt::LeftButton) << int(Qt::ShiftModifier | Qt::ControlModifier);
     QTest::newRow("right") << int(Qt::RightButton) << int(Qt::NoModifier);
     QTest::newRow("Shift-right") << int(Qt::RightButton) << int(Qt::ShiftModifier);
     QTest::newRow("middle") << int(Qt::MiddleButton) << int(Qt::NoModifier);
@@ -410,12 +418,12 @@ void TestDispABase::pickMarker_data()
     QTest::newRow("horizontal, 19 below") << horizontal << QPoint(300, 119) << 0;
     QTest::newRow("horizontal, 20 above") << horizontal << QPoint(300, 80) << -1;
     QTest::newRow("nearest of two") << QList<QPointF>{{0, 200}, {0, 210}} << QPoint(207, 50) << 1;
-    QTest::newRow("tie takes the first") << QList<QPointF>{{0, 200}, {0, 210}} << QPoint(205, 50)
-                                         << 0;
-    QTest::newRow("mixed orientations") << QList<QPointF>{{0, 200}, {1, 100}} << QPoint(215, 105)
-                                        << 1;
-    QTest::newRow("outside the range") << QList<QPointF>{{0, 1000}, {0, 395}} << QPoint(390, 50)
-                                       << 1;
+    QTest::newRow("tie takes the first")
+        << QList<QPointF>{{0, 200}, {0, 210}} << QPoint(205, 50) << 0;
+    QTest::newRow("mixed orientations")
+        << QList<QPointF>{{0, 200}, {1, 100}} << QPoint(215, 105) << 1;
+    QTest::newRow("outside the range")
+        << QList<QPointF>{{0, 1000}, {0, 395}} << QPoint(390, 50) << 1;
     QTest::newRow("no lines") << QList<QPointF>{} << QPoint(200, 50) << -1;
 }
 
@@ -569,9 +577,12 @@ void TestDispABase::rangeLabels_data()
     QTest::addColumn<QString>("yShown");
     QTest::addColumn<QString>("xShown");
 
-    QTest::newRow("long numbers") << 12345.6 << 1234567.0 << "12345" << "1.2345";
-    QTest::newRow("small negative") << -0.000123 << -0.000123 << "-0.00" << "-0.000";
-    QTest::newRow("short") << 2.5 << 7100.0 << "2.5" << "7100";
+    QTest::newRow("long numbers") << 12345.6 << 1234567.0 << "12345"
+                                  << "1.2345";
+    QTest::newRow("small negative") << -0.000123 << -0.000123 << "-0.00"
+                                    << "-0.000";
+    QTest::newRow("short") << 2.5 << 7100.0 << "2.5"
+                           << "7100";
 }
 
 void TestDispABase::rangeLabels()

@@ -221,10 +221,18 @@ void TestHistgram::saveName_data()
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("fileName");
 
-    QTest::newRow("plain") << "res.txt" << "HGAlpha" << "res_HGAlpha.txt";
-    QTest::newRow("thickness") << "res.txt" << "HGThick" << "res_HGThick.txt";
-    QTest::newRow("two dots") << "run.2.dat" << "HGAlpha" << "run.2_HGAlpha.dat";
-    QTest::newRow("no suffix") << "result" << "HGThick" << "result_HGThick.";
+    QTest::newRow("plain") << "res.txt"
+                           << "HGAlpha"
+                           << "res_HGAlpha.txt";
+    QTest::newRow("thickness") << "res.txt"
+                               << "HGThick"
+                               << "res_HGThick.txt";
+    QTest::newRow("two dots") << "run.2.dat"
+                              << "HGAlpha"
+                              << "run.2_HGAlpha.dat";
+    QTest::newRow("no suffix") << "result"
+                               << "HGThick"
+                               << "result_HGThick.";
 }
 
 void TestHistgram::saveName()
@@ -257,8 +265,7 @@ void TestHistgram::saveBesideMissingMapFile()
              QFileInfo(dir.path()).canonicalFilePath() + "/notyet_HGAlpha.txt");
     Bound b("0", "1", "bad"); // an empty histogram writes its below and above lines
     QVERIFY(b.h.save(map, "HGAlpha"));
-    QCOMPARE(readLines(dir.filePath("notyet_HGAlpha.txt")),
-             (QStringList{"0 0 0  0", "0 0 0  0"}));
+    QCOMPARE(readLines(dir.filePath("notyet_HGAlpha.txt")), (QStringList{"0 0 0  0", "0 0 0  0"}));
 }
 
 void TestHistgram::saveFails()

@@ -26,13 +26,20 @@ void TestMarkLines::value_data()
     QTest::addColumn<int>("refIndex");
     QTest::addColumn<double>("value");
 
-    QTest::newRow("absolute") << "7100" << "5" << false << 0 << 7100.0;
-    QTest::newRow("relative") << "2" << "7100" << true << 0 << 7102.0;
-    QTest::newRow("relative, negative") << "-50" << "7100" << true << 0 << 7050.0;
-    QTest::newRow("not a number") << "abc" << "7100" << true << 0 << 7100.0;
-    QTest::newRow("reference not a number") << "2" << "" << true << 0 << 2.0;
-    QTest::newRow("no reference line") << "2" << "7100" << true << -1 << 2.0;
-    QTest::newRow("reference out of range") << "2" << "7100" << true << 9 << 2.0;
+    QTest::newRow("absolute") << "7100"
+                              << "5" << false << 0 << 7100.0;
+    QTest::newRow("relative") << "2"
+                              << "7100" << true << 0 << 7102.0;
+    QTest::newRow("relative, negative") << "-50"
+                                        << "7100" << true << 0 << 7050.0;
+    QTest::newRow("not a number") << "abc"
+                                  << "7100" << true << 0 << 7100.0;
+    QTest::newRow("reference not a number") << "2"
+                                            << "" << true << 0 << 2.0;
+    QTest::newRow("no reference line") << "2"
+                                       << "7100" << true << -1 << 2.0;
+    QTest::newRow("reference out of range") << "2"
+                                            << "7100" << true << 9 << 2.0;
 }
 
 void TestMarkLines::value()

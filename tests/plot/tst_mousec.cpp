@@ -18,7 +18,7 @@ private slots:
 
 namespace {
 QMouseEvent mouseEvent(QEvent::Type type, QPointF pos, Qt::MouseButton button,
-                  Qt::KeyboardModifiers mods = Qt::NoModifier)
+                       Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
     return QMouseEvent(type, pos, pos, button, held, mods);
@@ -103,8 +103,8 @@ void TestMouseC::doubleClickLeavesPosAlone()
     MouseC m;
     QMouseEvent move = mouseEvent(QEvent::MouseMove, QPointF(3, 4), Qt::NoButton);
     m.recordMove(&move);
-    QMouseEvent dbl =
-        mouseEvent(QEvent::MouseButtonDblClick, QPointF(20, 30), Qt::RightButton, Qt::ShiftModifier);
+    QMouseEvent dbl = mouseEvent(QEvent::MouseButtonDblClick, QPointF(20, 30), Qt::RightButton,
+                                 Qt::ShiftModifier);
     m.recordDClick(&dbl);
     QCOMPARE(m.dClickPos, QPoint(20, 30));
     QCOMPARE(m.dClickButton, Qt::RightButton);
