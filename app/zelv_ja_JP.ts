@@ -43,6 +43,122 @@
     </message>
 </context>
 <context>
+    <name>DispABase</name>
+    <message>
+        <source>Frame</source>
+        <translation>フレーム</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>テキストラベル</translation>
+    </message>
+    <message>
+        <source> x:</source>
+        <translation> x:</translation>
+    </message>
+    <message>
+        <source>x-title</source>
+        <translation>x軸タイトル</translation>
+    </message>
+    <message>
+        <source>y:</source>
+        <translation>y:</translation>
+    </message>
+    <message>
+        <source>y-title</source>
+        <translation>y軸タイトル</translation>
+    </message>
+    <message>
+        <source>P/D</source>
+        <translation>P/D</translation>
+    </message>
+</context>
+<context>
+    <name>DispArea</name>
+    <message>
+        <source>Frame</source>
+        <translation>フレーム</translation>
+    </message>
+</context>
+<context>
+    <name>DispMBase</name>
+    <message>
+        <source>Frame</source>
+        <translation>フレーム</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>テキストラベル</translation>
+    </message>
+    <message>
+        <source>  x:</source>
+        <translation>  x:</translation>
+    </message>
+    <message>
+        <source>  y:</source>
+        <translation>  y:</translation>
+    </message>
+    <message>
+        <source>  Val:</source>
+        <translation>  値:</translation>
+    </message>
+    <message>
+        <source>P/D</source>
+        <translation>P/D</translation>
+    </message>
+</context>
+<context>
+    <name>Displays</name>
+    <message>
+        <source>Frame</source>
+        <translation>フレーム</translation>
+    </message>
+    <message>
+        <source>Ref1</source>
+        <translation>標準1</translation>
+    </message>
+    <message>
+        <source>Ref2</source>
+        <translation>標準2</translation>
+    </message>
+    <message>
+        <source>Ref3</source>
+        <translation>標準3</translation>
+    </message>
+    <message>
+        <source>Ref4</source>
+        <translation>標準4</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation>未知試料</translation>
+    </message>
+    <message>
+        <source>Muts</source>
+        <translation>μt一覧</translation>
+    </message>
+    <message>
+        <source>LCF vs MPS</source>
+        <translation>LCF 対 MPS</translation>
+    </message>
+    <message>
+        <source>Histgram of a</source>
+        <translation>aのヒストグラム</translation>
+    </message>
+    <message>
+        <source>Histgram of dMut</source>
+        <translation>dMutのヒストグラム</translation>
+    </message>
+    <message>
+        <source>dMut/v or a</source>
+        <translation>dMut/v または a</translation>
+    </message>
+    <message>
+        <source>M2/M3</source>
+        <translation>M2/M3</translation>
+    </message>
+</context>
+<context>
     <name>FourPs</name>
     <message>
         <source>Target</source>
@@ -467,6 +583,20 @@
     <message>
         <source>Can&apos;t open the file [%1]</source>
         <translation>ファイル [%1] を開けません</translation>
+    </message>
+</context>
+<context>
+    <name>PopBase</name>
+    <message>
+        <source>Frame</source>
+        <translation>フレーム</translation>
+    </message>
+</context>
+<context>
+    <name>cBar</name>
+    <message>
+        <source>Frame</source>
+        <translation>フレーム</translation>
     </message>
 </context>
 </TS>

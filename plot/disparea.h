@@ -1,0 +1,79 @@
+#pragma once
+
+#include "plot/chcoord.h"
+#include "plot/drawtext.h"
+#include "plot/mousec.h"
+#include "ui_disparea.h"
+
+#include <QFrame>
+
+class MarkLines;
+class QPainter;
+class QStylePainter;
+
+// The painting and mouse-handling area of a graph or map panel. It does not know what it
+// shows: on every repaint it resets its window to the widget and emits draw() with its painter,
+// and the owner draws with coord(), then calls drawFrame().
+//
+// The mouse zooms (wheel; over the left or right axis band y only, over the bottom or top band
+// x only), pans (Shift and the left button), resets the view (double click: scaleFixed is
+// cleared and the owner's range applies again) and picks and drags the lines of markLines.
+class DispArea : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // Wheel zoom factor per step.
+    static constexpr double ZoomFactor = 1.1;
+    // A press picks the nearest marker line closer than this many pixels.
+    static constexpr double PickDistance = 20;
+
+    explicit DispArea(QWidget* parent = nullptr);
+
+    ChCoord* coord() { return &cc; }
+    const ChCoord* coord() const { return &cc; }
+    MouseC* mouse() { return &mc; }
+    const MouseC* mouse() const { return &mc; }
+
+    // Called by the owner at the end of its drawing: white margins (with fillMargins), the grey
+    // plot-area outline and the numbers at both ends of both axes.
+    void drawFrame(QPainter* p, bool fillMargins);
+
+signals:
+    void nowPos(double rx, double ry); // pointer position in real coordinates, on every move
+    void draw(QStylePainter* p);       // draw the content now
+    void mPressed(MouseC* m);          // left press without Shift, Control or Alt
+    void mDragging(MouseC* m);         // move with such a press held
+    void mReleased(MouseC* m);         // any release
+    void mDClicked(MouseC* m);         // double click (after scaleFixed was cleared)
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    Ui_DispArea form;
+    MouseC mc;
+    ChCoord cc;
+
+public:
+    // The real range was set by the owner (initScale) and survives repaints; wheel and pan
+    // then change it freely.
+    bool scaleFixed = false;
+
+private:
+    DrawText dt;
+
+public:
+    // Marker lines the user may pick and drag here (not owned; several areas may share one).
+    MarkLines* markLines = nullptr;
+
+private:
+    bool leftPress() const;
+    void pickMarkLine();
+    void dragMarkLine();
+};

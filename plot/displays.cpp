@@ -1,0 +1,91 @@
+#include "plot/displays.h"
+
+#include "plot/dispabase.h"
+
+#include <QLabel>
+#include <QStylePainter>
+
+namespace {
+struct Place
+{
+    Displays::DispId id;
+    const char* title;
+    int row, column, rowSpan, columnSpan;
+};
+
+const Place Places[] = {
+    {Displays::Ref1, QT_TRANSLATE_NOOP("Displays", "Ref1"), 0, 0, 1, 1},
+    {Displays::Ref2, QT_TRANSLATE_NOOP("Displays", "Ref2"), 0, 1, 1, 1},
+    {Displays::Ref3, QT_TRANSLATE_NOOP("Displays", "Ref3"), 0, 2, 1, 1},
+    {Displays::Ref4, QT_TRANSLATE_NOOP("Displays", "Ref4"), 0, 3, 1, 1},
+    {Displays::Target, QT_TRANSLATE_NOOP("Displays", "Target"), 1, 0, 1, 1},
+    {Displays::Muts, QT_TRANSLATE_NOOP("Displays", "Muts"), 1, 1, 1, 2},
+    {Displays::LCFvs4PS, QT_TRANSLATE_NOOP("Displays", "LCF vs MPS"), 1, 3, 1, 1},
+    {Displays::HistA, QT_TRANSLATE_NOOP("Displays", "Histgram of a"), 2, 0, 1, 1},
+    {Displays::HistDMut, QT_TRANSLATE_NOOP("Displays", "Histgram of dMut"), 2, 1, 1, 1},
+    {Displays::DMutVOrA, QT_TRANSLATE_NOOP("Displays", "dMut/v or a"), 2, 2, 1, 1},
+    {Displays::M2M3, QT_TRANSLATE_NOOP("Displays", "M2/M3"), -1, -1, 1, 1},
+};
+} // namespace
+
+Displays::Displays(QWidget* parent)
+    : QFrame(parent)
+{
+    form.setupUi(this);
+    for (const Place& p : Places)
+        addDisp(new DispABase(), tr(p.title), p.id, p.column, p.row, p.columnSpan, p.rowSpan);
+}
+
+Displays::~Displays()
+{
+    // Panels never placed in the grid have no parent to delete them.
+    for (DispABase* d : std::as_const(dispList)) {
+        if (d->parent() == nullptr)
+            delete d;
+    }
+}
+
+void Displays::addDisp(DispABase* dab, QString title, int id, int column, int row, int columnSpan,
+                       int rowSpan)
+{
+    dab->xTitleInGraph = true;
+    dab->yTitleInGraph = true;
+    dab->title()->setText(title);
+    if (column >= 0 && row >= 0)
+        form.DispL->addWidget(dab, row, column, rowSpan, columnSpan);
+    dispList.append(dab);
+    idList.append(id);
+    connect(dab, &DispABase::draw, this, &Displays::receiveDraw);
+    connect(dab, &DispABase::mPressed, this, &Displays::receiveMPressed);
+    connect(dab, &DispABase::mDragging, this, &Displays::receiveMDragging);
+    connect(dab, &DispABase::mReleased, this, &Displays::receiveMReleased);
+}
+
+DispABase* Displays::disp(DispId id) const
+{
+    const int i = idList.indexOf(id);
+    return i >= 0 ? dispList.at(i) : nullptr;
+}
+
+void Displays::receiveDraw(QStylePainter* p)
+{
+    for (int i = 0; i < dispList.size(); i++) {
+        if (dispList.at(i) == sender())
+            emit draw(static_cast<DispId>(idList.at(i)), dispList.at(i), p);
+    }
+}
+
+void Displays::receiveMPressed(MouseC* m)
+{
+    emit mPressed(qobject_cast<DispABase*>(sender()), m);
+}
+
+void Displays::receiveMDragging(MouseC* m)
+{
+    emit mDragging(qobject_cast<DispABase*>(sender()), m);
+}
+
+void Displays::receiveMReleased(MouseC* m)
+{
+    emit mReleased(qobject_cast<DispABase*>(sender()), m);
+}

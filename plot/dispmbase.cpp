@@ -1,0 +1,103 @@
+#include "plot/dispmbase.h"
+
+#include "plot/cbar.h"
+#include "plot/disparea.h"
+#include "plot/popbase.h"
+
+#include <QStylePainter>
+
+DispMBase::DispMBase(QWidget* parent)
+    : QFrame(parent)
+{
+    form.setupUi(this);
+    pop = new PopBase(this);
+    pop->resize(800, 600);
+    popLayout = pop->popLayout();
+
+    DispArea* a = area();
+    connect(a, &DispArea::nowPos, this, &DispMBase::receiveNowPos);
+    connect(a, &DispArea::draw, this, &DispMBase::receiveDraw);
+    // The panel's draw is not connected to the pop window's update(): while popped out the
+    // frame is painted inside the pop window, and such a connection would repaint it forever.
+    connect(form.PopDockB, &QPushButton::clicked, this, &DispMBase::popDock);
+    connect(pop, &PopBase::closed, this, &DispMBase::popDock);
+    connect(a, &DispArea::nowPos, this, &DispMBase::nowPos);
+    connect(a, &DispArea::mPressed, this, &DispMBase::mPressed);
+    connect(a, &DispArea::mDragging, this, &DispMBase::mDragging);
+    connect(a, &DispArea::mReleased, this, &DispMBase::mReleased);
+    connect(a, &DispArea::mDClicked, this, &DispMBase::mDClicked);
+    connect(form.MaxV, &QLineEdit::editingFinished, this, &DispMBase::newZmax);
+    connect(form.MinV, &QLineEdit::editingFinished, this, &DispMBase::newZmin);
+    connect(colorBar(), &cBar::newScale, this, qOverload<>(&QWidget::update));
+    // Also straight to the area, which may sit in the pop window while this panel is hidden.
+    connect(colorBar(), &cBar::newScale, a, qOverload<>(&QWidget::update));
+}
+
+void DispMBase::receiveNowPos(double rx, double ry)
+{
+    form.XPos->setText(QString::number(rx, 'g', 6));
+    form.YPos->setText(QString::number(ry, 'g', 6));
+}
+
+void DispMBase::receiveDraw(QStylePainter* p)
+{
+    emit draw(p);
+}
+
+void DispMBase::paintEvent(QPaintEvent* e)
+{
+    QFrame::paintEvent(e);
+    if (!docked)
+        pop->update();
+}
+
+void DispMBase::popDock()
+{
+    if (docked) {
+        popLayout->addWidget(form.DispABFrame);
+        pop->show();
+        docked = false;
+    } else {
+        form.gridLayout->addWidget(form.DispABFrame, 1, 0);
+        pop->hide();
+        docked = true;
+    }
+}
+
+void DispMBase::initScale(double x0, double y0, double x1, double y1)
+{
+    DispArea* a = area();
+    if (a->scaleFixed)
+        return;
+    a->coord()->setRealRange(x0, y0, x1, y1);
+    a->scaleFixed = true;
+}
+
+void DispMBase::clearScale()
+{
+    area()->scaleFixed = false;
+}
+
+void DispMBase::newZmax()
+{
+    colorBar()->newZmax(form.MaxV->text().toDouble());
+}
+
+void DispMBase::newZmin()
+{
+    colorBar()->newZmin(form.MinV->text().toDouble());
+}
+
+void DispMBase::setZRange(double min, double max)
+{
+    if (min > max)
+        std::swap(min, max);
+    cBar* bar = colorBar();
+    bar->zmin = min;
+    bar->zmax = max;
+    emit bar->newScale();
+    form.MaxV->setText(QString::number(max, 'g', 6));
+    form.MaxV->setCursorPosition(0);
+    form.MinV->setText(QString::number(min, 'g', 6));
+    form.MinV->setCursorPosition(0);
+}

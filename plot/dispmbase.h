@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ui_dispmbase.h"
+
+#include <QFrame>
+
+class DispArea;
+class MouseC;
+class PopBase;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QStylePainter;
+class cBar;
+
+// A map panel: header row (title, pointer position, value read-out "Val", pop/dock button),
+// one DispArea and the colour bar with its Z max and Z min fields. The owner connects to
+// draw() and paints every map pixel with colorBar()->colorAt(value); a change of the colour
+// range or stretch repaints the panel.
+// Receivers of draw() include <QStylePainter> to connect to it.
+class DispMBase : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit DispMBase(QWidget* parent = nullptr);
+
+    DispArea* area() const { return form.DispA; }
+    cBar* colorBar() const { return form.CBar; }
+    QLabel* title() const { return form.Title; }
+    // The owner writes the map value under the pointer here.
+    QLineEdit* val() const { return form.Val; }
+    PopBase* popWindow() const { return pop; }
+    // Every widget of the form, by object name.
+    const Ui_DispMBase& ui() const { return form; }
+
+    // As DispABase::initScale: applies the range once, until the scale is cleared.
+    void initScale(double x0, double y0, double x1, double y1);
+    // Sets the bar's range to min … max (exchanged when min > max), whatever it was, shows it
+    // in MaxV and MinV and lets the bar announce the new scale.
+    void setZRange(double min, double max);
+    bool isDocked() const { return docked; }
+
+signals:
+    void draw(QStylePainter* p);
+    void nowPos(double x, double y);
+    void mPressed(MouseC* m);
+    void mDragging(MouseC* m);
+    void mReleased(MouseC* m);
+    void mDClicked(MouseC* m);
+
+public slots:
+    void clearScale();
+    // The bar's new Z max (or Z min) from the MaxV (MinV) text; not a number counts as 0.
+    void newZmax();
+    void newZmin();
+
+protected:
+    // While popped out, a repaint of the panel also repaints the pop window, so that the
+    // owner's update() of the panel reaches the frame shown there.
+    void paintEvent(QPaintEvent* e) override;
+
+private slots:
+    void receiveNowPos(double rx, double ry);
+    void receiveDraw(QStylePainter* p);
+    void popDock();
+
+private:
+    Ui_DispMBase form;
+    PopBase* pop = nullptr;
+    QGridLayout* popLayout = nullptr;
+    bool docked = true;
+};
