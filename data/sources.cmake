@@ -1,5 +1,6 @@
 zelv_sources(
     a2ddata.cpp a2ddata.h
+    aepoint.cpp aepoint.h aepoint.ui
     amute.cpp amute.h
     lineitems.cpp lineitems.h
     linearsolver.cpp linearsolver.h

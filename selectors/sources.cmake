@@ -1,2 +1,5 @@
 zelv_sources(
-    afileselect.cpp afileselect.h afileselect.ui)
+    afileselect.cpp afileselect.h afileselect.ui
+    areffile.cpp areffile.h areffile.ui
+    axafsfileselect.cpp axafsfileselect.h
+    reffiles.cpp reffiles.h)

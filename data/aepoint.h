@@ -1,0 +1,50 @@
+#pragma once
+
+#include "data/a2ddata.h"
+#include "ui_aepoint.h"
+
+#include <QFrame>
+#include <QList>
+#include <QString>
+
+class QLineEdit;
+
+// One energy point: a row of controls (file selector, energy, the absorbances of the references
+// and the target at that energy, check boxes) and the map read from the chosen file. The
+// widgets of the form are members, reached by object name (UseCB, Energy, Mut1, FileSelect, ...).
+//
+// The map members of A2DData share their names width and height with QWidget's functions:
+// outside this class reach them as point->A2DData::width, or through the A2DData cast
+// (qobject_cast<A2DData*>(object) answers with this part).
+class AEPoint : public QFrame, public A2DData, public Ui_AEPoint
+{
+    Q_OBJECT
+
+public:
+    explicit AEPoint(QWidget* parent = nullptr);
+
+    // e = the energy field, muI and muJ = the fields of references i and j (0 to 3), as
+    // numbers (0 for a text that is not a number).
+    void readEnergyAndMus(int i, int j, double& e, double& muI, double& muJ) const;
+
+    bool loaded = false;       // the row holds a usable map
+    QList<QLineEdit*> muEdits; // "Mut1" … "Mut4"
+
+signals:
+    void newDir(const QString& dir);
+    void newEnergy(double e);
+    void newData();
+    void changedCB();
+
+public slots:
+    // A 2dData file (told by its first bytes) or a text map; newData() only for a usable map.
+    void loadData(const QString& path);
+    void load2dProcData(const QString& path);
+    void inNewEnergy();
+
+private:
+    void takeMap();
+};
+
+// Lets qobject_cast<A2DData*> reach the map of an energy point from a plain QObject pointer.
+Q_DECLARE_INTERFACE(A2DData, "A2DData")

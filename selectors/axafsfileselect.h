@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/amute.h"
+#include "selectors/afileselect.h"
+
+#include <QPointer>
+#include <QString>
+
+class DispABase;
+class MouseC;
+class QStylePainter;
+
+// A file selector that is also the spectrum it loads: every chosen file is read into the
+// selector before any other receiver of newFilePath (or of the selectedFile() after it) runs.
+// Attached to a graph panel, it draws the spectrum there with its background curves, the fit
+// limits, the edge and the edge jump; its dE field sets the energy shift.
+class AXafsFileSelect : public AFileSelect, public AMutE
+{
+    Q_OBJECT
+
+public:
+    explicit AXafsFileSelect(QWidget* parent = nullptr);
+
+    // Draws into dab from now on (a panel attached before no longer asks this selector to draw)
+    // and shows the dE field.
+    void setDisplay(DispABase* dab);
+    DispABase* display() const;
+
+    // The measured absorbance interpolated at shifted energy e (below the first point on the line
+    // from the origin), minus the post-edge curve when subtractPost is set, else minus the
+    // pre-edge curve. False, with out untouched, beyond the last point.
+    bool subtractedMuAt(double e, double* out) const;
+
+    bool subtractPost() const { return m_subtractPost; }
+    void setSubtractPost(bool f) { m_subtractPost = f; }
+
+signals:
+    void foundNewEdge(double e);
+    void updated();
+
+private slots:
+    // Hides AFileSelect::newFile on purpose: this one loads, the base's one chooses.
+    void newFile(const QString& path);
+    void setNewDE();
+    void draw(QStylePainter* p);
+    void mPressed(MouseC* m);
+    void mDragging(MouseC* m);
+    void mReleased(MouseC* m);
+
+private:
+    QPointer<DispABase> m_display;
+    bool m_subtractPost = false;
+};
