@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>AEPoint</name>
+    <message>
+        <source>Frame</source>
+        <translation>フレーム</translation>
+    </message>
+    <message>
+        <source>No. </source>
+        <translation>番号 </translation>
+    </message>
+    <message>
+        <source>  Energy(eV)</source>
+        <translation>  エネルギー(eV)</translation>
+    </message>
+    <message>
+        <source>  mut(Ref 1)</source>
+        <translation>  μt(標準1)</translation>
+    </message>
+    <message>
+        <source>  mut(Ref 2)</source>
+        <translation>  μt(標準2)</translation>
+    </message>
+    <message>
+        <source>mut(Ref 3)</source>
+        <translation>μt(標準3)</translation>
+    </message>
+    <message>
+        <source>mut(Ref 4)</source>
+        <translation>μt(標準4)</translation>
+    </message>
+    <message>
+        <source>  mut(Target)</source>
+        <translation>  μt(未知試料)</translation>
+    </message>
+    <message>
+        <source>   2D </source>
+        <translation>   2次元 </translation>
+    </message>
+</context>
+<context>
     <name>AFileSelect</name>
     <message>
         <source>Frame</source>
@@ -32,7 +71,46 @@
     <name>ARefFile</name>
     <message>
         <source>Ref 1</source>
-        <translation type="vanished">標準1</translation>
+        <translation>標準1</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>フレーム</translation>
+    </message>
+    <message>
+        <source>Use</source>
+        <translation>使用</translation>
+    </message>
+    <message>
+        <source>Valence</source>
+        <translation>価数</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>比率</translation>
+    </message>
+    <message>
+        <source>dMut</source>
+        <translation>Δμt</translation>
+    </message>
+</context>
+<context>
+    <name>AXafsFileSelect</name>
+    <message>
+        <source>Eng.[eV]</source>
+        <translation>エネルギー[eV]</translation>
+    </message>
+    <message>
+        <source>mut</source>
+        <translation>μt</translation>
+    </message>
+    <message>
+        <source>Edge Jump : %1</source>
+        <translation>吸収端ジャンプ : %1</translation>
     </message>
 </context>
 <context>
@@ -162,427 +240,427 @@
     <name>FourPs</name>
     <message>
         <source>Target</source>
-        <translation>未知試料</translation>
+        <translation type="vanished">未知試料</translation>
     </message>
     <message>
         <source>Valence</source>
-        <translation>価数</translation>
+        <translation type="vanished">価数</translation>
     </message>
     <message>
         <source>Non Equiv. Meth.</source>
-        <translation>非等吸収点法</translation>
+        <translation type="vanished">非等吸収点法</translation>
     </message>
     <message>
         <source>Amount</source>
-        <translation>∑Δμt</translation>
+        <translation type="vanished">∑Δμt</translation>
     </message>
     <message>
         <source>Result Map</source>
-        <translation>解析結果マップ</translation>
+        <translation type="vanished">解析結果マップ</translation>
     </message>
     <message>
         <source>Data Map</source>
-        <translation>入力データマップ</translation>
+        <translation type="vanished">入力データマップ</translation>
     </message>
     <message>
         <source>Frame</source>
-        <translation>フレーム</translation>
+        <translation type="vanished">フレーム</translation>
     </message>
     <message>
         <source>XAFS spectra</source>
-        <translation>XAFSスペクトル</translation>
+        <translation type="vanished">XAFSスペクトル</translation>
     </message>
     <message>
         <source>Amount dMut</source>
-        <translation>∑Δμt</translation>
+        <translation type="vanished">∑Δμt</translation>
     </message>
     <message>
         <source>Disp. Only</source>
-        <translation>表示のみ</translation>
+        <translation type="vanished">表示のみ</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation>削除</translation>
+        <translation type="vanished">削除</translation>
     </message>
     <message>
         <source>When drawing all mut</source>
-        <translation>全μt表示時</translation>
+        <translation type="vanished">全μt表示時</translation>
     </message>
     <message>
         <source>No normalize</source>
-        <translation>規格化なし</translation>
+        <translation type="vanished">規格化なし</translation>
     </message>
     <message>
         <source>Sub pre Vic.</source>
-        <translation>吸収端前Vic.を差引</translation>
+        <translation type="vanished">吸収端前Vic.を差引</translation>
     </message>
     <message>
         <source>Normalized by edge jump</source>
-        <translation>吸収端ジャンプで規格化</translation>
+        <translation type="vanished">吸収端ジャンプで規格化</translation>
     </message>
     <message>
         <source>Normalized by 2 Vics </source>
-        <translation>2本のVic.で規格化 </translation>
+        <translation type="vanished">2本のVic.で規格化 </translation>
     </message>
     <message>
         <source>Full Range</source>
-        <translation>全範囲</translation>
+        <translation type="vanished">全範囲</translation>
     </message>
     <message>
         <source>Data Processing</source>
-        <translation>データ処理</translation>
+        <translation type="vanished">データ処理</translation>
     </message>
     <message>
         <source>with Grid</source>
-        <translation>グリッド表示</translation>
+        <translation type="vanished">グリッド表示</translation>
     </message>
     <message>
         <source>Show Data Map</source>
-        <translation>入力データマップ表示</translation>
+        <translation type="vanished">入力データマップ表示</translation>
     </message>
     <message>
         <source>Show Res. Map</source>
-        <translation>解析結果マップ表示</translation>
+        <translation type="vanished">解析結果マップ表示</translation>
     </message>
     <message>
         <source>Show Graphs</source>
-        <translation>グラフ表示</translation>
+        <translation type="vanished">グラフ表示</translation>
     </message>
     <message>
         <source>Params for Vic. Lines</source>
-        <translation>Vic.線のパラメータ</translation>
+        <translation type="vanished">Vic.線のパラメータ</translation>
     </message>
     <message>
         <source>Edge[eV]</source>
-        <translation>吸収端[eV]</translation>
+        <translation type="vanished">吸収端[eV]</translation>
     </message>
     <message>
         <source>Pre Edge End [eV]</source>
-        <translation>吸収端前の終点 [eV]</translation>
+        <translation type="vanished">吸収端前の終点 [eV]</translation>
     </message>
     <message>
         <source>Post Edge Start [eV]</source>
-        <translation>吸収端後の始点 [eV]</translation>
+        <translation type="vanished">吸収端後の始点 [eV]</translation>
     </message>
     <message>
         <source>Exec. and Results</source>
-        <translation>実行と結果</translation>
+        <translation type="vanished">実行と結果</translation>
     </message>
     <message>
         <source>LCF</source>
-        <translation>LCF</translation>
+        <translation type="vanished">LCF</translation>
     </message>
     <message>
         <source>Calc.</source>
-        <translation>計算</translation>
+        <translation type="vanished">計算</translation>
     </message>
     <message>
         <source>multi points</source>
-        <translation>多点法</translation>
+        <translation type="vanished">多点法</translation>
     </message>
     <message>
         <source>More Conds</source>
-        <translation>詳細条件</translation>
+        <translation type="vanished">詳細条件</translation>
     </message>
     <message>
         <source>Refs/Target XAFS Spectra</source>
-        <translation>標準/未知試料のXAFSスペクトル</translation>
+        <translation type="vanished">標準/未知試料のXAFSスペクトル</translation>
     </message>
     <message>
         <source>Refs: Sub.</source>
-        <translation>標準: 差引</translation>
+        <translation type="vanished">標準: 差引</translation>
     </message>
     <message>
         <source>Pre E. Line</source>
-        <translation>吸収端前の線</translation>
+        <translation type="vanished">吸収端前の線</translation>
     </message>
     <message>
         <source>Post E. Line</source>
-        <translation>吸収端後の線</translation>
+        <translation type="vanished">吸収端後の線</translation>
     </message>
     <message>
         <source>Target: Sub.</source>
-        <translation>未知試料: 差引</translation>
+        <translation type="vanished">未知試料: 差引</translation>
     </message>
     <message>
         <source>4 Points Meth.</source>
-        <translation>4点法</translation>
+        <translation type="vanished">4点法</translation>
     </message>
     <message>
         <source>Calc. Type for t, mu0, and k: </source>
-        <translation>t, μ0, k の計算方法: </translation>
+        <translation type="vanished">t, μ0, k の計算方法: </translation>
     </message>
     <message>
         <source>Exact 4 points</source>
-        <translation>厳密な4点</translation>
+        <translation type="vanished">厳密な4点</translation>
     </message>
     <message>
         <source>Least Square</source>
-        <translation>最小二乗</translation>
+        <translation type="vanished">最小二乗</translation>
     </message>
     <message>
         <source>  Non Equiv. Meth.</source>
-        <translation>  非等吸収点法</translation>
+        <translation type="vanished">  非等吸収点法</translation>
     </message>
     <message>
         <source>B.G.Line Type: </source>
-        <translation>バックグラウンド線の種類: </translation>
+        <translation type="vanished">バックグラウンド線の種類: </translation>
     </message>
     <message>
         <source>Linear</source>
-        <translation>直線</translation>
+        <translation type="vanished">直線</translation>
     </message>
     <message>
         <source>Vic.</source>
-        <translation>Vic.</translation>
+        <translation type="vanished">Vic.</translation>
     </message>
     <message>
         <source>Write</source>
-        <translation>書き出し</translation>
+        <translation type="vanished">書き出し</translation>
     </message>
     <message>
         <source>Map Select</source>
-        <translation>マップ選択</translation>
+        <translation type="vanished">マップ選択</translation>
     </message>
     <message>
         <source>Ratio 1</source>
-        <translation>比率1</translation>
+        <translation type="vanished">比率1</translation>
     </message>
     <message>
         <source>Ratio2</source>
-        <translation>比率2</translation>
+        <translation type="vanished">比率2</translation>
     </message>
     <message>
         <source>Ratio 3</source>
-        <translation>比率3</translation>
+        <translation type="vanished">比率3</translation>
     </message>
     <message>
         <source>Ratio 4</source>
-        <translation>比率4</translation>
+        <translation type="vanished">比率4</translation>
     </message>
     <message>
         <source>dMut 1</source>
-        <translation>Δμt1</translation>
+        <translation type="vanished">Δμt1</translation>
     </message>
     <message>
         <source>dMut 2</source>
-        <translation>Δμt2</translation>
+        <translation type="vanished">Δμt2</translation>
     </message>
     <message>
         <source>dMut 3</source>
-        <translation>Δμt3</translation>
+        <translation type="vanished">Δμt3</translation>
     </message>
     <message>
         <source>dMut 4</source>
-        <translation>Δμt4</translation>
+        <translation type="vanished">Δμt4</translation>
     </message>
     <message>
         <source>mu0</source>
-        <translation>μ0</translation>
+        <translation type="vanished">μ0</translation>
     </message>
     <message>
         <source>C1</source>
-        <translation>C1</translation>
+        <translation type="vanished">C1</translation>
     </message>
     <message>
         <source>C2</source>
-        <translation>C2</translation>
+        <translation type="vanished">C2</translation>
     </message>
     <message>
         <source>Disp Select : </source>
-        <translation>表示選択 : </translation>
+        <translation type="vanished">表示選択 : </translation>
     </message>
     <message>
         <source>Ratio 2</source>
-        <translation>比率2</translation>
+        <translation type="vanished">比率2</translation>
     </message>
     <message>
         <source>Amouont</source>
-        <translation>∑Δμt</translation>
+        <translation type="vanished">∑Δμt</translation>
     </message>
     <message>
         <source>mut0</source>
-        <translation>μt0</translation>
+        <translation type="vanished">μt0</translation>
     </message>
     <message>
         <source>Record Select :</source>
-        <translation>記録選択 :</translation>
+        <translation type="vanished">記録選択 :</translation>
     </message>
     <message>
         <source>Hist Grams</source>
-        <translation>ヒストグラム</translation>
+        <translation type="vanished">ヒストグラム</translation>
     </message>
     <message>
         <source>From</source>
-        <translation>開始</translation>
+        <translation type="vanished">開始</translation>
     </message>
     <message>
         <source>To</source>
-        <translation>終了</translation>
+        <translation type="vanished">終了</translation>
     </message>
     <message>
         <source>Boxes</source>
-        <translation>区間数</translation>
+        <translation type="vanished">区間数</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation>自動</translation>
+        <translation type="vanished">自動</translation>
     </message>
     <message>
         <source>dMut</source>
-        <translation>Δμt</translation>
+        <translation type="vanished">Δμt</translation>
     </message>
     <message>
         <source>No.</source>
-        <translation>番号</translation>
+        <translation type="vanished">番号</translation>
     </message>
     <message>
         <source>Use</source>
-        <translation>使用</translation>
+        <translation type="vanished">使用</translation>
     </message>
     <message>
         <source>Non</source>
-        <translation>非等</translation>
+        <translation type="vanished">非等</translation>
     </message>
     <message>
         <source>Equiv.</source>
-        <translation>吸収点</translation>
+        <translation type="vanished">吸収点</translation>
     </message>
     <message>
         <source>F.P.</source>
-        <translation>フィット点</translation>
+        <translation type="vanished">フィット点</translation>
     </message>
     <message>
         <source>Eng.</source>
-        <translation>エネルギー</translation>
+        <translation type="vanished">エネルギー</translation>
     </message>
     <message>
         <source>[eV]</source>
-        <translation>[eV]</translation>
+        <translation type="vanished">[eV]</translation>
     </message>
     <message>
         <source>mut</source>
-        <translation>μt</translation>
+        <translation type="vanished">μt</translation>
     </message>
     <message>
         <source>Ref.1</source>
-        <translation>標準1</translation>
+        <translation type="vanished">標準1</translation>
     </message>
     <message>
         <source>Ref.2</source>
-        <translation>標準2</translation>
+        <translation type="vanished">標準2</translation>
     </message>
     <message>
         <source>Ref.3</source>
-        <translation>標準3</translation>
+        <translation type="vanished">標準3</translation>
     </message>
     <message>
         <source>Ref.4</source>
-        <translation>標準4</translation>
+        <translation type="vanished">標準4</translation>
     </message>
     <message>
         <source>Select 2D Map Data</source>
-        <translation>2次元マップデータの選択</translation>
+        <translation type="vanished">2次元マップデータの選択</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation>表示</translation>
+        <translation type="vanished">表示</translation>
     </message>
     <message>
         <source>Map</source>
-        <translation>マップ</translation>
+        <translation type="vanished">マップ</translation>
     </message>
     <message>
         <source>Ref %1</source>
-        <translation>標準%1</translation>
+        <translation type="vanished">標準%1</translation>
     </message>
     <message>
         <source>Eng.[eV]</source>
-        <translation>エネルギー[eV]</translation>
+        <translation type="vanished">エネルギー[eV]</translation>
     </message>
     <message>
         <source>MPs</source>
-        <translation>多点法</translation>
+        <translation type="vanished">多点法</translation>
     </message>
     <message>
         <source>Num.</source>
-        <translation>個数</translation>
+        <translation type="vanished">個数</translation>
     </message>
     <message>
         <source>Thick.</source>
-        <translation>厚さ</translation>
+        <translation type="vanished">厚さ</translation>
     </message>
     <message>
         <source>3ps: a = %1, Valence = %2</source>
-        <translation>3ps: a = %1, 価数 = %2</translation>
+        <translation type="vanished">3ps: a = %1, 価数 = %2</translation>
     </message>
     <message>
         <source>4ps2: a = %1, Valence = %2, t/ts = %3</source>
-        <translation>4ps2: a = %1, 価数 = %2, t/ts = %3</translation>
+        <translation type="vanished">4ps2: a = %1, 価数 = %2, t/ts = %3</translation>
     </message>
     <message>
         <source>, Valence = %1, t = %2</source>
-        <translation>, 価数 = %1, t = %2</translation>
+        <translation type="vanished">, 価数 = %1, t = %2</translation>
     </message>
     <message>
         <source>Result of NEQ :: </source>
-        <translation>非等吸収点法の結果 :: </translation>
+        <translation type="vanished">非等吸収点法の結果 :: </translation>
     </message>
     <message>
         <source>Energy Range is not selected, which should by selected by CB of TR.</source>
-        <translation>エネルギー範囲が選択されていません。エネルギー点表のLCFチェックボックスで選択してください。</translation>
+        <translation type="vanished">エネルギー範囲が選択されていません。エネルギー点表のLCFチェックボックスで選択してください。</translation>
     </message>
     <message>
         <source>Number of Valid Reference files is %1, which is less than 2</source>
-        <translation>有効な標準ファイルの数が %1 で、2 未満です</translation>
+        <translation type="vanished">有効な標準ファイルの数が %1 で、2 未満です</translation>
     </message>
     <message>
         <source>, Valence = %1, Base = %2</source>
-        <translation>, 価数 = %1, ベース = %2</translation>
+        <translation type="vanished">, 価数 = %1, ベース = %2</translation>
     </message>
     <message>
         <source>Result of LCF :: </source>
-        <translation>LCFの結果 :: </translation>
+        <translation type="vanished">LCFの結果 :: </translation>
     </message>
     <message>
         <source>V Point is not selected.</source>
-        <translation>V点が選択されていません。</translation>
+        <translation type="vanished">V点が選択されていません。</translation>
     </message>
     <message>
         <source>Number of valied Ref Files is %1, which is less than 2.</source>
-        <translation>有効な標準ファイルの数が %1 で、2 未満です。</translation>
+        <translation type="vanished">有効な標準ファイルの数が %1 で、2 未満です。</translation>
     </message>
     <message>
         <source>The 1st Ref File is not valid.</source>
-        <translation>1番目の標準ファイルが無効です。</translation>
+        <translation type="vanished">1番目の標準ファイルが無効です。</translation>
     </message>
     <message>
         <source>The 2nd Ref File is not valid.</source>
-        <translation>2番目の標準ファイルが無効です。</translation>
+        <translation type="vanished">2番目の標準ファイルが無効です。</translation>
     </message>
     <message>
         <source>Target File1 is not valid.</source>
-        <translation>未知試料ファイルが無効です。</translation>
+        <translation type="vanished">未知試料ファイルが無効です。</translation>
     </message>
     <message>
         <source>Number of selected data sets %1 is not %2.</source>
-        <translation>選択したデータセットの数 %1 が %2 ではありません。</translation>
+        <translation type="vanished">選択したデータセットの数 %1 が %2 ではありません。</translation>
     </message>
     <message>
         <source>V Point is not selected</source>
-        <translation>V点が選択されていません</translation>
+        <translation type="vanished">V点が選択されていません</translation>
     </message>
     <message>
         <source>Ref File %1 is not valid.</source>
-        <translation>標準ファイル %1 が無効です。</translation>
+        <translation type="vanished">標準ファイル %1 が無効です。</translation>
     </message>
     <message>
         <source>Number of selected data sets %1 is less than %2.</source>
-        <translation>選択したデータセットの数 %1 が %2 未満です。</translation>
+        <translation type="vanished">選択したデータセットの数 %1 が %2 未満です。</translation>
     </message>
     <message>
         <source>Can&apos;t open the file [%1]</source>
-        <translation>ファイル [%1] を開けません</translation>
+        <translation type="vanished">ファイル [%1] を開けません</translation>
     </message>
 </context>
 <context>
