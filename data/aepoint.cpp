@@ -3,6 +3,7 @@
 #include "data/tddata0.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 
 AEPoint::AEPoint(QWidget* parent)
@@ -27,6 +28,12 @@ void AEPoint::readEnergyAndMus(int i, int j, double& e, double& muI, double& muJ
 
 void AEPoint::loadData(const QString& path)
 {
+    // Opening a pipe or a device would block the window; a directory is no map either.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        loaded = false;
+        return;
+    }
     if (TDData0::is2dDataFile(path)) {
         load2dProcData(path);
         return;

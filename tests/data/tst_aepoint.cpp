@@ -22,6 +22,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString fixture(const QString& name)
@@ -102,6 +104,8 @@ private slots:
     void rejected2dData_data();
     void rejected2dData();
     void unopenableKeepsData();
+    void notARegularFile_data();
+    void notARegularFile();
     void readEnergyAndMus_data();
     void readEnergyAndMus();
     void checkBoxClicks();
@@ -432,6 +436,37 @@ void TestAEPoint::unopenableKeepsData()
     QTest::mouseClick(p.FileSelect->ui().ClearB, Qt::LeftButton);
     QVERIFY(!p.loaded);
     QCOMPARE(p.points.size(), 6);
+}
+
+void TestAEPoint::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("directory") << "dir";
+}
+
+// A pipe or a directory dropped onto the row is refused at once, silently, without blocking
+// on an open that waits for a writer.
+void TestAEPoint::notARegularFile()
+{
+    QFETCH(QString, kind);
+
+    AEPoint p;
+    QTest::ignoreMessage(QtDebugMsg, "size 3 2");
+    dropFile(p, fixture(QStringLiteral("map_plain_3x2.dat")));
+    QVERIFY(p.loaded);
+
+    const QString path = QDir(tmp.path()).filePath(kind);
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkpath(path));
+
+    Recorder rec(&p);
+    dropFile(p, path);
+    QVERIFY(!p.loaded);
+    QCOMPARE(p.points.size(), 6);
+    QVERIFY(rec.withoutDirs().isEmpty());
 }
 
 void TestAEPoint::readEnergyAndMus_data()
