@@ -180,6 +180,7 @@ class TestExamples : public QObject
 
 private slots:
     void generatorWritesTheCommittedFiles();
+    void generatorReportsAFolderItCantWrite();
     void spectraRead_data();
     void spectraRead();
     void textMapsRead_data();
@@ -215,6 +216,22 @@ void TestExamples::generatorWritesTheCommittedFiles()
         total += bytes.size();
     }
     QVERIFY2(total < 2 * 1024 * 1024, qPrintable(QString::number(total)));
+}
+
+void TestExamples::generatorReportsAFolderItCantWrite()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A plain file where the output folder's parent should be.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcess generator;
+    generator.start(QStringLiteral(ZELV_EXAMPLES_GENERATOR), {blocker.fileName() + "/examples"});
+    QVERIFY(generator.waitForFinished(120000));
+    QCOMPARE(generator.exitCode(), 1);
+    QVERIFY(generator.readAllStandardError().startsWith("zela-examples: can't create"));
+    QVERIFY(!QFileInfo::exists(blocker.fileName() + "/examples"));
 }
 
 void TestExamples::spectraRead_data()
