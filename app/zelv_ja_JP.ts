@@ -240,339 +240,339 @@
     <name>FourPs</name>
     <message>
         <source>Target</source>
-        <translation type="vanished">未知試料</translation>
+        <translation>未知試料</translation>
     </message>
     <message>
         <source>Valence</source>
-        <translation type="vanished">価数</translation>
+        <translation>価数</translation>
     </message>
     <message>
         <source>Non Equiv. Meth.</source>
-        <translation type="vanished">非等吸収点法</translation>
+        <translation>非等吸収点法</translation>
     </message>
     <message>
         <source>Amount</source>
-        <translation type="vanished">∑Δμt</translation>
+        <translation>∑Δμt</translation>
     </message>
     <message>
         <source>Result Map</source>
-        <translation type="vanished">解析結果マップ</translation>
+        <translation>解析結果マップ</translation>
     </message>
     <message>
         <source>Data Map</source>
-        <translation type="vanished">入力データマップ</translation>
+        <translation>入力データマップ</translation>
     </message>
     <message>
         <source>Frame</source>
-        <translation type="vanished">フレーム</translation>
+        <translation>フレーム</translation>
     </message>
     <message>
         <source>XAFS spectra</source>
-        <translation type="vanished">XAFSスペクトル</translation>
+        <translation>XAFSスペクトル</translation>
     </message>
     <message>
         <source>Amount dMut</source>
-        <translation type="vanished">∑Δμt</translation>
+        <translation>∑Δμt</translation>
     </message>
     <message>
         <source>Disp. Only</source>
-        <translation type="vanished">表示のみ</translation>
+        <translation>表示のみ</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="vanished">削除</translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>When drawing all mut</source>
-        <translation type="vanished">全μt表示時</translation>
+        <translation>全μt表示時</translation>
     </message>
     <message>
         <source>No normalize</source>
-        <translation type="vanished">規格化なし</translation>
+        <translation>規格化なし</translation>
     </message>
     <message>
         <source>Sub pre Vic.</source>
-        <translation type="vanished">吸収端前Vic.を差引</translation>
+        <translation>吸収端前Vic.を差引</translation>
     </message>
     <message>
         <source>Normalized by edge jump</source>
-        <translation type="vanished">吸収端ジャンプで規格化</translation>
+        <translation>吸収端ジャンプで規格化</translation>
     </message>
     <message>
         <source>Normalized by 2 Vics </source>
-        <translation type="vanished">2本のVic.で規格化 </translation>
+        <translation>2本のVic.で規格化 </translation>
     </message>
     <message>
         <source>Full Range</source>
-        <translation type="vanished">全範囲</translation>
+        <translation>全範囲</translation>
     </message>
     <message>
         <source>Data Processing</source>
-        <translation type="vanished">データ処理</translation>
+        <translation>データ処理</translation>
     </message>
     <message>
         <source>with Grid</source>
-        <translation type="vanished">グリッド表示</translation>
+        <translation>グリッド表示</translation>
     </message>
     <message>
         <source>Show Data Map</source>
-        <translation type="vanished">入力データマップ表示</translation>
+        <translation>入力データマップ表示</translation>
     </message>
     <message>
         <source>Show Res. Map</source>
-        <translation type="vanished">解析結果マップ表示</translation>
+        <translation>解析結果マップ表示</translation>
     </message>
     <message>
         <source>Show Graphs</source>
-        <translation type="vanished">グラフ表示</translation>
+        <translation>グラフ表示</translation>
     </message>
     <message>
         <source>Params for Vic. Lines</source>
-        <translation type="vanished">Vic.線のパラメータ</translation>
+        <translation>Vic.線のパラメータ</translation>
     </message>
     <message>
         <source>Edge[eV]</source>
-        <translation type="vanished">吸収端[eV]</translation>
+        <translation>吸収端[eV]</translation>
     </message>
     <message>
         <source>Pre Edge End [eV]</source>
-        <translation type="vanished">吸収端前の終点 [eV]</translation>
+        <translation>吸収端前の終点 [eV]</translation>
     </message>
     <message>
         <source>Post Edge Start [eV]</source>
-        <translation type="vanished">吸収端後の始点 [eV]</translation>
+        <translation>吸収端後の始点 [eV]</translation>
     </message>
     <message>
         <source>Exec. and Results</source>
-        <translation type="vanished">実行と結果</translation>
+        <translation>実行と結果</translation>
     </message>
     <message>
         <source>LCF</source>
-        <translation type="vanished">LCF</translation>
+        <translation>LCF</translation>
     </message>
     <message>
         <source>Calc.</source>
-        <translation type="vanished">計算</translation>
+        <translation>計算</translation>
     </message>
     <message>
         <source>multi points</source>
-        <translation type="vanished">多点法</translation>
+        <translation>多点法</translation>
     </message>
     <message>
         <source>More Conds</source>
-        <translation type="vanished">詳細条件</translation>
+        <translation>詳細条件</translation>
     </message>
     <message>
         <source>Refs/Target XAFS Spectra</source>
-        <translation type="vanished">標準/未知試料のXAFSスペクトル</translation>
+        <translation>標準/未知試料のXAFSスペクトル</translation>
     </message>
     <message>
         <source>Refs: Sub.</source>
-        <translation type="vanished">標準: 差引</translation>
+        <translation>標準: 差引</translation>
     </message>
     <message>
         <source>Pre E. Line</source>
-        <translation type="vanished">吸収端前の線</translation>
+        <translation>吸収端前の線</translation>
     </message>
     <message>
         <source>Post E. Line</source>
-        <translation type="vanished">吸収端後の線</translation>
+        <translation>吸収端後の線</translation>
     </message>
     <message>
         <source>Target: Sub.</source>
-        <translation type="vanished">未知試料: 差引</translation>
+        <translation>未知試料: 差引</translation>
     </message>
     <message>
         <source>4 Points Meth.</source>
-        <translation type="vanished">4点法</translation>
+        <translation>4点法</translation>
     </message>
     <message>
         <source>Calc. Type for t, mu0, and k: </source>
-        <translation type="vanished">t, μ0, k の計算方法: </translation>
+        <translation>t, μ0, k の計算方法: </translation>
     </message>
     <message>
         <source>Exact 4 points</source>
-        <translation type="vanished">厳密な4点</translation>
+        <translation>厳密な4点</translation>
     </message>
     <message>
         <source>Least Square</source>
-        <translation type="vanished">最小二乗</translation>
+        <translation>最小二乗</translation>
     </message>
     <message>
         <source>  Non Equiv. Meth.</source>
-        <translation type="vanished">  非等吸収点法</translation>
+        <translation>  非等吸収点法</translation>
     </message>
     <message>
         <source>B.G.Line Type: </source>
-        <translation type="vanished">バックグラウンド線の種類: </translation>
+        <translation>バックグラウンド線の種類: </translation>
     </message>
     <message>
         <source>Linear</source>
-        <translation type="vanished">直線</translation>
+        <translation>直線</translation>
     </message>
     <message>
         <source>Vic.</source>
-        <translation type="vanished">Vic.</translation>
+        <translation>Vic.</translation>
     </message>
     <message>
         <source>Write</source>
-        <translation type="vanished">書き出し</translation>
+        <translation>書き出し</translation>
     </message>
     <message>
         <source>Map Select</source>
-        <translation type="vanished">マップ選択</translation>
+        <translation>マップ選択</translation>
     </message>
     <message>
         <source>Ratio 1</source>
-        <translation type="vanished">比率1</translation>
+        <translation>比率1</translation>
     </message>
     <message>
         <source>Ratio2</source>
-        <translation type="vanished">比率2</translation>
+        <translation>比率2</translation>
     </message>
     <message>
         <source>Ratio 3</source>
-        <translation type="vanished">比率3</translation>
+        <translation>比率3</translation>
     </message>
     <message>
         <source>Ratio 4</source>
-        <translation type="vanished">比率4</translation>
+        <translation>比率4</translation>
     </message>
     <message>
         <source>dMut 1</source>
-        <translation type="vanished">Δμt1</translation>
+        <translation>Δμt1</translation>
     </message>
     <message>
         <source>dMut 2</source>
-        <translation type="vanished">Δμt2</translation>
+        <translation>Δμt2</translation>
     </message>
     <message>
         <source>dMut 3</source>
-        <translation type="vanished">Δμt3</translation>
+        <translation>Δμt3</translation>
     </message>
     <message>
         <source>dMut 4</source>
-        <translation type="vanished">Δμt4</translation>
+        <translation>Δμt4</translation>
     </message>
     <message>
         <source>mu0</source>
-        <translation type="vanished">μ0</translation>
+        <translation>μ0</translation>
     </message>
     <message>
         <source>C1</source>
-        <translation type="vanished">C1</translation>
+        <translation>C1</translation>
     </message>
     <message>
         <source>C2</source>
-        <translation type="vanished">C2</translation>
+        <translation>C2</translation>
     </message>
     <message>
         <source>Disp Select : </source>
-        <translation type="vanished">表示選択 : </translation>
+        <translation>表示選択 : </translation>
     </message>
     <message>
         <source>Ratio 2</source>
-        <translation type="vanished">比率2</translation>
+        <translation>比率2</translation>
     </message>
     <message>
         <source>Amouont</source>
-        <translation type="vanished">∑Δμt</translation>
+        <translation>∑Δμt</translation>
     </message>
     <message>
         <source>mut0</source>
-        <translation type="vanished">μt0</translation>
+        <translation>μt0</translation>
     </message>
     <message>
         <source>Record Select :</source>
-        <translation type="vanished">記録選択 :</translation>
+        <translation>記録選択 :</translation>
     </message>
     <message>
         <source>Hist Grams</source>
-        <translation type="vanished">ヒストグラム</translation>
+        <translation>ヒストグラム</translation>
     </message>
     <message>
         <source>From</source>
-        <translation type="vanished">開始</translation>
+        <translation>開始</translation>
     </message>
     <message>
         <source>To</source>
-        <translation type="vanished">終了</translation>
+        <translation>終了</translation>
     </message>
     <message>
         <source>Boxes</source>
-        <translation type="vanished">区間数</translation>
+        <translation>区間数</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation type="vanished">自動</translation>
+        <translation>自動</translation>
     </message>
     <message>
         <source>dMut</source>
-        <translation type="vanished">Δμt</translation>
+        <translation>Δμt</translation>
     </message>
     <message>
         <source>No.</source>
-        <translation type="vanished">番号</translation>
+        <translation>番号</translation>
     </message>
     <message>
         <source>Use</source>
-        <translation type="vanished">使用</translation>
+        <translation>使用</translation>
     </message>
     <message>
         <source>Non</source>
-        <translation type="vanished">非等</translation>
+        <translation>非等</translation>
     </message>
     <message>
         <source>Equiv.</source>
-        <translation type="vanished">吸収点</translation>
+        <translation>吸収点</translation>
     </message>
     <message>
         <source>F.P.</source>
-        <translation type="vanished">フィット点</translation>
+        <translation>フィット点</translation>
     </message>
     <message>
         <source>Eng.</source>
-        <translation type="vanished">エネルギー</translation>
+        <translation>エネルギー</translation>
     </message>
     <message>
         <source>[eV]</source>
-        <translation type="vanished">[eV]</translation>
+        <translation>[eV]</translation>
     </message>
     <message>
         <source>mut</source>
-        <translation type="vanished">μt</translation>
+        <translation>μt</translation>
     </message>
     <message>
         <source>Ref.1</source>
-        <translation type="vanished">標準1</translation>
+        <translation>標準1</translation>
     </message>
     <message>
         <source>Ref.2</source>
-        <translation type="vanished">標準2</translation>
+        <translation>標準2</translation>
     </message>
     <message>
         <source>Ref.3</source>
-        <translation type="vanished">標準3</translation>
+        <translation>標準3</translation>
     </message>
     <message>
         <source>Ref.4</source>
-        <translation type="vanished">標準4</translation>
+        <translation>標準4</translation>
     </message>
     <message>
         <source>Select 2D Map Data</source>
-        <translation type="vanished">2次元マップデータの選択</translation>
+        <translation>2次元マップデータの選択</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation type="vanished">表示</translation>
+        <translation>表示</translation>
     </message>
     <message>
         <source>Map</source>
-        <translation type="vanished">マップ</translation>
+        <translation>マップ</translation>
     </message>
     <message>
         <source>Ref %1</source>
-        <translation type="vanished">標準%1</translation>
+        <translation>標準%1</translation>
     </message>
     <message>
         <source>Eng.[eV]</source>

@@ -1,6 +1,7 @@
 zelv_sources(
     densesystem.cpp densesystem.h
     fourpoints.cpp fourpoints.h
+    fourpscalc.cpp
     lcffit.cpp lcffit.h
     neqbasis.cpp neqbasis.h
     neqfit.cpp neqfit.h

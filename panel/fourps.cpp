@@ -1,6 +1,770 @@
 #include "panel/fourps.h"
 
+#include "data/aepoint.h"
+#include "data/amute.h"
+#include "data/takeitem.h"
+#include "plot/dispabase.h"
+#include "plot/disparea.h"
+#include "plot/dispmbase.h"
+#include "plot/histgram.h"
+#include "plot/markline.h"
+#include "plot/marklines.h"
+#include "selectors/afileselect.h"
+#include "selectors/areffile.h"
+#include "selectors/axafsfileselect.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStylePainter>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+
+namespace {
+
+const double DefaultEnergies[] = {8313, 8381, 8390, 8404.5, 8460, 8475};
+
+const char* const MapNames[FourPs::MapCount] = {
+    "alpha1", "alpha2", "alpha3", "alpha4", "dMut1",   "dMut2",      "dMut3",
+    "dMut4",  "Mut0",   "C1",     "C2",     "Valence", "Total-dMut",
+};
+
+// Columns of the energy-point table.
+enum Column {
+    NumberColumn = 0,
+    UseColumn = 1,
+    VPointColumn = 2,
+    LcfColumn = 3,
+    EnergyColumn = 4,
+    FirstMutColumn = 5, // "Ref.1" … "Ref.4", then the target
+    TargetColumn = 9,
+    FileColumn = 10,
+    ShowColumn = 11,
+};
+const int FirstPointRow = 2;
+
+void showNumber(QLineEdit* edit, double v)
+{
+    edit->setText(QString::number(v, 'g', 6));
+    edit->setCursorPosition(0);
+}
+
+// The absorbance of spectrum s at energy e into edit, or an empty edit when s has none there.
+void showSubtractedMu(QLineEdit* edit, const AXafsFileSelect* s, double e)
+{
+    double v = 0.0;
+    if (s->subtractedMuAt(e, &v))
+        showNumber(edit, v);
+    else
+        edit->clear();
+}
+
+} // namespace
+
 FourPs::FourPs(QWidget* parent)
     : QFrame(parent)
 {
+    setupUi(this);
+    lcfSpectrum = nullptr;
+    lcfColor = 0;
+    // No target result exists before the first target calculation.
+    lastResult.a = std::numeric_limits<double>::quiet_NaN();
+    lastResult.valence = std::numeric_limits<double>::quiet_NaN();
+
+    buildRefRows();
+    spectra.append(TargetFile);
+
+    DispFSelect->setMultiFile(true);
+    DispFSelect->setMode(DispFSelect->mode());
+    multiEnergyEdit = new QLineEdit();
+    multiFileSelect = new AFileSelect();
+    multiFileSelect->setMultiFile(true);
+    multiFileSelect->setMode(multiFileSelect->mode());
+
+    displays = new Displays();
+    connect(ShowDAB, &QPushButton::clicked, displays, &QWidget::show);
+    connect(displays, &Displays::draw, this, &FourPs::draw);
+    DispABase* scatter = displays->disp(Displays::LCFvs4PS);
+    connect(scatter, &DispABase::mDClicked, this, &FourPs::clearLCFvs4PS);
+    connect(scatter, &DispABase::mReleased, this, &FourPs::newColorLCFvs4PS);
+
+    // Ref1 … Ref4 and Target are the ids 0 … 4, in the order of spectra.
+    for (int i = 0; i < SpectrumCount; ++i)
+        spectra.at(i)->setDisplay(displays->disp(static_cast<Displays::DispId>(i)));
+
+    connect(&refFiles, &RefFiles::changedUse, this, &FourPs::calcBoth);
+
+    resultMap = new DispMBase();
+    resultMap->title()->setText(tr("Result Map"));
+    resultMap->setWindowTitle(tr("Result Map"));
+    connect(ShowMap, &QPushButton::clicked, resultMap, &QWidget::show);
+    connect(resultMap, &DispMBase::draw, this, &FourPs::drawMap);
+    connect(resultMap, &DispMBase::nowPos, this, &FourPs::receiveNowPosInMap);
+    connect(resultMap, &DispMBase::mDClicked, this, &FourPs::dClickedInMap);
+
+    dataMap = new DispMBase();
+    dataMap->title()->setText(tr("Data Map"));
+    dataMap->setWindowTitle(tr("Data Map"));
+    connect(ShowDMap, &QPushButton::clicked, dataMap, &QWidget::show);
+    connect(dataMap, &DispMBase::draw, this, &FourPs::drawDMap);
+    connect(dataMap, &DispMBase::nowPos, this, &FourPs::receiveNowPosInDMap);
+
+    connect(MapWGrid, &QCheckBox::toggled, this, &FourPs::updateMaps);
+
+    mapButtons = {MapRatio1, MapRatio2, MapRatio3, MapRatio4, MapDMut1,   MapDMut2, MapDMut3,
+                  MapDMut4,  MapMut0,   MapC1,     MapC2,     MapValence, MapAmount};
+    recordBoxes = {RecRatio1, RecRatio2, RecRatio3, RecRatio4, RecDMut1,   RecDMut2, RecDMut3,
+                   RecDMut4,  RecMut0,   RecC1,     RecC2,     RecValence, RecAmount};
+    histRatioBoxes = {HgRatio1, HgRatio2, HgRatio3, HgRatio4};
+    histDMutBoxes = {HgdMut1, HgdMut2, HgdMut3, HgdMut4};
+    // Parented to the panel, so the group goes with it.
+    mapGroup = new QButtonGroup(this);
+    mapGroup->setExclusive(true);
+    for (QRadioButton* b : {MapValence, MapAmount, MapRatio1, MapRatio2, MapRatio3, MapRatio4,
+                            MapDMut1, MapDMut2, MapDMut3, MapDMut4, MapMut0, MapC1, MapC2})
+        mapGroup->addButton(b);
+    connect(mapGroup, &QButtonGroup::buttonToggled, this, &FourPs::selectedNewMap);
+
+    SaveFSelect->setMode(1);
+    connect(WriteB, &QPushButton::clicked, this, &FourPs::calcAndWrite);
+    connect(TypeNonEquiv, &QRadioButton::toggled, this, &FourPs::calcBoth);
+    connect(NonEquivBGLinear, &QRadioButton::toggled, this, &FourPs::calcBoth);
+
+    buildPoints();
+    buildTable();
+
+    for (int i = 0; i < PointCount; ++i) {
+        if (i == 2)
+            ePoints.at(i)->VPointCB->setChecked(true);
+        if (i < static_cast<int>(std::size(DefaultEnergies)))
+            showNumber(ePoints.at(i)->Energy, DefaultEnergies[i]);
+    }
+
+    connect(multiEnergyEdit, &QLineEdit::editingFinished, this, &FourPs::newMultiEnergys);
+
+    setEdge();
+    connect(PreEEndDE, &QLineEdit::editingFinished, this, &FourPs::setEdge);
+    connect(EdgeE, &QLineEdit::editingFinished, this, &FourPs::setEdge);
+    connect(PostEStartDE, &QLineEdit::editingFinished, this, &FourPs::setEdge);
+
+    for (AXafsFileSelect* s : std::as_const(spectra)) {
+        connect(s, &AXafsFileSelect::newDir, this, &FourPs::receiveNewDir);
+        connect(s, &AXafsFileSelect::newFilePath, this, &FourPs::receiveNewFile);
+        connect(s, &AXafsFileSelect::updated, this, &FourPs::calcBoth);
+        connect(s, &AXafsFileSelect::updated, displays, qOverload<>(&QWidget::update));
+    }
+
+    connect(DispFSelect, &AFileSelect::newDir, this, &FourPs::receiveNewDir);
+    connect(DispFSelect, &AFileSelect::newFilePaths, this, &FourPs::receiveNewDispFiles);
+    connect(multiFileSelect, &AFileSelect::newDir, this, &FourPs::receiveNewDir);
+    connect(multiFileSelect, &AFileSelect::newFilePaths, this, &FourPs::receiveNewPaths);
+
+    changedSubBGTypeForRef(SubPostEforRef->isChecked());
+    changedSubBGTypeForTarget(SubPostEforTarget->isChecked());
+
+    connect(CalcTargetB, &QPushButton::clicked, this, &FourPs::calcTarget);
+    connect(CalcMapB, &QPushButton::clicked, this, &FourPs::calcMap);
+    connect(SubPostEforRef, &QRadioButton::toggled, this, &FourPs::changedSubBGTypeForRef);
+    connect(SubPostEforTarget, &QRadioButton::toggled, this, &FourPs::changedSubBGTypeForTarget);
+
+    normGroup = new QButtonGroup(this);
+    for (QRadioButton* b : {NNone, NBySubPre, NByEJ, NBy2Vics})
+        normGroup->addButton(b);
+    connect(normGroup, &QButtonGroup::buttonToggled, displays, qOverload<>(&QWidget::update));
+    connect(normGroup, &QButtonGroup::buttonToggled, displays->disp(Displays::Muts),
+            &DispABase::clearScale);
+
+    connect(SelectedFs, &QComboBox::currentIndexChanged, displays, qOverload<>(&QWidget::update));
+    connect(RemoveAFile, &QPushButton::clicked, this, &FourPs::removeAFile);
+    connect(LCFB, &QPushButton::clicked, this, &FourPs::lcf);
+
+    CConds->setVisible(DispCondsB->isChecked());
+    connect(DispCondsB, &QCheckBox::toggled, this, &FourPs::dispCalcConditions);
+
+    connect(displays->disp(Displays::Muts), &DispABase::mPressed, this, &FourPs::mPressedInAllMut);
+
+    // "Exact 4 points" stays visible but cannot be chosen.
+    CConds3->setEnabled(false);
+
+    buildMarkLines();
+
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             HgValence, HgRatio1, HgRatio2, HgRatio3, HgRatio4, HgAmount, HgdMut1, HgdMut2, HgdMut3,
+             HgdMut4, HgMut0, HgC1, HgC2})
+        connect(b, &QAbstractButton::toggled, displays, qOverload<>(&QWidget::update));
+
+    receiveNewDir(QDir::currentPath());
+}
+
+FourPs::~FourPs()
+{
+    // The graph window outlives the panel; its areas must not keep the panel's marker lines.
+    for (DispABase* d : displays->panels()) {
+        DispArea* a = d->area();
+        if (a->markLines == mutLines || a->markLines == refLines)
+            a->markLines = nullptr;
+    }
+    qDeleteAll(dispSpectra);
+    delete lcfSpectrum;
+    // The points' widgets sit in the table; the points themselves have no parent.
+    qDeleteAll(ePoints);
+}
+
+void FourPs::buildRefRows()
+{
+    for (int i = 0; i < RefCount; ++i) {
+        auto* row = new ARefFile();
+        RefFileLayout->addWidget(row);
+        row->ui().RefName->setText(tr("Ref %1").arg(i + 1));
+        refFiles.refs.append(row);
+        connect(row, &ARefFile::changedUse, &refFiles, &RefFiles::changedUse);
+        connect(row, &ARefFile::selectedFile, &refFiles, &RefFiles::selectedFile);
+        spectra.append(row->ui().XafsFS);
+        row->setUse(i < 2);
+        showNumber(row->ui().Valence, i);
+        connect(row, &ARefFile::foundNewEdge, this, &FourPs::noticedNewEdge);
+    }
+}
+
+void FourPs::buildPoints()
+{
+    for (int j = 0; j < PointCount; ++j) {
+        auto* p = new AEPoint();
+        connect(p, &AEPoint::newDir, this, &FourPs::receiveNewDir);
+        connect(p, &AEPoint::newEnergy, this, &FourPs::receiveNewEnergy);
+        connect(p, &AEPoint::changedCB, this, &FourPs::calcBoth);
+        p->UseCB->setChecked(j < 4);
+        ePoints.append(p);
+    }
+}
+
+void FourPs::buildTable()
+{
+    struct Header
+    {
+        int row, column, rowSpan;
+        const char* text;
+        Qt::Alignment align;
+    };
+    const Qt::Alignment c = Qt::AlignCenter;
+    const Header headers[] = {
+        {0, NumberColumn, 2, QT_TR_NOOP("No."), c},
+        {0, UseColumn, 2, QT_TR_NOOP("Use"), c},
+        {0, VPointColumn, 1, QT_TR_NOOP("Non"), c},
+        {1, VPointColumn, 1, QT_TR_NOOP("Equiv."), c},
+        {0, LcfColumn, 1, QT_TR_NOOP("LCF"), c},
+        {1, LcfColumn, 1, QT_TR_NOOP("F.P."), c},
+        {0, EnergyColumn, 1, QT_TR_NOOP("Eng."), c},
+        {1, EnergyColumn, 1, QT_TR_NOOP("[eV]"), c},
+        {1, FirstMutColumn, 1, QT_TR_NOOP("Ref.1"), c},
+        {1, FirstMutColumn + 1, 1, QT_TR_NOOP("Ref.2"), c},
+        {1, FirstMutColumn + 2, 1, QT_TR_NOOP("Ref.3"), c},
+        {1, FirstMutColumn + 3, 1, QT_TR_NOOP("Ref.4"), c},
+        {1, TargetColumn, 1, QT_TR_NOOP("Target"), c},
+        {0, FileColumn, 2, QT_TR_NOOP("Select 2D Map Data"), Qt::AlignLeft | Qt::AlignVCenter},
+        {0, ShowColumn, 1, QT_TR_NOOP("Show"), c},
+        {1, ShowColumn, 1, QT_TR_NOOP("Map"), c},
+    };
+    auto addLabel = [this](int row, int column, int rowSpan, const QString& text,
+                           Qt::Alignment align) {
+        auto* l = new QLabel(text);
+        l->setAlignment(align);
+        CLayout->addWidget(l, row, column, rowSpan, 1);
+    };
+    for (const Header& h : headers)
+        addLabel(h.row, h.column, h.rowSpan, tr(h.text), h.align);
+    for (int column = FirstMutColumn; column <= TargetColumn; ++column)
+        addLabel(0, column, 1, tr("mut"), c);
+
+    showMapGroup = new QButtonGroup(this);
+    showMapGroup->setExclusive(true);
+    for (int i = 0; i < PointCount; ++i) {
+        AEPoint* p = ePoints.at(i);
+        const int row = FirstPointRow + i;
+        auto* number = new QLabel(QStringLiteral("%1").arg(i + 1, 2));
+        CLayout->addWidget(number, row, NumberColumn, Qt::AlignCenter);
+        QList<QWidget*> cells = {p->UseCB, p->VPointCB, p->LCFCB, p->Energy};
+        for (QLineEdit* e : std::as_const(p->muEdits))
+            cells.append(e);
+        cells << p->MutT << p->FileSelect << p->ShowMapB;
+        for (int k = 0; k < cells.size(); ++k) {
+            // Out of the point's own row layout first, so the table is their only layout.
+            p->layout()->removeWidget(cells.at(k));
+            CLayout->addWidget(cells.at(k), row, UseColumn + k, Qt::AlignCenter);
+        }
+        showMapGroup->addButton(p->ShowMapB);
+        connect(p, &AEPoint::newData, this, &FourPs::updateDMap);
+    }
+    const int lastRow = FirstPointRow + PointCount;
+    CLayout->addWidget(multiEnergyEdit, lastRow, EnergyColumn);
+    CLayout->addWidget(multiFileSelect, lastRow, FileColumn);
+    connect(showMapGroup, &QButtonGroup::buttonToggled, this, &FourPs::updateDMap);
+    ePoints.first()->ShowMapB->setChecked(true);
+
+    auto bind = [this](Histgram* h, QLineEdit* from, QLineEdit* to, QLineEdit* bins,
+                       QAbstractButton* autoButton) {
+        h->fromEdit = from;
+        h->toEdit = to;
+        h->binsEdit = bins;
+        h->autoButton = autoButton;
+        return h;
+    };
+    histA = bind(new Histgram(this), HgAFrom, HgATo, HgABoxes, HgAAuto);
+    histT = bind(new Histgram(this), HgTFrom, HgTTo, HgTBoxes, HgTAuto);
+    for (int i = 0; i < RefCount; ++i) {
+        refHistA.append(bind(new Histgram(this), HgAFrom, HgATo, HgABoxes, HgAAuto));
+        refHistT.append(bind(new Histgram(this), HgTFrom, HgTTo, HgTBoxes, HgTAuto));
+    }
+}
+
+void FourPs::buildMarkLines()
+{
+    auto addEdgeLines = [this](MarkLines* set) {
+        set->addLine(EdgeE, 0);
+        for (QLineEdit* e : {PreEEndDE, PostEStartDE}) {
+            MarkLine* l = set->addLine(e, 0);
+            l->setRelative(true);
+            l->setRefIndex(0);
+        }
+    };
+
+    mutLines = new MarkLines(this);
+    addEdgeLines(mutLines);
+    for (AEPoint* p : std::as_const(ePoints))
+        mutLines->addLine(p->Energy, 0);
+    displays->disp(Displays::Muts)->area()->markLines = mutLines;
+    connect(mutLines, &MarkLines::moving, this, &FourPs::setEdge);
+    connect(mutLines, &MarkLines::newPos, this, &FourPs::setEdge);
+    connect(mutLines, &MarkLines::newPos, this, &FourPs::calcBoth);
+
+    refLines = new MarkLines(this);
+    addEdgeLines(refLines);
+    for (Displays::DispId id : {Displays::Ref1, Displays::Ref2, Displays::Target})
+        displays->disp(id)->area()->markLines = refLines;
+    connect(refLines, &MarkLines::moving, displays, qOverload<>(&QWidget::update));
+    connect(refLines, &MarkLines::moving, this, &FourPs::setEdge);
+    connect(refLines, &MarkLines::newPos, this, &FourPs::setEdge);
+    connect(refLines, &MarkLines::newPos, this, &FourPs::calcBoth);
+}
+
+QStringList FourPs::messages() const
+{
+    QStringList lines = Message->toPlainText().split(QLatin1Char('\n'));
+    // Every message ends with a line feed.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// ---- Slots ----
+
+void FourPs::noticedNewEdge(double e)
+{
+    showNumber(EdgeE, e);
+    setEdge();
+}
+
+void FourPs::setEdge()
+{
+    const double e0 = EdgeE->text().toDouble();
+    const double preEnd = e0 + PreEEndDE->text().toDouble();
+    const double postStart = e0 + PostEStartDE->text().toDouble();
+    auto apply = [&](AMutE* s) {
+        s->preEdgeEnd = preEnd;
+        s->edgeEnergy = e0;
+        s->postEdgeStart = postStart;
+        s->fitBackground();
+    };
+    for (AXafsFileSelect* s : std::as_const(spectra))
+        apply(s);
+    for (AMutE* s : std::as_const(dispSpectra))
+        apply(s);
+    // The target column depends on the refitted curves too; refreshed first, so that the
+    // calculations the reference columns start read current target values.
+    receiveNewTarget(QString());
+    for (int n = 0; n < RefCount; ++n)
+        receiveNewRef(n);
+    displays->update();
+}
+
+void FourPs::updateMaps(bool)
+{
+    resultMap->update();
+    dataMap->update();
+}
+
+void FourPs::dispCalcConditions(bool f)
+{
+    CConds->setVisible(f);
+}
+
+void FourPs::changedSubBGTypeForRef(bool f)
+{
+    for (int n = 0; n < RefCount; ++n)
+        spectra.at(n)->setSubtractPost(f);
+    for (int n = 0; n < RefCount; ++n)
+        receiveNewRef(n);
+    calcBoth();
+}
+
+void FourPs::changedSubBGTypeForTarget(bool f)
+{
+    spectra.at(TargetIndex)->setSubtractPost(f);
+    receiveNewTarget(QString());
+    calcBoth();
+}
+
+void FourPs::removeAFile()
+{
+    if (dispSpectra.isEmpty())
+        return;
+    const int i = SelectedFs->currentIndex();
+    if (i < 0 || i >= dispSpectra.size())
+        return;
+    AMutE* s = dispSpectra.takeAt(i);
+    SelectedFs->removeItem(i);
+    delete s;
+}
+
+void FourPs::receiveNewDir(const QString& dir)
+{
+    for (AEPoint* p : std::as_const(ePoints))
+        p->FileSelect->setDir(dir);
+    for (AXafsFileSelect* s : std::as_const(spectra))
+        s->setDir(dir);
+    DispFSelect->setDir(dir);
+    multiFileSelect->setDir(dir);
+}
+
+void FourPs::receiveNewEnergy(double e)
+{
+    auto* p = qobject_cast<AEPoint*>(sender());
+    if (p != nullptr && ePoints.contains(p) && e > 0) {
+        for (int j = 0; j < RefCount; ++j)
+            showSubtractedMu(p->muEdits.at(j), spectra.at(j), e);
+        showSubtractedMu(p->MutT, spectra.at(TargetIndex), e);
+    }
+    displays->update();
+}
+
+void FourPs::receiveNewFile(const QString& fname)
+{
+    const int i = spectra.indexOf(qobject_cast<AXafsFileSelect*>(sender()));
+    if (i >= 0 && i < RefCount)
+        receiveNewRef(i);
+    else if (i == TargetIndex)
+        receiveNewTarget(fname);
+    calcBoth();
+}
+
+void FourPs::receiveNewRef(int n)
+{
+    if (n >= 0 && n < RefCount && spectra.at(n)->valid)
+        refreshRefColumn(n);
+}
+
+void FourPs::receiveNewRef1(const QString&)
+{
+    receiveNewRef(0);
+}
+
+void FourPs::receiveNewRef2(const QString&)
+{
+    receiveNewRef(1);
+}
+
+void FourPs::receiveNewRef3(const QString&)
+{
+    receiveNewRef(2);
+}
+
+void FourPs::receiveNewRef4(const QString&)
+{
+    receiveNewRef(3);
+}
+
+void FourPs::receiveNewTarget(const QString&)
+{
+    const AXafsFileSelect* target = spectra.at(TargetIndex);
+    for (AEPoint* p : std::as_const(ePoints)) {
+        const double e = p->Energy->text().toDouble();
+        if (e > 0)
+            showSubtractedMu(p->MutT, target, e);
+    }
+    displays->update();
+}
+
+void FourPs::receiveNewDispFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        auto* s = new AMutE();
+        if (!s->readFile(path)) {
+            delete s;
+            continue;
+        }
+        SelectedFs->addItem(path);
+        dispSpectra.append(s);
+        setEdge();
+        displays->update();
+    }
+}
+
+void FourPs::receiveNewPaths(const QStringList& paths)
+{
+    for (int i = 0; i < paths.size() && i < ePoints.size(); ++i)
+        ePoints.at(i)->FileSelect->newFile(paths.at(i));
+}
+
+void FourPs::calcBoth()
+{
+    updateHistRanges();
+    calcMap();
+    calcTarget();
+    lcf();
+}
+
+void FourPs::calcAndWrite()
+{
+    calcMap();
+    write();
+}
+
+void FourPs::clearLCFvs4PS(MouseC*)
+{
+    lcfColor = 0;
+    lcfPoints.clear();
+    displays->update();
+}
+
+void FourPs::newColorLCFvs4PS(MouseC*)
+{
+    lcfColor++;
+    if (lcfColor >= colors.size())
+        lcfColor = 0;
+}
+
+void FourPs::updateDMap()
+{
+    dataMap->area()->scaleFixed = false;
+    dataMap->update();
+}
+
+void FourPs::selectedNewMap()
+{
+    resultMap->update();
+    applyMapRange();
+}
+
+void FourPs::newMultiEnergys()
+{
+    QString text = multiEnergyEdit->text();
+    text.replace(QLatin1Char(','), QLatin1Char(' '));
+    text = text.simplified();
+    qDebug().noquote() << text;
+    int k = 0;
+    while (!text.isEmpty() && k < ePoints.size()) {
+        QString item;
+        text = takeItem(text, item);
+        if (item.isEmpty() || !(item.toDouble() > 0))
+            continue;
+        QLineEdit* energy = ePoints.at(k)->Energy;
+        energy->setText(item);
+        energy->setCursorPosition(0);
+        ++k;
+    }
+}
+
+// ---- Internal operations ----
+
+void FourPs::showMessage(const QString& text)
+{
+    QTextCursor cursor = Message->textCursor();
+    cursor.insertText(text.simplified() + QLatin1Char('\n'));
+    cursor.movePosition(QTextCursor::End);
+    Message->setTextCursor(cursor);
+}
+
+int FourPs::normalization() const
+{
+    if (NNone->isChecked())
+        return 0;
+    if (NBySubPre->isChecked())
+        return 1;
+    if (NByEJ->isChecked())
+        return 3;
+    if (NBy2Vics->isChecked())
+        return 4;
+    return 5;
+}
+
+int FourPs::selectedMap() const
+{
+    for (int i = 0; i < mapButtons.size(); ++i) {
+        if (mapButtons.at(i)->isChecked())
+            return i;
+    }
+    return -1;
+}
+
+bool FourPs::isRecorded(int i) const
+{
+    return i >= 0 && i < recordBoxes.size() && recordBoxes.at(i)->isChecked();
+}
+
+QString FourPs::mapName(int i)
+{
+    if (i < 0 || i >= MapCount)
+        return QStringLiteral("UnKnown");
+    return QString::fromLatin1(MapNames[i]);
+}
+
+bool FourPs::isUsed(int ref) const
+{
+    return refFiles.refs.at(ref)->ui().UseCB->isChecked();
+}
+
+bool FourPs::usedRefHistRatio(int n) const
+{
+    int used = 0;
+    for (int r = 0; r < RefCount; ++r) {
+        if (!isUsed(r))
+            continue;
+        if (used == n)
+            return histRatioBoxes.at(r)->isChecked();
+        ++used;
+    }
+    return false;
+}
+
+bool FourPs::usedRefHistDMut(int n) const
+{
+    int used = 0;
+    for (int r = 0; r < RefCount; ++r) {
+        if (!isUsed(r))
+            continue;
+        if (used == n)
+            return histDMutBoxes.at(r)->isChecked();
+        ++used;
+    }
+    return false;
+}
+
+double FourPs::valenceRange(double& min, double& max) const
+{
+    min = 10;
+    max = 0;
+    for (int r = 0; r < RefCount; ++r) {
+        if (!isUsed(r))
+            continue;
+        const double v = refFiles.refs.at(r)->ui().Valence->text().toDouble();
+        if (v < min)
+            min = v;
+        if (v > max)
+            max = v;
+    }
+    return max - min;
+}
+
+int FourPs::validUsedRefCount() const
+{
+    int count = 0;
+    for (int r = 0; r < RefCount; ++r) {
+        if (isUsed(r) && spectra.at(r)->valid)
+            ++count;
+    }
+    return count;
+}
+
+double FourPs::totalEdgeJump() const
+{
+    const int k = validUsedRefCount();
+    double sum = 0.0;
+    int taken = 0;
+    for (int r = 0; r < RefCount && taken < k; ++r) {
+        if (!isUsed(r))
+            continue;
+        sum += spectra.at(r)->edgeJump();
+        ++taken;
+    }
+    return sum;
+}
+
+bool FourPs::applyMapRange()
+{
+    const double s = totalEdgeJump();
+    double vmin = 0.0;
+    double vmax = 0.0;
+    valenceRange(vmin, vmax);
+    switch (selectedMap()) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        resultMap->setZRange(-0.1, 1.1);
+        break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 12:
+        resultMap->setZRange(-s / 10, 1.1 * s);
+        break;
+    case 11:
+        resultMap->setZRange(vmin - 0.5, vmax + 0.5);
+        break;
+    case 9:
+    case 10:
+        return false;
+    default:
+        break;
+    }
+    return true;
+}
+
+int FourPs::shownPoint() const
+{
+    for (int i = 0; i < ePoints.size(); ++i) {
+        if (ePoints.at(i)->ShowMapB->isChecked())
+            return i;
+    }
+    return 0;
+}
+
+void FourPs::refreshRefColumn(int n)
+{
+    const AXafsFileSelect* s = spectra.at(n);
+    for (AEPoint* p : std::as_const(ePoints)) {
+        const double e = p->Energy->text().toDouble();
+        if (e > 0)
+            showSubtractedMu(p->muEdits.at(n), s, e);
+    }
+    calcBoth();
+    displays->update();
+}
+
+void FourPs::updateHistRanges()
+{
+    if (HgAAuto->isChecked()) {
+        double vmin = 0.0;
+        double vmax = 0.0;
+        valenceRange(vmin, vmax);
+        showNumber(HgAFrom, vmin - 0.5);
+        showNumber(HgATo, vmax + 0.5);
+    }
+    if (HgTAuto->isChecked()) {
+        showNumber(HgTFrom, -0.5);
+        showNumber(HgTTo, totalEdgeJump() + 0.5);
+    }
 }

@@ -1,2 +1,3 @@
 zelv_sources(
-    fourps.cpp fourps.h)
+    fourps.cpp fourps.h fourps.ui
+    fourpsdrawing.cpp)
