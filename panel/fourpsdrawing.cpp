@@ -89,9 +89,9 @@ void ellipse(QPainter* p, int x0, int y0, int x1, int y1)
 
 // Calls line(v) for the grid values v0 + k·step (k = 0, 1, …) below vEnd (up to vEnd when
 // inclusive). Only values whose lines can fall inside the real span lo … hi (the window) are
-// visited, so that a huge range typed into a field cannot stall the repaint; where more lines
-// than 2·pixels would fall there (closer than half a pixel) band(first, last) paints their
-// whole band instead, which covers the same pixels.
+// visited, so that a huge range typed into a field cannot stall the repaint. Where more lines
+// than 2·pixels would fall there (closer than half a pixel), band(first, last) fills the span
+// they cover instead (to within a pixel at its far end).
 template <typename Line, typename Band>
 void gridValues(double v0, double vEnd, bool inclusive, double step, double lo, double hi,
                 int pixels, Line line, Band band)
@@ -108,12 +108,9 @@ void gridValues(double v0, double vEnd, bool inclusive, double step, double lo, 
     if (!(kFirst < kEnd))
         return;
     if (kEnd - kFirst > 2.0 * pixels + 4) {
-        double kLast = std::min(kEnd - 1, std::ceil((vEnd - v0) / step));
-        for (int i = 0; i < 4 && !below(v0 + kLast * step); ++i)
-            kLast -= 1;
-        const double first = v0 + kFirst * step;
-        const double last = v0 + kLast * step;
-        if (kFirst <= kLast && below(first) && below(last))
+        const double first = std::max(v0, lo - step);
+        const double last = std::min(hi + step, inclusive ? vEnd : vEnd - step / 2);
+        if (first <= last)
             band(first, last);
         return;
     }
