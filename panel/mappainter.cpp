@@ -153,11 +153,15 @@ void MapPainter::draw(QPainter* p, bool grid, const QColor& outline) const
     QImage image(x1 - x0, y1 - y0, QImage::Format_RGB32);
     const size_t lineBytes = sizeof(QRgb) * static_cast<size_t>(x1 - x0);
     const qint64 nx = xAxis.cells;
-    for (int y = y0; y < y1; ++y) {
+    // Bottom-up when rows grow upward, so that the values are fetched in index order.
+    const bool upward = yAxis.edge(0) > yAxis.edge(yAxis.cells);
+    for (int i = 0; i < y1 - y0; ++i) {
+        const int y = upward ? y1 - 1 - i : y0 + i;
+        const int previous = upward ? y + 1 : y - 1;
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y - y0));
         const int r = row[y];
-        if (y > y0 && r == row[y - 1]) {
-            std::memcpy(line, image.constScanLine(y - y0 - 1), lineBytes);
+        if (i > 0 && r == row[previous]) {
+            std::memcpy(line, image.constScanLine(previous - y0), lineBytes);
             continue;
         }
         for (const Run& run : runs) {
