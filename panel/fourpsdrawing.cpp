@@ -114,8 +114,10 @@ void gridValues(double v0, double vEnd, bool inclusive, double step, double lo, 
             band(first, last);
         return;
     }
-    for (double k = kFirst; k < kEnd; ++k) {
-        const double v = v0 + k * step;
+    // Counted in an int: far from v0, k + 1 may not be larger than k.
+    const int n = static_cast<int>(kEnd - kFirst);
+    for (int i = 0; i < n; ++i) {
+        const double v = v0 + (kFirst + i) * step;
         if (!below(v))
             break;
         line(v);
