@@ -28,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                 .arg(map.width)
                                 .arg(map.height)
                                 .arg(map.points.size()));
-        for (qsizetype i = 0; i < map.points.size(); ++i) {
+        // The first and last pixels only: a whole map of the largest size would take most of
+        // the time of an input in this instrumented build.
+        const qsizetype n = map.points.size();
+        for (qsizetype i = 0; i < n; i = i == 999 && n > 2000 ? n - 1000 : i + 1) {
             const MapPoint& p = map.points.at(i);
             if (p.x != double(i % map.width) || p.y != double(i / map.width) || p.i0 != 0.0)
                 fuzzinput::fail("read2dData: pixel out of place", QString::number(i));

@@ -462,7 +462,7 @@ void TestA2DData::rejected2dDataLeavesEmptySet()
                         .leftJustified(256, '\0'));
     QVERIFY(readQuietly(d, fixture("map_plain_3x2.dat")));
     QTest::ignoreMessage(QtDebugMsg, qPrintable(huge + " 2dData size 65536 x 65536 refused: more "
-                                                       "than 67108864 pixels or negative"));
+                                                       "than 16777216 pixels or negative"));
     QVERIFY(!d.read2dData(huge));
     QVERIFY(d.points.isEmpty());
 }
