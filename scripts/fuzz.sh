@@ -2,9 +2,10 @@
 # Builds the libFuzzer targets of fuzz/ with clang in build-fuzz/ (installing clang and its
 # runtime when missing) and runs each for a number of seconds:
 #   bash scripts/fuzz.sh [seconds] [target ...]     (default 60 s, every target)
-# Fails when a target crashes, leaks, breaks a check of its own, takes longer than 10 s on one
-# input or needs more than 2 GiB. The failing input is kept in build-fuzz/fuzz/artifacts/;
-# replay it with build-fuzz/fuzz/<target> <file>.
+# Fails when a target crashes, leaks, breaks a check of its own, takes longer than 30 s on one
+# input (the largest 2dData map takes some 5 to 12 s in this instrumented build) or needs more
+# than 2 GiB. The failing input is kept in build-fuzz/fuzz/artifacts/; replay it with
+# build-fuzz/fuzz/fuzz_<target> <file>.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -40,7 +41,7 @@ for t in "${targets[@]}"; do
     log="$build/fuzz/$t.log"
     echo "==> fuzzing $t for $seconds s"
     rc=0
-    "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+    "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 \
         -dict="$top/fuzz/$t.dict" -artifact_prefix="$build/fuzz/artifacts/$t-" \
         "$corpus" "$seeds" >"$log" 2>&1 || rc=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
