@@ -160,11 +160,12 @@ QByteArray header9809(const QByteArray& modes)
            "    Offset         0         0       0.0       0.0       0.0\n";
 }
 
-QByteArray header2dData(const QByteArray& first, int w, int h, qsizetype padTo = 256)
+// A 256-byte 2dData header block behind the given first line.
+QByteArray header2dData(const QByteArray& first, int w, int h)
 {
     return (first + "\nWIDTH: " + QByteArray::number(w) + "\nHEIGHT: " + QByteArray::number(h) +
             "\nEND_OF_HEADER:\n")
-        .leftJustified(padTo, '\0');
+        .leftJustified(256, '\0');
 }
 
 QByteArray doubles(std::initializer_list<double> values)
@@ -454,6 +455,10 @@ void TestBadInput::twoDData_data()
     QTest::newRow("both sizes 2000000000")
         << File << header2dData(first, 2000000000, 2000000000) << false << 0 << 0 << none << none
         << qsizetype(0) << QStringList{refused(2000000000, 2000000000)};
+    // A header alone would make an energy point of some 4 GB.
+    QTest::newRow("8192 x 8192 header without data")
+        << File << header2dData(first, 8192, 8192) << false << 0 << 0 << none << none
+        << qsizetype(0) << QStringList{refused(8192, 8192)};
     // A positive product of two negative sizes is refused as well.
     QTest::newRow("negative sizes")
         << File << header2dData(first, -3, -2) + doubles({1, 2, 3, 4, 5, 6}) << false << 0 << 0
