@@ -459,6 +459,9 @@ void TestBadInput::twoDData_data()
     QTest::newRow("8192 x 8192 header without data")
         << File << header2dData(first, 8192, 8192) << false << 0 << 0 << none << none
         << qsizetype(0) << QStringList{refused(8192, 8192)};
+    // No pixels: a size, not a refusal, however many rows of nothing it claims.
+    QTest::newRow("0 x 2000000000") << File << header2dData(first, 0, 2000000000) << true << 0
+                                    << 2000000000 << none << none << qsizetype(0) << QStringList();
     // A positive product of two negative sizes is refused as well.
     QTest::newRow("negative sizes")
         << File << header2dData(first, -3, -2) + doubles({1, 2, 3, 4, 5, 6}) << false << 0 << 0
