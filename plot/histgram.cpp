@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -73,8 +73,9 @@ QString Histgram::savePath(const QString& mapFile, const QString& tag)
 
 bool Histgram::save(QString mapFile, QString tag)
 {
-    QFile file(savePath(mapFile, tag));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    // Renamed over the old file only when complete: a failed write keeps the previous one.
+    QSaveFile file(savePath(mapFile, tag));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QTextStream out(&file);
     for (int i = -1; i <= bins; i++) {
@@ -85,6 +86,6 @@ bool Histgram::save(QString mapFile, QString tag)
                    .arg(from + (i + 1) * width, 0, 'g', -1)
                    .arg(count);
     }
-    file.close();
-    return true;
+    out.flush();
+    return out.status() == QTextStream::Ok && file.commit();
 }

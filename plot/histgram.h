@@ -34,7 +34,7 @@ public:
     void add(double v);
     // Writes the histogram next to mapFile as <completeBaseName>_<tag>.<suffix>, bins + 2
     // lines "start centre end  count" (the below line first, the above line last). Returns
-    // whether the file could be opened.
+    // whether the file was written; a file of that name is replaced only by a complete one.
     bool save(QString mapFile, QString tag);
     // The file save() writes for mapFile and tag.
     static QString savePath(const QString& mapFile, const QString& tag);
