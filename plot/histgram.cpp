@@ -7,8 +7,6 @@
 #include <QSaveFile>
 #include <QTextStream>
 
-#include <cmath>
-
 namespace {
 double editNumber(const QLineEdit* e)
 {
@@ -41,23 +39,6 @@ void Histgram::prepare()
     from -= width / 2;
     to += width / 2;
     counts = QList<int>(bins, 0);
-}
-
-void Histgram::add(double v)
-{
-    if (bins <= 0)
-        return; // an empty histogram counts nothing
-    const double k = std::floor((v - from) / width);
-    // NaN compares false both ways, so an unusable position is counted below explicitly.
-    if (std::isnan(k) || k < 0) {
-        below++;
-    } else if (k >= bins) {
-        above++;
-    } else {
-        int& c = counts[static_cast<int>(k)];
-        c++;
-        maxCount = std::max(maxCount, c);
-    }
 }
 
 QString Histgram::savePath(const QString& mapFile, const QString& tag)
