@@ -162,6 +162,16 @@ int histogramTotal(const Histgram* h)
     return n;
 }
 
+// One row of rejections_data.
+void addRejection(const char* name, const QString& loadRefs, const QString& usedRefs,
+                  const QString& method, const QString& used, const QString& vPoints,
+                  const QString& maps, bool hugeMap, bool target, const QString& lcfPoints,
+                  const QString& action, const QStringList& expected)
+{
+    QTest::newRow(name) << loadRefs << usedRefs << method << used << vPoints << maps << hugeMap
+                        << target << lcfPoints << action << expected;
+}
+
 } // namespace
 
 class TestFourPsCalc : public QObject
@@ -218,194 +228,60 @@ void TestFourPsCalc::rejections_data()
     QTest::addColumn<QStringList>("expected");
 
     const QString count1 = "Number of valied Ref Files is 1, which is less than 2.";
-    QTest::newRow("map, four points, no V point")
-        << "01"
-        << "01"
-        << "4p"
-        << "0123"
-        << ""
-        << "0123" << false << true << ""
-        << "map" << QStringList{"V Point is not selected"};
-    QTest::newRow("target, no V point") << "01"
-                                        << "01"
-                                        << "4p"
-                                        << "0123"
-                                        << ""
-                                        << "" << false << true << ""
-                                        << "target" << QStringList{"V Point is not selected."};
-    QTest::newRow("target, non-equivalent, no V point")
-        << "01"
-        << "01"
-        << "neqlin"
-        << "0123"
-        << ""
-        << "" << false << true << ""
-        << "target" << QStringList{"V Point is not selected."};
-    QTest::newRow("target, one reference used") << "0"
-                                                << "0"
-                                                << "4p"
-                                                << "0123"
-                                                << "2"
-                                                << "" << false << true << ""
-                                                << "target" << QStringList{count1};
-    QTest::newRow("target, 1st reference invalid")
-        << "1"
-        << "01"
-        << "4p"
-        << "0123"
-        << "2"
-        << "" << false << true << ""
-        << "target" << QStringList{count1, "The 1st Ref File is not valid."};
-    QTest::newRow("target, 2nd reference invalid")
-        << "0"
-        << "01"
-        << "4p"
-        << "0123"
-        << "2"
-        << "" << false << true << ""
-        << "target" << QStringList{count1, "The 2nd Ref File is not valid."};
-    QTest::newRow("target, no target") << "01"
-                                       << "01"
-                                       << "4p"
-                                       << "0123"
-                                       << "2"
-                                       << "" << false << false << ""
-                                       << "target" << QStringList{"Target File1 is not valid."};
-    QTest::newRow("map, 2nd reference invalid")
-        << "0"
-        << "01"
-        << "neqlin"
-        << "0123"
-        << "2"
-        << "0123" << false << true << ""
-        << "map" << QStringList{count1, "Ref File 1 is not valid."};
-    QTest::newRow("map, third row used and invalid")
-        << "01"
-        << "012"
-        << "neqlin"
-        << "0123"
-        << "2"
-        << "0123" << false << true << ""
-        << "map" << QStringList{"Ref File 2 is not valid."};
-    QTest::newRow("map, four points, 2 sets")
-        << "01"
-        << "01"
-        << "4p"
-        << "0123"
-        << "2"
-        << "02" << false << true << ""
-        << "map" << QStringList{"Number of selected data sets 2 is not 4."};
-    QTest::newRow("target, four points, 2 sets")
-        << "01"
-        << "01"
-        << "4p"
-        << "02"
-        << "2"
-        << "" << false << true << ""
-        << "target" << QStringList{"Number of selected data sets 2 is not 4."};
-    QTest::newRow("map, linear, 3 sets")
-        << "01"
-        << "01"
-        << "neqlin"
-        << "0123"
-        << "2"
-        << "012" << false << true << ""
-        << "map" << QStringList{"Number of selected data sets 3 is less than 4."};
-    QTest::newRow("map, Victoreen, 4 sets")
-        << "01"
-        << "01"
-        << "neqvic"
-        << "0123"
-        << "2"
-        << "0123" << false << true << ""
-        << "map" << QStringList{"Number of selected data sets 4 is less than 5."};
-    QTest::newRow("map, one reference, linear, 2 sets")
-        << "0"
-        << "0"
-        << "neqlin"
-        << "0123"
-        << "2"
-        << "01" << false << true << ""
-        << "map" << QStringList{count1, "Number of selected data sets 2 is less than 3."};
-    QTest::newRow("target, linear, 3 sets")
-        << "01"
-        << "01"
-        << "neqlin"
-        << "012"
-        << "2"
-        << "" << false << true << ""
-        << "target" << QStringList{"Number of selected data sets 3 is not 4."};
-    QTest::newRow("target, Victoreen, 4 sets")
-        << "01"
-        << "01"
-        << "neqvic"
-        << "0123"
-        << "2"
-        << "" << false << true << ""
-        << "target" << QStringList{"Number of selected data sets 4 is not 5."};
-    QTest::newRow("lcf, one fit point")
-        << "01"
-        << "01"
-        << "neqlin"
-        << "0123"
-        << "2"
-        << "" << false << true << "3"
-        << "lcf"
-        << QStringList{"Energy Range is not selected, which should by selected by CB of TR."};
-    QTest::newRow("lcf, one reference")
-        << "0"
-        << "0"
-        << "neqlin"
-        << "0123"
-        << "2"
-        << "" << false << true << "15"
-        << "lcf" << QStringList{"Number of Valid Reference files is 1, which is less than 2"};
+    addRejection("map, four points, no V point", "01", "01", "4p", "0123", "", "0123", false, true,
+                 "", "map", QStringList{"V Point is not selected"});
+    addRejection("target, no V point", "01", "01", "4p", "0123", "", "", false, true, "", "target",
+                 QStringList{"V Point is not selected."});
+    addRejection("target, non-equivalent, no V point", "01", "01", "neqlin", "0123", "", "", false,
+                 true, "", "target", QStringList{"V Point is not selected."});
+    addRejection("target, one reference used", "0", "0", "4p", "0123", "2", "", false, true, "",
+                 "target", QStringList{count1});
+    addRejection("target, 1st reference invalid", "1", "01", "4p", "0123", "2", "", false, true, "",
+                 "target", QStringList{count1, "The 1st Ref File is not valid."});
+    addRejection("target, 2nd reference invalid", "0", "01", "4p", "0123", "2", "", false, true, "",
+                 "target", QStringList{count1, "The 2nd Ref File is not valid."});
+    addRejection("target, no target", "01", "01", "4p", "0123", "2", "", false, false, "", "target",
+                 QStringList{"Target File1 is not valid."});
+    addRejection("map, 2nd reference invalid", "0", "01", "neqlin", "0123", "2", "0123", false,
+                 true, "", "map", QStringList{count1, "Ref File 1 is not valid."});
+    addRejection("map, third row used and invalid", "01", "012", "neqlin", "0123", "2", "0123",
+                 false, true, "", "map", QStringList{"Ref File 2 is not valid."});
+    addRejection("map, four points, 2 sets", "01", "01", "4p", "0123", "2", "02", false, true, "",
+                 "map", QStringList{"Number of selected data sets 2 is not 4."});
+    addRejection("target, four points, 2 sets", "01", "01", "4p", "02", "2", "", false, true, "",
+                 "target", QStringList{"Number of selected data sets 2 is not 4."});
+    addRejection("map, linear, 3 sets", "01", "01", "neqlin", "0123", "2", "012", false, true, "",
+                 "map", QStringList{"Number of selected data sets 3 is less than 4."});
+    addRejection("map, Victoreen, 4 sets", "01", "01", "neqvic", "0123", "2", "0123", false, true,
+                 "", "map", QStringList{"Number of selected data sets 4 is less than 5."});
+    addRejection("map, one reference, linear, 2 sets", "0", "0", "neqlin", "0123", "2", "01", false,
+                 true, "", "map",
+                 QStringList{count1, "Number of selected data sets 2 is less than 3."});
+    addRejection("target, linear, 3 sets", "01", "01", "neqlin", "012", "2", "", false, true, "",
+                 "target", QStringList{"Number of selected data sets 3 is not 4."});
+    addRejection("target, Victoreen, 4 sets", "01", "01", "neqvic", "0123", "2", "", false, true,
+                 "", "target", QStringList{"Number of selected data sets 4 is not 5."});
+    addRejection(
+        "lcf, one fit point", "01", "01", "neqlin", "0123", "2", "", false, true, "3", "lcf",
+        QStringList{"Energy Range is not selected, which should by selected by CB of TR."});
+    addRejection("lcf, one reference", "0", "0", "neqlin", "0123", "2", "", false, true, "15",
+                 "lcf", QStringList{"Number of Valid Reference files is 1, which is less than 2"});
     // Several "VPointCB" boxes: only the last is the V point, the others are no ordinary
     // points either.
-    QTest::newRow("target, three-point form, one ordinary point")
-        << "01"
-        << "01"
-        << "4p"
-        << "012"
-        << "12"
-        << "" << false << true << ""
-        << "target"
-        << QStringList{"Number of selected data sets other than V Points 1 is less than 2."};
-    QTest::newRow("target, least squares, two ordinary points")
-        << "01"
-        << "01"
-        << "4p"
-        << "0123"
-        << "12"
-        << "" << false << true << ""
-        << "target"
-        << QStringList{"Number of selected data sets other than V Points 2 is less than 3."};
-    QTest::newRow("map, three-point form, one ordinary point")
-        << "01"
-        << "01"
-        << "4p"
-        << "012"
-        << "12"
-        << "012" << false << true << ""
-        << "map"
-        << QStringList{"Number of selected data sets other than V Points 1 is less than 2."};
-    QTest::newRow("map, least squares, two ordinary points")
-        << "01"
-        << "01"
-        << "4p"
-        << "0123"
-        << "02"
-        << "0123" << false << true << ""
-        << "map"
-        << QStringList{"Number of selected data sets other than V Points 2 is less than 3."};
-    QTest::newRow("map, size beyond any map")
-        << "01"
-        << "01"
-        << "neqlin"
-        << "0123"
-        << "2"
-        << "0123" << true << true << ""
-        << "map" << QStringList{"Map size 100000 x 100000 is too large."};
+    addRejection("target, three-point form, one ordinary point", "01", "01", "4p", "012", "12", "",
+                 false, true, "", "target",
+                 QStringList{"Number of selected data sets other than V Points 1 is less than 2."});
+    addRejection("target, least squares, two ordinary points", "01", "01", "4p", "0123", "12", "",
+                 false, true, "", "target",
+                 QStringList{"Number of selected data sets other than V Points 2 is less than 3."});
+    addRejection("map, three-point form, one ordinary point", "01", "01", "4p", "012", "12", "012",
+                 false, true, "", "map",
+                 QStringList{"Number of selected data sets other than V Points 1 is less than 2."});
+    addRejection("map, least squares, two ordinary points", "01", "01", "4p", "0123", "02", "0123",
+                 false, true, "", "map",
+                 QStringList{"Number of selected data sets other than V Points 2 is less than 3."});
+    addRejection("map, size beyond any map", "01", "01", "neqlin", "0123", "2", "0123", true, true,
+                 "", "map", QStringList{"Map size 100000 x 100000 is too large."});
 }
 
 void TestFourPsCalc::rejections()
