@@ -103,6 +103,14 @@ qint64 pixelCount(int w, int h)
     return w > 0 && h > 0 ? qint64(w) * h : 0;
 }
 
+// Several checked "VPointCB" boxes can leave a form fewer ordinary points than it needs.
+QString tooFewOrdinaryPoints(qsizetype have, int needed)
+{
+    return FourPs::tr("Number of selected data sets other than V Points %1 is less than %2.")
+        .arg(have)
+        .arg(needed);
+}
+
 QString fixed3(double v)
 {
     return QString::asprintf("% 6.3f", v);
@@ -256,11 +264,8 @@ FourPs::FourPsInputs FourPs::collectFourPsInputs() const
 void FourPs::threePsTarget()
 {
     const PointRoles roles = pointRoles(ePoints, false);
-    // Several checked "VPointCB" boxes can leave too few ordinary points.
     if (roles.ordinary.size() < threePsMinPoints) {
-        showMessage(tr("Number of selected data sets other than V Points %1 is less than %2.")
-                        .arg(roles.ordinary.size())
-                        .arg(threePsMinPoints));
+        showMessage(tooFewOrdinaryPoints(roles.ordinary.size(), threePsMinPoints));
         return;
     }
     const QList<int> refs = usedRows(refFiles.refs);
@@ -298,9 +303,7 @@ void FourPs::fourPsLSTarget()
 {
     const FourPsInputs in = collectFourPsInputs();
     if (in.rows.size() < fourPsLSMinPoints) {
-        showMessage(tr("Number of selected data sets other than V Points %1 is less than %2.")
-                        .arg(in.rows.size())
-                        .arg(fourPsLSMinPoints));
+        showMessage(tooFewOrdinaryPoints(in.rows.size(), fourPsLSMinPoints));
         return;
     }
     std::vector<double> t;
@@ -349,9 +352,7 @@ void FourPs::threePsMap()
     if (roles.vRow < 0 || refs.size() < 2)
         return;
     if (roles.ordinary.size() < threePsMinPoints) {
-        showMessage(tr("Number of selected data sets other than V Points %1 is less than %2.")
-                        .arg(roles.ordinary.size())
-                        .arg(threePsMinPoints));
+        showMessage(tooFewOrdinaryPoints(roles.ordinary.size(), threePsMinPoints));
         return;
     }
     const AEPoint* v = ePoints.at(roles.vRow);
@@ -408,9 +409,7 @@ void FourPs::fourPsLSMap()
     if (in.vRow < 0)
         return; // calcMap has made sure of the V point
     if (in.rows.size() < fourPsLSMinPoints) {
-        showMessage(tr("Number of selected data sets other than V Points %1 is less than %2.")
-                        .arg(in.rows.size())
-                        .arg(fourPsLSMinPoints));
+        showMessage(tooFewOrdinaryPoints(in.rows.size(), fourPsLSMinPoints));
         return;
     }
     const A2DData& vMap = *ePoints.at(in.vRow);
