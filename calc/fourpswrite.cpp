@@ -83,6 +83,7 @@ void FourPs::write()
             }
         }
         out.flush();
+        // QSaveFile commits a file whose writes came up short; the stream notices them.
         written = out.status() == QTextStream::Ok && file.commit();
     }
     if (!written)

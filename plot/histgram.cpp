@@ -68,5 +68,6 @@ bool Histgram::save(QString mapFile, QString tag)
                    .arg(count);
     }
     out.flush();
+    // QSaveFile commits a file whose writes came up short; the stream notices them.
     return out.status() == QTextStream::Ok && file.commit();
 }
