@@ -2,7 +2,7 @@
 
 #include <array>
 
-// One small square system A·x = b with its LU factors, solved as LinearSolver solves it (the same
+// One small square system A·x = b with its LU factors, solved by LinearSolver's own steps (the same
 // operations in the same order, so the same bits) with the size fixed at compile time, which
 // per-pixel fits need for speed. Storage is fixed and inline, so they never touch the heap.
 // As with LinearSolver's allocations, the contents start undefined.

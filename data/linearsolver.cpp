@@ -1,6 +1,6 @@
 #include "data/linearsolver.h"
 
-#include <cmath>
+#include "data/lucore.h"
 
 double** LinearSolver::newMatrix(int n) const
 {
@@ -66,82 +66,17 @@ void LinearSolver::freeIndexVector(int* v) const
 
 void LinearSolver::luDecompose(int n, double* const* a, double** l, double** u, int* perm) const
 {
-    if (n <= 0)
-        return;
-    for (int i = 0; i < n; ++i) {
-        perm[i] = i;
-        for (int c = 0; c < n; ++c)
-            l[i][c] = a[i][c];
-    }
-
-    for (int k = 0; k < n; ++k) {
-        // Strictly larger wins, so the earliest of equal candidates becomes the pivot.
-        double best = -1e300;
-        int at = k;
-        for (int m = k; m < n; ++m) {
-            const double v = std::fabs(l[perm[m]][k]);
-            if (v > best) {
-                best = v;
-                at = m;
-            }
-        }
-        const int t = perm[k];
-        perm[k] = perm[at];
-        perm[at] = t;
-        if (k == n - 1)
-            break;
-
-        const double* pivotRow = l[perm[k]];
-        const double p = pivotRow[k];
-        const double divisor = p == 0.0 ? 1.0 : p;
-        for (int d = k + 1; d < n; ++d) {
-            double* row = l[perm[d]];
-            const double factor = row[k] / divisor;
-            row[k] = factor;
-            for (int f = k + 1; f < n; ++f)
-                row[f] = row[f] - pivotRow[f] * factor;
-        }
-    }
-
-    for (int pos = 0; pos < n; ++pos) {
-        const int r = perm[pos];
-        for (int m = 0; m < n; ++m) {
-            if (m < pos) {
-                u[r][m] = 0.0;
-            } else {
-                u[r][m] = l[r][m];
-                l[r][m] = m == pos ? 1.0 : 0.0;
-            }
-        }
-    }
+    LuCore::decompose(n, a, l, u, perm);
 }
 
 void LinearSolver::forwardSubstitute(int n, double* const* l, const double* b, double* y,
                                      const int* perm) const
 {
-    if (n <= 0)
-        return;
-    for (int i = 0; i < n; ++i)
-        y[i] = b[i];
-    for (int k = 1; k < n; ++k) {
-        const int r = perm[k - 1];
-        y[r] = y[r] / l[r][k - 1];
-        for (int j = k; j < n; ++j)
-            y[perm[j]] = y[perm[j]] - y[r] * l[perm[j]][k - 1];
-    }
+    LuCore::forwardSubstitute(n, l, b, y, perm);
 }
 
 void LinearSolver::backSubstitute(int n, double* const* u, const double* y, double* x,
                                   const int* perm) const
 {
-    if (n <= 0)
-        return;
-    for (int i = 0; i < n; ++i)
-        x[i] = y[i];
-    for (int i = n - 1; i >= 0; --i) {
-        const int r = perm[i];
-        x[r] = x[r] / u[r][i];
-        for (int j = i - 1; j >= 0; --j)
-            x[perm[j]] = x[perm[j]] - x[r] * u[perm[j]][i];
-    }
+    LuCore::backSubstitute(n, u, y, x, perm);
 }

@@ -4,6 +4,7 @@ zelv_sources(
     amute.cpp amute.h
     lineitems.cpp lineitems.h
     linearsolver.cpp linearsolver.h
+    lucore.h
     mappoint.h
     mupoint.h
     takeitem.cpp takeitem.h
