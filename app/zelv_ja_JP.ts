@@ -576,19 +576,19 @@
     </message>
     <message>
         <source>Eng.[eV]</source>
-        <translation type="vanished">エネルギー[eV]</translation>
+        <translation>エネルギー[eV]</translation>
     </message>
     <message>
         <source>MPs</source>
-        <translation type="vanished">多点法</translation>
+        <translation>多点法</translation>
     </message>
     <message>
         <source>Num.</source>
-        <translation type="vanished">個数</translation>
+        <translation>個数</translation>
     </message>
     <message>
         <source>Thick.</source>
-        <translation type="vanished">厚さ</translation>
+        <translation>厚さ</translation>
     </message>
     <message>
         <source>3ps: a = %1, Valence = %2</source>

@@ -320,6 +320,9 @@ bool A2DData::read2dData(const QString& path)
     width = map.width;
     height = map.height;
     const qsizetype pixels = qsizetype(width) * height;
+    // A map of no pixels may still claim a billion empty rows.
+    if (pixels == 0)
+        return true;
     points.reserve(pixels);
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {

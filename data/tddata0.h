@@ -25,9 +25,10 @@ public:
         double maxValue = -1e300;
     };
 
-    // read refuses headers with more pixels than this (8192 × 8192): each pixel later costs
-    // some 60 bytes as a map point of an energy point, so larger maps cannot sensibly be held.
-    static constexpr qint64 MaxPixels = qint64(1) << 26;
+    // read refuses headers with more pixels than this (4096 × 4096). Each pixel later costs
+    // some 65 bytes (this map and a map point of an energy point), some 1.1 GB at the limit,
+    // and a header alone can claim it: a short file is read with its missing pixels as 0.
+    static constexpr qint64 MaxPixels = qint64(1) << 24;
 
     explicit TDData0(int width = 0, int height = 0, QObject* parent = nullptr);
 

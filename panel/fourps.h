@@ -213,6 +213,15 @@ private:
 
     // Drawing (panel/fourpsdrawing.cpp).
     void autoMapRange(bool keepUpper);
+    void drawAllMut(DispABase* dab, QStylePainter* p);
+    void drawLcfVs4Ps(DispABase* dab, QStylePainter* p);
+    // The valence histograms ("HistA") or the thickness histograms ("HistDMut").
+    void drawHistograms(DispABase* dab, QStylePainter* p, bool valence);
+    void drawDMutVOrA(DispABase* dab, QStylePainter* p);
+    // The data sets of the "Muts" graph in order: the five spectra, then the display-only ones.
+    QList<AMutE*> allMutSpectra() const;
+    // Map m of result pixel index; 0 beyond the points or without that map.
+    double resultValue(qint64 index, int m) const;
 
     QLineEdit* multiEnergyEdit = nullptr;
     AFileSelect* multiFileSelect = nullptr;

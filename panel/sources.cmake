@@ -1,3 +1,4 @@
 zelv_sources(
     fourps.cpp fourps.h fourps.ui
-    fourpsdrawing.cpp)
+    fourpsdrawing.cpp
+    mappainter.cpp mappainter.h)

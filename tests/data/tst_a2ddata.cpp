@@ -1,8 +1,8 @@
 #include "data/a2ddata.h"
 #include "data/tddata0.h"
+#include "tests/data/textmapreference.h"
 
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,82 +54,6 @@ QString comparePoints(const QList<MapPoint>& got, const QList<MapPoint>& expecte
             return QStringLiteral("point %1: %2, expected %3").arg(i).arg(describe(a), describe(b));
     }
     return QString();
-}
-
-// What reading a text map must give, done the slow and plain way: a text stream on a file in
-// text mode, simplified lines split at white space, QString's own conversions.
-struct Reference
-{
-    QStringList headerLines;
-    QList<MapPoint> points;
-    int width = 0;
-    int height = 0;
-    QStringList energies;
-};
-
-Reference referenceRead(const QString& path)
-{
-    Reference r;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return r;
-    QTextStream in(&file);
-    const QRegularExpression blanks(QStringLiteral("\\s+"));
-    bool first = true;
-    bool mapped = false;
-    int i0Column = 0;
-    int iColumn = 0;
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (first)
-            mapped = line.startsWith(QLatin1String("# 2003901"));
-        first = false;
-        const QStringList items = line.simplified().split(blanks);
-        const int n = items.size();
-        if (items.at(0).startsWith(u'#')) {
-            r.headerLines.append(line);
-            const QString key = n > 1 ? items.at(1).toUpper() : QString();
-            const QString afterColon =
-                line.contains(u':') ? line.mid(line.indexOf(u':') + 1) : line;
-            if (key == "AXIS" && n >= 8) {
-                const int count = items.at(7).toInt() + 1;
-                if (items.at(2).toInt() == 0)
-                    r.width = count;
-                else if (items.at(2).toInt() == 1)
-                    r.height = count;
-            } else if (key == "X-NUM" && n >= 3) {
-                r.width = items.at(2).toInt();
-            } else if (key == "Y-NUM" && n >= 3) {
-                r.height = items.at(2).toInt();
-            } else if (key == "ENERGY" && n >= 4) {
-                r.energies.append(items.at(3));
-            } else if (key == "I0" && n >= 3) {
-                i0Column = afterColon.toInt();
-            } else if (key == "I" && n >= 3) {
-                iColumn = afterColon.toInt();
-            }
-        } else if (mapped) {
-            if (i0Column >= 0 && iColumn >= 0 && i0Column + 2 < n && iColumn + 2 < n)
-                r.points.append(mapPoint(items.at(0).toDouble(), items.at(1).toDouble(),
-                                         items.at(iColumn + 2).toDouble(),
-                                         items.at(i0Column + 2).toDouble()));
-        } else if (n >= 3) {
-            r.points.append(mapPoint(items.at(0).toDouble(), items.at(1).toDouble(),
-                                     items.at(2).toDouble(),
-                                     n >= 4 ? items.at(3).toDouble() : 1.0));
-        }
-    }
-    if (mapped) {
-        r.width = r.height = 0;
-        if (!r.points.isEmpty()) {
-            r.width = r.height = 1;
-            for (int i = 1; i < r.points.size(); ++i) {
-                r.width += r.points.at(i).y == r.points.at(0).y;
-                r.height += r.points.at(i).x == r.points.at(0).x;
-            }
-        }
-    }
-    return r;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -538,7 +462,7 @@ void TestA2DData::rejected2dDataLeavesEmptySet()
                         .leftJustified(256, '\0'));
     QVERIFY(readQuietly(d, fixture("map_plain_3x2.dat")));
     QTest::ignoreMessage(QtDebugMsg, qPrintable(huge + " 2dData size 65536 x 65536 refused: more "
-                                                       "than 67108864 pixels or negative"));
+                                                       "than 16777216 pixels or negative"));
     QVERIFY(!d.read2dData(huge));
     QVERIFY(d.points.isEmpty());
 }
@@ -550,7 +474,7 @@ void TestA2DData::sameAsPlainConversions()
     for (int round = 0; round < 1000; ++round) {
         const QByteArray text = randomMap(rng, 1 + rng.bounded(30));
         writeFile(path, text);
-        const Reference expected = referenceRead(path);
+        const TextMapReference expected = referenceRead(path);
         A2DData d;
         QStringList energies;
         QVERIFY(readQuietly(d, path, &energies));
@@ -573,7 +497,7 @@ void TestA2DData::sameAsPlainConversionsLarge()
     const QByteArray text = randomMap(rng, 150000, false);
     QVERIFY(text.size() > (2 << 20));
     writeFile(path, text);
-    const Reference expected = referenceRead(path);
+    const TextMapReference expected = referenceRead(path);
     A2DData d;
     QStringList energies;
     QVERIFY(readQuietly(d, path, &energies));

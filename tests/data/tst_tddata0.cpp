@@ -336,7 +336,7 @@ void TestTDData0::refusedSizes_data()
     QTest::addColumn<int>("h");
     QTest::newRow("huge") << 100000 << 100000;
     QTest::newRow("product overflows") << 2147483647 << 2147483647;
-    QTest::newRow("just above the limit") << 8192 << 8193;
+    QTest::newRow("just above the limit") << 4096 << 4097;
     QTest::newRow("negative width") << -3 << 2;
     QTest::newRow("negative height") << 3 << -2;
 }
@@ -356,7 +356,7 @@ void TestTDData0::refusedSizes()
     const QList<double> values = map.values;
     QTest::ignoreMessage(QtDebugMsg,
                          qPrintable(QStringLiteral("%1 2dData size %2 x %3 refused: more than "
-                                                   "67108864 pixels or negative")
+                                                   "16777216 pixels or negative")
                                         .arg(path)
                                         .arg(w)
                                         .arg(h)));

@@ -1,0 +1,66 @@
+// libFuzzer target: the text map reader, checked against the plain reading (text stream,
+// QString conversions) whose results its fast path must give bit for bit.
+#include "data/a2ddata.h"
+#include "fuzz/fuzzinput.h"
+#include "tests/data/textmapreference.h"
+
+#include <cstring>
+
+namespace {
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool samePoint(const MapPoint& a, const MapPoint& b)
+{
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.it, b.it) &&
+           sameBits(a.i0, b.i0) && a.extra.isEmpty();
+}
+
+// A text stream drops the line feed after a broken UTF-8 sequence that straddles its own 16 KiB
+// blocks; below that size both readings must agree exactly.
+const size_t CompareBelow = 16000;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzinput::initialize();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString path = fuzzinput::write(data, size);
+    A2DData map;
+    QStringList energies;
+    if (!map.readTextMap(path, [&energies](const QString& e) { energies.append(e); }))
+        fuzzinput::fail("readTextMap: a readable file refused");
+    for (qsizetype i = -1; i <= map.points.size(); ++i)
+        map.muT(int(i));
+    if (size >= CompareBelow)
+        return 0;
+
+    const TextMapReference expected = referenceRead(path);
+    if (map.headerLines != expected.headerLines)
+        fuzzinput::fail("readTextMap: header lines differ");
+    if (energies != expected.energies)
+        fuzzinput::fail("readTextMap: energies differ");
+    if (map.width != expected.width || map.height != expected.height)
+        fuzzinput::fail("readTextMap: size differs", QStringLiteral("%1 x %2, expected %3 x %4")
+                                                         .arg(map.width)
+                                                         .arg(map.height)
+                                                         .arg(expected.width)
+                                                         .arg(expected.height));
+    if (map.points.size() != expected.points.size())
+        fuzzinput::fail(
+            "readTextMap: number of points differs",
+            QStringLiteral("%1, expected %2").arg(map.points.size()).arg(expected.points.size()));
+    for (qsizetype i = 0; i < map.points.size(); ++i) {
+        if (!samePoint(map.points.at(i), expected.points.at(i)))
+            fuzzinput::fail("readTextMap: point differs", QString::number(i));
+    }
+    return 0;
+}
