@@ -592,75 +592,83 @@
     </message>
     <message>
         <source>3ps: a = %1, Valence = %2</source>
-        <translation type="vanished">3ps: a = %1, 価数 = %2</translation>
+        <translation>3ps: a = %1, 価数 = %2</translation>
     </message>
     <message>
         <source>4ps2: a = %1, Valence = %2, t/ts = %3</source>
-        <translation type="vanished">4ps2: a = %1, 価数 = %2, t/ts = %3</translation>
+        <translation>4ps2: a = %1, 価数 = %2, t/ts = %3</translation>
     </message>
     <message>
         <source>, Valence = %1, t = %2</source>
-        <translation type="vanished">, 価数 = %1, t = %2</translation>
+        <translation>, 価数 = %1, t = %2</translation>
     </message>
     <message>
         <source>Result of NEQ :: </source>
-        <translation type="vanished">非等吸収点法の結果 :: </translation>
+        <translation>非等吸収点法の結果 :: </translation>
     </message>
     <message>
         <source>Energy Range is not selected, which should by selected by CB of TR.</source>
-        <translation type="vanished">エネルギー範囲が選択されていません。エネルギー点表のLCFチェックボックスで選択してください。</translation>
+        <translation>エネルギー範囲が選択されていません。エネルギー点表のLCFチェックボックスで選択してください。</translation>
     </message>
     <message>
         <source>Number of Valid Reference files is %1, which is less than 2</source>
-        <translation type="vanished">有効な標準ファイルの数が %1 で、2 未満です</translation>
+        <translation>有効な標準ファイルの数が %1 で、2 未満です</translation>
     </message>
     <message>
         <source>, Valence = %1, Base = %2</source>
-        <translation type="vanished">, 価数 = %1, ベース = %2</translation>
+        <translation>, 価数 = %1, ベース = %2</translation>
     </message>
     <message>
         <source>Result of LCF :: </source>
-        <translation type="vanished">LCFの結果 :: </translation>
+        <translation>LCFの結果 :: </translation>
     </message>
     <message>
         <source>V Point is not selected.</source>
-        <translation type="vanished">V点が選択されていません。</translation>
+        <translation>V点が選択されていません。</translation>
     </message>
     <message>
         <source>Number of valied Ref Files is %1, which is less than 2.</source>
-        <translation type="vanished">有効な標準ファイルの数が %1 で、2 未満です。</translation>
+        <translation>有効な標準ファイルの数が %1 で、2 未満です。</translation>
     </message>
     <message>
         <source>The 1st Ref File is not valid.</source>
-        <translation type="vanished">1番目の標準ファイルが無効です。</translation>
+        <translation>1番目の標準ファイルが無効です。</translation>
     </message>
     <message>
         <source>The 2nd Ref File is not valid.</source>
-        <translation type="vanished">2番目の標準ファイルが無効です。</translation>
+        <translation>2番目の標準ファイルが無効です。</translation>
     </message>
     <message>
         <source>Target File1 is not valid.</source>
-        <translation type="vanished">未知試料ファイルが無効です。</translation>
+        <translation>未知試料ファイルが無効です。</translation>
     </message>
     <message>
         <source>Number of selected data sets %1 is not %2.</source>
-        <translation type="vanished">選択したデータセットの数 %1 が %2 ではありません。</translation>
+        <translation>選択したデータセットの数 %1 が %2 ではありません。</translation>
     </message>
     <message>
         <source>V Point is not selected</source>
-        <translation type="vanished">V点が選択されていません</translation>
+        <translation>V点が選択されていません</translation>
     </message>
     <message>
         <source>Ref File %1 is not valid.</source>
-        <translation type="vanished">標準ファイル %1 が無効です。</translation>
+        <translation>標準ファイル %1 が無効です。</translation>
     </message>
     <message>
         <source>Number of selected data sets %1 is less than %2.</source>
-        <translation type="vanished">選択したデータセットの数 %1 が %2 未満です。</translation>
+        <translation>選択したデータセットの数 %1 が %2 未満です。</translation>
     </message>
     <message>
         <source>Can&apos;t open the file [%1]</source>
-        <translation type="vanished">ファイル [%1] を開けません</translation>
+        <translation>ファイル [%1] を開けません</translation>
+    </message>
+    <message>
+        <source>Number of selected data sets other than V Points %1 is less than %2.</source>
+        <translation>V点以外の選択したデータセットの数 %1 が %2 未満です。</translation>
+    </message>
+    <message>
+        <source>Map size %1 x %2 is too large.</source>
+        <translation>マップの大きさ %1 x %2 が大きすぎます。</translation>
     </message>
 </context>
 <context>

@@ -2,8 +2,9 @@
 
 #include <array>
 
-// One small square system A·x = b with its LU factors, solved by LinearSolver.
-// Storage is fixed and inline, so the per-pixel fits never touch the heap.
+// One small square system A·x = b with its LU factors, solved as LinearSolver solves it (the same
+// operations in the same order, so the same bits) with the size fixed at compile time, which
+// per-pixel fits need for speed. Storage is fixed and inline, so they never touch the heap.
 // As with LinearSolver's allocations, the contents start undefined.
 class DenseSystem
 {
@@ -12,9 +13,6 @@ public:
 
     // Throws std::invalid_argument unless 0 <= n <= maxSize.
     explicit DenseSystem(int n);
-    // The row pointers handed to the solver point into this object.
-    DenseSystem(const DenseSystem&) = delete;
-    DenseSystem& operator=(const DenseSystem&) = delete;
 
     int size() const { return m_n; }
     double& a(int row, int column) { return m_a[row * maxSize + column]; }
@@ -38,7 +36,6 @@ public:
 
 private:
     using Matrix = std::array<double, maxSize * maxSize>;
-    using Rows = std::array<double*, maxSize>;
 
     // Left unset on construction: a map builds one system per pixel.
     int m_n;
@@ -49,7 +46,4 @@ private:
     std::array<double, maxSize> m_y;
     std::array<double, maxSize> m_x;
     std::array<int, maxSize> m_perm;
-    Rows m_aRows;
-    Rows m_lRows;
-    Rows m_uRows;
 };

@@ -64,9 +64,9 @@ void solvePixel(const double* basis, const double* lower, const double* upper, c
         for (int p = 0; p < N; ++p)
             y[p] += basis[p] * t[i];
     }
-    // Forward substitution; the division by the unit diagonal is kept as the solver does it.
+    // Forward substitution; the solver's division by the unit diagonal changes no bits and is
+    // left out.
     for (int k = 1; k < N; ++k) {
-        y[k - 1] = y[k - 1] / lower[(k - 1) * N + (k - 1)];
         for (int j = k; j < N; ++j)
             y[j] = y[j] - y[k - 1] * lower[j * N + (k - 1)];
     }

@@ -30,6 +30,7 @@ class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 class QStylePainter;
+struct ValenceMix;
 
 // The analysis panel: the four reference rows, the target spectrum, the eight energy points,
 // display-only spectra, the edge and background settings, the results, and the graph and map
@@ -37,8 +38,8 @@ class QStylePainter;
 // calculations whenever an input changes.
 //
 // The form's widgets are public (Ui_FourPs), so that tests and the batch program can drive the
-// panel as a user would. The calculations live in calc/fourpscalc.cpp, the painting in
-// panel/fourpsdrawing.cpp.
+// panel as a user would. The calculations live in calc/fourpscalc.cpp, the result file in
+// calc/fourpswrite.cpp, the painting in panel/fourpsdrawing.cpp.
 class FourPs : public QFrame, public Ui_FourPs
 {
     Q_OBJECT
@@ -169,7 +170,7 @@ private slots:
     void calcMap();    // calc/fourpscalc.cpp
     void calcTarget(); // calc/fourpscalc.cpp
     void calcAndWrite();
-    void write(); // calc/fourpscalc.cpp
+    void write(); // calc/fourpswrite.cpp
     void clearLCFvs4PS(MouseC* m);
     void newColorLCFvs4PS(MouseC* m);
     void updateDMap();
@@ -199,6 +200,8 @@ private:
 
     // Computations (calc/fourpscalc.cpp).
     double valenceFromA(double a) const;
+    // valenceFromA with the reference rows read once, for every pixel of a map.
+    ValenceMix valenceMix() const;
     double edgeJumpRatio() const;
     FourPsInputs collectFourPsInputs() const;
     void threePsTarget();
@@ -210,6 +213,10 @@ private:
     void neqMap(NeqBackground background);
     void threePsMap();
     void fourPsLSMap();
+    // Gives resultData the header lines and size of source, with that many points (reused from
+    // the last map where they fit); false, with a message and nothing changed, for a size too
+    // large to hold.
+    bool takeMapGeometry(const A2DData& source);
 
     // Drawing (panel/fourpsdrawing.cpp).
     void autoMapRange(bool keepUpper);

@@ -19,7 +19,8 @@ class Displays : public QFrame
     Q_OBJECT
 
 public:
-    enum DispId {
+    // int-based, so that any identity a caller passes (also one outside the list) is a value.
+    enum DispId : int {
         Ref1 = 0,
         Ref2 = 1,
         Ref3 = 2,

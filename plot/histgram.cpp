@@ -2,12 +2,10 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QTextStream>
-
-#include <cmath>
 
 namespace {
 double editNumber(const QLineEdit* e)
@@ -43,23 +41,6 @@ void Histgram::prepare()
     counts = QList<int>(bins, 0);
 }
 
-void Histgram::add(double v)
-{
-    if (bins <= 0)
-        return; // an empty histogram counts nothing
-    const double k = std::floor((v - from) / width);
-    // NaN compares false both ways, so an unusable position is counted below explicitly.
-    if (std::isnan(k) || k < 0) {
-        below++;
-    } else if (k >= bins) {
-        above++;
-    } else {
-        int& c = counts[static_cast<int>(k)];
-        c++;
-        maxCount = std::max(maxCount, c);
-    }
-}
-
 QString Histgram::savePath(const QString& mapFile, const QString& tag)
 {
     const QFileInfo info(mapFile);
@@ -73,8 +54,9 @@ QString Histgram::savePath(const QString& mapFile, const QString& tag)
 
 bool Histgram::save(QString mapFile, QString tag)
 {
-    QFile file(savePath(mapFile, tag));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    // Renamed over the old file only when complete: a failed write keeps the previous one.
+    QSaveFile file(savePath(mapFile, tag));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QTextStream out(&file);
     for (int i = -1; i <= bins; i++) {
@@ -85,6 +67,7 @@ bool Histgram::save(QString mapFile, QString tag)
                    .arg(from + (i + 1) * width, 0, 'g', -1)
                    .arg(count);
     }
-    file.close();
-    return true;
+    out.flush();
+    // QSaveFile commits a file whose writes came up short; the stream notices them.
+    return out.status() == QTextStream::Ok && file.commit();
 }

@@ -30,11 +30,28 @@ public:
     // unchecked) and clears the counts.
     void prepare();
     // Counts one value: into its bin, below the first bin (also a value that is not a number,
-    // or whose bin position is not one), or above the last bin.
-    void add(double v);
+    // or whose bin position is not one), or above the last bin. Inline: a map counts millions.
+    void add(double v)
+    {
+        if (bins <= 0)
+            return; // an empty histogram counts nothing
+        const double q = (v - from) / width;
+        // floor(q) < 0 exactly when q < 0, floor(q) >= bins when q >= bins; NaN fails both
+        // comparisons and counts below.
+        if (!(q >= 0)) {
+            below++;
+        } else if (q >= bins) {
+            above++;
+        } else {
+            int& c = counts[static_cast<int>(q)];
+            c++;
+            if (c > maxCount)
+                maxCount = c;
+        }
+    }
     // Writes the histogram next to mapFile as <completeBaseName>_<tag>.<suffix>, bins + 2
     // lines "start centre end  count" (the below line first, the above line last). Returns
-    // whether the file could be opened.
+    // whether the file was written; a file of that name is replaced only by a complete one.
     bool save(QString mapFile, QString tag);
     // The file save() writes for mapFile and tag.
     static QString savePath(const QString& mapFile, const QString& tag);

@@ -9,6 +9,12 @@
 #include <limits>
 #include <numeric>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
 class TestHistgram : public QObject
 {
     Q_OBJECT
@@ -26,6 +32,7 @@ private slots:
     void saveName();
     void saveBesideMissingMapFile();
     void saveFails();
+    void failedSaveKeepsPreviousFile();
 };
 
 namespace {
@@ -277,6 +284,42 @@ void TestHistgram::saveFails()
     QCOMPARE(Histgram::savePath(dir.filePath("missing/res.txt"), "HGAlpha"),
              QFileInfo(dir.path()).absoluteFilePath() + "/missing/res_HGAlpha.txt");
     QVERIFY(!QFile::exists("res_HGAlpha.txt"));
+}
+
+void TestHistgram::failedSaveKeepsPreviousFile()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString map = dir.filePath("res.txt");
+    const QString hist = dir.filePath("res_HGAlpha.txt");
+    QFile old(hist);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("previous\n");
+    old.close();
+
+    Bound b("0", "1", "3");
+    b.h.add(0.5);
+    // Every write beyond 4 bytes fails, for root too: the new file cannot be completed.
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limit = saved;
+    limit.rlim_cur = 4;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool written = b.h.save(map, "HGAlpha");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    QVERIFY(!written);
+    QCOMPARE(readLines(hist), QStringList{"previous"});
+    // No temporary file is left behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"res_HGAlpha.txt"});
+    // Without the limit the file is replaced.
+    QVERIFY(b.h.save(map, "HGAlpha"));
+    QCOMPARE(readLines(hist).size(), 5);
+#else
+    QSKIP("needs a file size limit");
+#endif
 }
 
 QTEST_MAIN(TestHistgram)

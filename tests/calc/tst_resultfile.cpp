@@ -1,0 +1,416 @@
+#include "panelfixture.h"
+#include "plot/histgram.h"
+
+#include <QDir>
+#include <QtTest>
+
+#include <limits>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+using namespace fixture;
+
+namespace {
+
+const double Inf = std::numeric_limits<double>::infinity();
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The lines of a text file; the line end of the last line ends the list.
+QStringList fileLines(const QString& path)
+{
+    QStringList lines = QString::fromUtf8(contents(path)).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// A field of the result file: right-aligned in 10 characters.
+QString f(const char* number)
+{
+    return QString::fromLatin1(number).rightJustified(10);
+}
+
+// A four points pixel line.
+QString fourPsLine(const char* x, const char* y, const char* a, const char* valence,
+                   const char* thickness)
+{
+    return " " + f(x) + " " + f(y) + "    " + f(a) + " " + f(valence) + " " + f(thickness);
+}
+
+// A non-equivalent pixel line.
+QString neqLine(std::initializer_list<const char*> fields)
+{
+    QString line;
+    for (const char* field : fields)
+        line += " " + f(field);
+    return line;
+}
+
+bool writeFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+// "Write" with path in the result-file selector; the boxes that came up.
+std::unique_ptr<BoxCloser> write(const Panel& panel, const QString& path)
+{
+    choose(panel->SaveFSelect, path);
+    auto closer = std::make_unique<BoxCloser>();
+    panel->WriteB->click();
+    return closer;
+}
+
+// A non-equivalent result of w × h pixels whose value k of pixel n is 10·n + k + 0.5.
+void prepareNeqResult(A2DData& r, int w, int h)
+{
+    r.clear();
+    r.headerLines = QStringList{"# ENERGY = 8390", "# comment"};
+    r.width = w;
+    r.height = h;
+    for (int n = 0; n < w * h; ++n) {
+        MapPoint p;
+        p.x = n % w;
+        p.y = n / w;
+        for (int k = 0; k < FourPs::MapCount; ++k)
+            p.extra.append(10 * n + k + 0.5);
+        r.points.append(p);
+    }
+    r.valid = true;
+}
+
+#ifdef Q_OS_UNIX
+// Makes every write beyond bytes fail, for root too, while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = bytes;
+        ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool ok = false;
+
+private:
+    rlimit old{};
+    void (*previous)(int) = nullptr;
+};
+#endif
+
+} // namespace
+
+class TestResultFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fourPointsExample();
+    void columnLine_data();
+    void columnLine();
+    void fourPointsFields();
+    void shortListsAndMissingPoints();
+    void emptyResult_data();
+    void emptyResult();
+    void overwriteWarning();
+    void failedWrite_data();
+    void failedWrite();
+};
+
+void TestResultFile::fourPointsExample()
+{
+    QTemporaryDir dir;
+    Panel panel;
+    panel.loadReference(dir, 0, 1.0);
+    panel.loadReference(dir, 1, 1.0);
+    panel.setValences(3, 2);
+    panel.fourPoints();
+    panel.usePoints(3);
+    // a = 0.5 and t/ts = 1 at both pixels of a 2 × 1 map.
+    const double t[] = {0, 1, 0.5};
+    const double x[] = {0, 1, 1};
+    const double y[] = {0, 1, 0};
+    const double e[] = {8313, 8381, 8390};
+    for (int i = 0; i < 3; ++i) {
+        const double v = t[i];
+        panel.loadMap(i, writeMap(dir, QStringLiteral("map%1.dat").arg(i), 2, 1, e[i],
+                                  [v](int, int) { return v; }));
+        setNumber(panel.point(i)->Mut1, x[i]);
+        setNumber(panel.point(i)->Mut2, y[i]);
+    }
+
+    const QString path = dir.filePath("res.dat");
+    const auto boxes = write(panel, path);
+    QVERIFY(boxes->titles.isEmpty());
+    QStringList expected = {"# zelv result map V1.0"};
+    expected += panel.point(2)->headerLines;
+    expected += QStringList{
+        "",
+        fourPsLine("0", "0", "0.5", "2.5", "1"),
+        fourPsLine("1", "0", "0.5", "2.5", "1"),
+        "",
+    };
+    QCOMPARE(panel.point(2)->headerLines.size(), 3);
+    QCOMPARE(fileLines(path), expected);
+
+    // The histograms beside it: 51 bins and the lines below and above.
+    for (const char* tag : {"HGAlpha", "HGThick"}) {
+        const QStringList lines = fileLines(dir.filePath(QStringLiteral("res_%1.dat").arg(tag)));
+        QCOMPARE(lines.size(), 53);
+        int total = 0;
+        for (const QString& line : lines)
+            total += line.split(' ').last().toInt();
+        QCOMPARE(total, 2);
+    }
+    const QStringList valences = fileLines(dir.filePath("res_HGAlpha.dat"));
+    const Histgram* h = panel->valenceHistogram();
+    const int bin = int((2.5 - h->getFrom()) / h->getWidth());
+    QVERIFY(valences.at(bin + 1).endsWith("  2"));
+}
+
+void TestResultFile::columnLine_data()
+{
+    QTest::addColumn<QList<int>>("recorded");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QString>("firstPixel");
+
+    QTest::newRow("default: valence and total")
+        << QList<int>{11, 12} << "# y x Valence Total-dMut" << neqLine({"0", "0", "11.5", "12.5"});
+    QTest::newRow("valence only") << QList<int>{11} << "# y x Valence"
+                                  << neqLine({"0", "0", "11.5"});
+    QTest::newRow("none") << QList<int>{} << "# y x" << neqLine({"0", "0"});
+    QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}
+                         << "# y x alpha1 alpha2 alpha3 alpha4 dMut1 dMut2 dMut3 dMut4 Mut0 C1 "
+                            "C2 Valence Total-dMut"
+                         << neqLine({"0", "0", "0.5", "1.5", "2.5", "3.5", "4.5", "5.5", "6.5",
+                                     "7.5", "8.5", "9.5", "10.5", "11.5", "12.5"});
+}
+
+void TestResultFile::columnLine()
+{
+    QFETCH(QList<int>, recorded);
+    QFETCH(QString, columns);
+    QFETCH(QString, firstPixel);
+
+    QTemporaryDir dir;
+    Panel panel;
+    QCheckBox* boxes[] = {panel->RecRatio1, panel->RecRatio2, panel->RecRatio3, panel->RecRatio4,
+                          panel->RecDMut1,  panel->RecDMut2,  panel->RecDMut3,  panel->RecDMut4,
+                          panel->RecMut0,   panel->RecC1,     panel->RecC2,     panel->RecValence,
+                          panel->RecAmount};
+    QVERIFY(panel->RecValence->isChecked());
+    QVERIFY(panel->RecAmount->isChecked());
+    for (int i = 0; i < FourPs::MapCount; ++i)
+        boxes[i]->setChecked(recorded.contains(i));
+    // No reference is loaded, so the map calculation of "Write" stops and this result stays.
+    prepareNeqResult(panel->results(), 3, 2);
+
+    const QString path = dir.filePath("res.dat");
+    write(panel, path);
+    const QStringList lines = fileLines(path);
+    QCOMPARE(lines.size(), 1 + 2 + 1 + 1 + 2 * (3 + 1));
+    QCOMPARE(lines.mid(0, 5),
+             (QStringList{"# zelv result map V1.0", "# ENERGY = 8390", "# comment", "", columns}));
+    QCOMPARE(lines.at(5), firstPixel);
+    // Rows of three pixel lines, each row followed by an empty line.
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const QStringList fields = lines.at(5 + y * 4 + x).split(' ', Qt::SkipEmptyParts);
+            QCOMPARE(fields.size(), 2 + recorded.size());
+            QCOMPARE(fields.at(0).toDouble(), double(x));
+            QCOMPARE(fields.at(1).toDouble(), double(y));
+            for (int k = 0; k < recorded.size(); ++k)
+                QCOMPARE(fields.at(2 + k).toDouble(), 10 * (x + 3 * y) + recorded.at(k) + 0.5);
+        }
+        QCOMPARE(lines.at(5 + y * 4 + 3), QString());
+    }
+}
+
+void TestResultFile::fourPointsFields()
+{
+    QTemporaryDir dir;
+    Panel panel;
+    A2DData& r = panel->results();
+    r.clear();
+    r.width = 3;
+    r.height = 1;
+    MapPoint p;
+    p.x = -Inf;
+    p.y = NaN;
+    p.it = 1.5e-07;
+    p.i0 = 123456789;
+    r.points.append(p);
+    p.x = Inf;
+    p.y = 1234567;
+    p.it = -2.5;
+    p.i0 = 0.000123;
+    r.points.append(p);
+    r.valid = false;
+
+    const QString path = dir.filePath("res.dat");
+    write(panel, path);
+    // With no valid reference the valence is 0; the third pixel has no point: all zeros.
+    QCOMPARE(fileLines(path), (QStringList{
+                                  "# zelv result map V1.0",
+                                  "",
+                                  fourPsLine("-inf", "nan", "1.5e-07", "0", "1.23457e+08"),
+                                  fourPsLine("inf", "1.23457e+06", "-2.5", "0", "0.000123"),
+                                  fourPsLine("0", "0", "0", "0", "0"),
+                                  "",
+                              }));
+}
+
+void TestResultFile::shortListsAndMissingPoints()
+{
+    QTemporaryDir dir;
+    Panel panel;
+    A2DData& r = panel->results();
+    prepareNeqResult(r, 2, 2);
+    r.points[1].extra.resize(12); // no "Total-dMut"
+    r.points.removeLast();        // pixel (1, 1) missing
+
+    const QString path = dir.filePath("res.dat");
+    write(panel, path);
+    QCOMPARE(fileLines(path).mid(4), (QStringList{
+                                         "# y x Valence Total-dMut",
+                                         neqLine({"0", "0", "11.5", "12.5"}),
+                                         neqLine({"1", "0", "21.5", "0"}),
+                                         "",
+                                         neqLine({"0", "1", "31.5", "32.5"}),
+                                         neqLine({"0", "0", "0", "0"}),
+                                         "",
+                                     }));
+}
+
+void TestResultFile::emptyResult_data()
+{
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("four points") << false << QStringList{"# zelv result map V1.0", ""};
+    QTest::newRow("non-equivalent")
+        << true << QStringList{"# zelv result map V1.0", "", "# y x Valence Total-dMut"};
+}
+
+void TestResultFile::emptyResult()
+{
+    QFETCH(bool, valid);
+    QFETCH(QStringList, lines);
+
+    QTemporaryDir dir;
+    Panel panel;
+    QVERIFY(panel->results().points.isEmpty());
+    panel->results().valid = valid;
+    const QString path = dir.filePath("res.dat");
+    write(panel, path);
+    QCOMPARE(fileLines(path), lines);
+}
+
+void TestResultFile::overwriteWarning()
+{
+    QTemporaryDir dir;
+    Panel panel;
+    prepareNeqResult(panel->results(), 2, 1);
+    const QString path = dir.filePath("res.dat");
+
+    auto boxes = write(panel, path);
+    QVERIFY(boxes->titles.isEmpty());
+    const QByteArray first = contents(path);
+
+    prepareNeqResult(panel->results(), 1, 1);
+    boxes.reset();
+    boxes = write(panel, path);
+    QCOMPARE(boxes->titles, QStringList{"Over Write"});
+    QCOMPARE(boxes->texts, QStringList{"The file res.dat is already there."});
+    const QByteArray second = contents(path);
+    QVERIFY(second != first);
+    QCOMPARE(fileLines(path).size(), 1 + 2 + 1 + 1 + 2);
+    // Nothing but the result and its two histograms.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             (QStringList{"res.dat", "res_HGAlpha.dat", "res_HGThick.dat"}));
+}
+
+void TestResultFile::failedWrite_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("writing fails") << "limit";
+    QTest::newRow("folder missing") << "missing";
+    QTest::newRow("path is a folder") << "folder";
+}
+
+void TestResultFile::failedWrite()
+{
+    QFETCH(QString, how);
+
+    QTemporaryDir dir;
+    Panel panel;
+    prepareNeqResult(panel->results(), 4, 3);
+    QString path = dir.filePath("res.dat");
+    const QByteArray old = "# zelv result map V1.0\n\nthe previous result\n";
+    if (how == "limit") {
+        QVERIFY(writeFile(path, old));
+        QVERIFY(writeFile(dir.filePath("res_HGAlpha.dat"), "previous valences\n"));
+        QVERIFY(writeFile(dir.filePath("res_HGThick.dat"), "previous amounts\n"));
+    } else if (how == "missing") {
+        path = dir.filePath("missing/res.dat");
+    } else {
+        QVERIFY(QDir(dir.path()).mkdir("res.dat"));
+    }
+
+    std::unique_ptr<BoxCloser> boxes;
+    QStringList lines;
+    if (how == "limit") {
+#ifdef Q_OS_UNIX
+        // Any write beyond 16 bytes fails: the new file cannot be completed.
+        FileSizeLimit limit(16);
+        QVERIFY(limit.ok);
+        lines = panel.newMessages([&] { boxes = write(panel, path); });
+#else
+        QSKIP("needs a file size limit");
+#endif
+    } else {
+        lines = panel.newMessages([&] { boxes = write(panel, path); });
+    }
+
+    QCOMPARE(lines.last(), QStringLiteral("Can't open the file [%1]").arg(path));
+    QCOMPARE(lines.filter("Can't open").size(), 1);
+    if (how == "limit") {
+        QCOMPARE(boxes->titles, QStringList{"Over Write"});
+        // The previous files stay as they were, and no temporary file is left behind.
+        QCOMPARE(contents(path), old);
+        QCOMPARE(contents(dir.filePath("res_HGAlpha.dat")), QByteArray("previous valences\n"));
+        QCOMPARE(contents(dir.filePath("res_HGThick.dat")), QByteArray("previous amounts\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{"res.dat", "res_HGAlpha.dat", "res_HGThick.dat"}));
+    } else if (how == "missing") {
+        QVERIFY(boxes->titles.isEmpty());
+        QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+    } else {
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(QDir(path).isEmpty());
+    }
+}
+
+QTEST_MAIN(TestResultFile)
+#include "tst_resultfile.moc"
