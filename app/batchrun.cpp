@@ -43,7 +43,8 @@ const char* const HelpText =
     "  --point ENERGY=MAP     an energy point and its map file (text map or 2dData); up to 8,\n"
     "                         in row order; the given points are used; an empty ENERGY (=MAP)\n"
     "                         takes the energy from the map file's ENERGY header\n"
-    "  --v-point N            the V point (1 ... 8); required by --method points\n"
+    "  --v-point N            the V point (1 ... 8); required by --method points; the\n"
+    "                         non-equivalent method keeps the window's mark on point 3\n"
     "  --lcf-points N[,N...]  the points of the LCF fit range (needs --target)\n"
     "  --unused N[,N...]      points that are loaded but not used\n"
     "  --edge E0              the edge energy (default: the edge found in the last reference)\n"
@@ -561,7 +562,8 @@ bool BatchRun::setUpInputs(FourPs& panel)
         AEPoint* p = panel.energyPoint(i);
         const int number = i + 1;
         setBox(p->UseCB, i < o.points.size() && !o.unused.contains(number));
-        setBox(p->VPointCB, o.vPoint == number);
+        if (o.vPoint != 0)
+            setBox(p->VPointCB, o.vPoint == number);
         setBox(p->LCFCB, o.lcfPoints.contains(number));
     }
 

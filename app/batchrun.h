@@ -53,7 +53,9 @@ public:
         QList<Ref> refs;
         QString target;
         QList<Point> points;
-        int vPoint = 0; // 1 … 8, 0: none
+        // 1 … 8; 0: the window's mark (point 3), which the non-equivalent method does not use
+        // but its target calculation asks for.
+        int vPoint = 0;
         QList<int> lcfPoints;
         QList<int> unused;
         QString edge; // empty: the edge found in the last reference

@@ -221,7 +221,8 @@ void analyseInWindow(FourPs& panel, const BatchRun::Options& o)
     for (int i = 0; i < FourPs::PointCount; ++i) {
         AEPoint* p = panel.energyPoint(i);
         setBox(p->UseCB, i < o.points.size() && !o.unused.contains(i + 1));
-        setBox(p->VPointCB, o.vPoint == i + 1);
+        if (o.vPoint != 0)
+            setBox(p->VPointCB, o.vPoint == i + 1);
         setBox(p->LCFCB, o.lcfPoints.contains(i + 1));
     }
 
