@@ -472,7 +472,7 @@ int BatchRun::run(QCoreApplication& app, QTextStream& out, QTextStream& err)
 {
     Options o;
     QString error;
-    if (!parse(app.arguments(), o, error) || !checkFiles(o, error)) {
+    if (!parse(app.arguments(), o, error)) {
         err << "zela-batch: " << error << Qt::endl;
         return UsageError;
     }
@@ -483,6 +483,10 @@ int BatchRun::run(QCoreApplication& app, QTextStream& out, QTextStream& err)
     if (o.version) {
         out << "zela-batch " << QCoreApplication::applicationVersion() << Qt::endl;
         return Success;
+    }
+    if (!checkFiles(o, error)) {
+        err << "zela-batch: " << error << Qt::endl;
+        return UsageError;
     }
 
     // The readers' debug diagnostics ("size ...") would bury the panel's messages; they stay
