@@ -1,0 +1,899 @@
+#include "app/batchprogress.h"
+#include "app/batchrun.h"
+#include "data/aepoint.h"
+#include "panel/fourps.h"
+#include "selectors/afileselect.h"
+#include "selectors/areffile.h"
+#include "selectors/axafsfileselect.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QUrl>
+#include <QtTest>
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+const double PointEnergies[] = {8330, 8342, 8348, 8354, 8400};
+
+QString fixture(const QString& name)
+{
+    return QDir(QStringLiteral(ZELV_TEST_DIR "/fixtures/batch")).filePath(name);
+}
+
+QString example(const QString& name)
+{
+    return QDir(QStringLiteral(ZELV_EXAMPLES_DIR "/data")).filePath(name);
+}
+
+// Map file k (1 … 5) of the synthetic set.
+QString mapFile(int k)
+{
+    return fixture(QStringLiteral("map%1-%2eV.dat").arg(k).arg(PointEnergies[k - 1]));
+}
+
+// The two references (valence 2 and 3), the target and the first n maps, energies from the
+// maps' headers.
+QStringList synthetic(int n = 5)
+{
+    QStringList args = {QStringLiteral("--ref"),    "2=" + fixture("ref-v2.dat"),
+                        QStringLiteral("--ref"),    "3=" + fixture("ref-v3.dat"),
+                        QStringLiteral("--target"), fixture("target.dat")};
+    for (int k = 1; k <= n; ++k)
+        args << QStringLiteral("--point") << "=" + mapFile(k);
+    return args;
+}
+
+struct Run
+{
+    int status = -1; // -1: did not finish
+    QString out;
+    QString err;
+};
+
+Run runBatch(const QStringList& args,
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZELV_BATCH_PATH), args);
+    Run r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    if (p.exitStatus() == QProcess::NormalExit)
+        r.status = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+QString histogramFile(const QString& result, const char* tag)
+{
+    const QFileInfo info(result);
+    return info.dir().filePath(info.completeBaseName() + "_" + tag + "." + info.suffix());
+}
+
+// The rows of a result map file of the non-equivalent method, by column name ("x", "y", …).
+QList<QMap<QString, double>> readResult(const QString& path)
+{
+    QList<QMap<QString, double>> rows;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return rows;
+    QStringList columns;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).simplified();
+        if (line.startsWith(QLatin1String("# y x"))) {
+            columns = line.mid(2).split(QLatin1Char(' '));
+            // The coordinates are written x first, whatever the column line says.
+            columns[0] = QStringLiteral("x");
+            columns[1] = QStringLiteral("y");
+            continue;
+        }
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList items = line.split(QLatin1Char(' '));
+        QMap<QString, double> row;
+        for (int i = 0; i < items.size() && i < columns.size(); ++i)
+            row.insert(columns.at(i), items.at(i).toDouble());
+        rows.append(row);
+    }
+    return rows;
+}
+
+// ---- A user at the window ----
+
+void typeInto(QLineEdit* edit, const QString& text)
+{
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void click(QAbstractButton* b)
+{
+    QVERIFY(b->isVisible());
+    QPoint at = b->rect().center();
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    if (qobject_cast<QRadioButton*>(b) != nullptr)
+        at = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, b).center();
+    else if (qobject_cast<QCheckBox*>(b) != nullptr)
+        at = b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, b).center();
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void setBox(QAbstractButton* b, bool on)
+{
+    if (b->isChecked() != on)
+        click(b);
+    QCOMPARE(b->isChecked(), on);
+}
+
+void dropFile(QWidget* target, const QString& path)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+// The analysis of the options done by hand in a shown panel, in a user's order: valences,
+// references (by their dialogs), the target (dropped), all maps at once, then the settings.
+void analyseInWindow(FourPs& panel, const BatchRun::Options& o)
+{
+    for (int i = 0; i < o.refs.size(); ++i)
+        typeInto(panel.refRow(i)->ui().Valence, o.refs.at(i).valence);
+    // A "Use" button cannot be clicked off; the row's own setter does it.
+    for (int i = o.refs.size(); i < FourPs::RefCount; ++i)
+        panel.refRow(i)->setUse(false);
+    for (int i = 0; i < o.refs.size(); ++i)
+        emit panel.refRow(i)->ui().XafsFS->fileDialog()->fileSelected(o.refs.at(i).file);
+    if (!o.target.isEmpty())
+        dropFile(panel.TargetFile, o.target);
+
+    QStringList maps;
+    for (const BatchRun::Point& p : o.points)
+        maps << p.file;
+    emit panel.multiFileSelector()->fileDialog()->filesSelected(maps);
+    for (int i = 0; i < o.points.size(); ++i) {
+        if (!o.points.at(i).energy.isEmpty())
+            typeInto(panel.energyPoint(i)->Energy, o.points.at(i).energy);
+    }
+
+    if (o.victoreen || o.refPost || o.targetPost) {
+        click(panel.DispCondsB);
+        QCoreApplication::processEvents(); // lays out the frame just shown
+    }
+    if (o.fourPoints)
+        click(panel.radioButton);
+    if (o.victoreen)
+        click(panel.NonEquivBGVic);
+    if (o.refPost)
+        click(panel.SubPostEforRef);
+    if (o.targetPost)
+        click(panel.SubPostEforTarget);
+    if (!o.preEnd.isEmpty())
+        typeInto(panel.PreEEndDE, o.preEnd);
+    if (!o.postStart.isEmpty())
+        typeInto(panel.PostEStartDE, o.postStart);
+    if (!o.edge.isEmpty())
+        typeInto(panel.EdgeE, o.edge);
+
+    for (int i = 0; i < FourPs::PointCount; ++i) {
+        AEPoint* p = panel.energyPoint(i);
+        setBox(p->UseCB, i < o.points.size() && !o.unused.contains(i + 1));
+        if (o.vPoint != 0)
+            setBox(p->VPointCB, o.vPoint == i + 1);
+        setBox(p->LCFCB, o.lcfPoints.contains(i + 1));
+    }
+
+    if (o.histValence.set) {
+        setBox(panel.HgAAuto, false);
+        typeInto(panel.HgAFrom, o.histValence.from);
+        typeInto(panel.HgATo, o.histValence.to);
+        typeInto(panel.HgABoxes, o.histValence.bins);
+    }
+    if (o.histThickness.set) {
+        setBox(panel.HgTAuto, false);
+        typeInto(panel.HgTFrom, o.histThickness.from);
+        typeInto(panel.HgTTo, o.histThickness.to);
+        typeInto(panel.HgTBoxes, o.histThickness.bins);
+    }
+    const QList<QCheckBox*> record = {
+        panel.RecRatio1, panel.RecRatio2,  panel.RecRatio3, panel.RecRatio4, panel.RecDMut1,
+        panel.RecDMut2,  panel.RecDMut3,   panel.RecDMut4,  panel.RecMut0,   panel.RecC1,
+        panel.RecC2,     panel.RecValence, panel.RecAmount,
+    };
+    for (int i = 0; i < record.size(); ++i)
+        setBox(record.at(i), o.record.contains(i));
+
+    emit panel.SaveFSelect->fileDialog()->fileSelected(o.out);
+    if (!o.target.isEmpty())
+        click(panel.CalcTargetB);
+    if (!o.lcfPoints.isEmpty())
+        click(panel.LCFB);
+    click(panel.WriteB);
+}
+
+} // namespace
+
+class TestBatchRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parseErrors_data();
+    void parseErrors();
+    void parseOptions();
+    void language_data();
+    void language();
+    void progressNotes();
+    void progressQuietWhenQuick();
+    void helpAndVersion();
+    void offscreenByItself();
+    void usageErrors_data();
+    void usageErrors();
+    void existingOutputKept_data();
+    void existingOutputKept();
+    void sameAsWindow_data();
+    void sameAsWindow();
+    void recoversKnownValences();
+    void rejectedCalculation_data();
+    void rejectedCalculation();
+    void forceReplaces();
+    void writeFailure_data();
+    void writeFailure();
+    void readmeExample();
+};
+
+void TestBatchRun::parseErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+
+    const QString out = QStringLiteral("--out=r.dat");
+    QTest::newRow("unknown option") << QStringList{"--bogus", out} << "Unknown option 'bogus'.";
+    QTest::newRow("letters are no bundle") << QStringList{"-ej", out} << "Unknown option 'ej'.";
+    QTest::newRow("argument") << QStringList{"stray", out} << "unexpected argument 'stray'";
+    QTest::newRow("no out") << QStringList{} << "--out RESULT is required";
+    QTest::newRow("missing value") << QStringList{out, "--edge"} << "Missing value after '--edge'.";
+    QTest::newRow("valence") << QStringList{"--ref", "two=a.dat", out}
+                             << "--ref: valence 'two' is not a number";
+    QTest::newRow("no file") << QStringList{"--ref", "2", out} << "--ref: '2' has no =FILE";
+    QTest::newRow("empty file") << QStringList{"--point", "8330=", out}
+                                << "--point: '8330=' has no =FILE";
+    QTest::newRow("energy") << QStringList{"--point", "8x=m.dat", out}
+                            << "--point: energy '8x' is not a positive number";
+    QTest::newRow("negative energy") << QStringList{"--point", "-5=m.dat", out}
+                                     << "--point: energy '-5' is not a positive number";
+    QStringList five;
+    for (int i = 0; i < 5; ++i)
+        five << "--ref"
+             << "2=a.dat";
+    QTest::newRow("five references") << (five << out) << "more than 4 references";
+    QStringList nine;
+    for (int i = 0; i < 9; ++i)
+        nine << "--point"
+             << "=m.dat";
+    QTest::newRow("nine points") << (nine << out) << "more than 8 points";
+    QTest::newRow("edge") << QStringList{"--edge", "83s0", out} << "--edge: '83s0' is not a number";
+    QTest::newRow("infinite edge")
+        << QStringList{"--edge", "inf", out} << "--edge: 'inf' is not a number";
+    QTest::newRow("pre-end") << QStringList{"--pre-end", "", out}
+                             << "--pre-end: '' is not a number";
+    QTest::newRow("v-point 0") << QStringList{"--v-point", "0", out}
+                               << "--v-point: '0' is not a point number (1 to 8)";
+    QTest::newRow("v-point 9") << QStringList{"--v-point", "9", out}
+                               << "--v-point: '9' is not a point number (1 to 8)";
+    QTest::newRow("v-point not given") << QStringList{"--point", "=m.dat", "--v-point", "2", out}
+                                       << "--v-point 2: there is no point 2";
+    QTest::newRow("v-point unused")
+        << QStringList{"--point", "=m.dat", "--v-point", "1", "--unused", "1", out}
+        << "--v-point 1 is also in --unused";
+    QTest::newRow("lcf list") << QStringList{"--lcf-points", "1,,2", out}
+                              << "--lcf-points: '' is not a point number (1 to 8)";
+    QTest::newRow("lcf not given") << QStringList{"--point", "=m.dat", "--lcf-points", "1,2", out}
+                                   << "--lcf-points: there is no point 2";
+    QTest::newRow("lcf without target")
+        << QStringList{"--point", "=m.dat", "--point", "=n.dat", "--lcf-points", "1,2", out}
+        << "--lcf-points needs --target";
+    QTest::newRow("unused not given")
+        << QStringList{"--unused", "3", out} << "--unused: there is no point 3";
+    QTest::newRow("method") << QStringList{"--method", "lcf", out}
+                            << "--method: 'lcf' is neither neq nor points";
+    QTest::newRow("points without v-point")
+        << QStringList{"--method", "points", out} << "--method points needs --v-point";
+    QTest::newRow("background") << QStringList{"--background", "vic", out}
+                                << "--background: 'vic' is neither linear nor victoreen";
+    QTest::newRow("record") << QStringList{"--record", "Valence,Amount", out}
+                            << "--record: unknown result 'Amount' (alpha1 ... alpha4, dMut1 ... "
+                               "dMut4, Mut0, C1, C2, Valence, Total-dMut)";
+    QTest::newRow("histogram parts")
+        << QStringList{"--hist-valence", "1:3", out} << "--hist-valence: '1:3' is not FROM:TO:BINS";
+    QTest::newRow("histogram bins") << QStringList{"--hist-thickness", "0:1:2.5", out}
+                                    << "--hist-thickness: '0:1:2.5' is not FROM:TO:BINS";
+    QTest::newRow("histogram order")
+        << QStringList{"--hist-valence", "3:1:20", out} << "--hist-valence: FROM must be below TO";
+    QTest::newRow("histogram one bin") << QStringList{"--hist-valence", "1:3:1", out}
+                                       << "--hist-valence: BINS must be 2 to 1000000";
+}
+
+void TestBatchRun::parseErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+
+    BatchRun::Options o;
+    QString e;
+    QVERIFY(!BatchRun::parse(QStringList{"zela-batch"} + args, o, e));
+    QCOMPARE(e, error);
+}
+
+void TestBatchRun::parseOptions()
+{
+    BatchRun::Options o;
+    QString e;
+    const QStringList args = {
+        "zela-batch",
+        "--ref",
+        "2=a b.dat",
+        "--ref",
+        "3.5=x=y.dat",
+        "--target",
+        "t.dat",
+        "--point",
+        "=m1.dat",
+        "--point",
+        "8342.5=m2",
+        "--point",
+        "=m3",
+        "--v-point",
+        "3",
+        "--lcf-points",
+        "2,1",
+        "--lcf-points",
+        "3",
+        "--unused",
+        "2",
+        "--edge",
+        "8350",
+        "--pre-end",
+        "-40",
+        "--post-start",
+        "90",
+        "--method",
+        "points",
+        "--background",
+        "victoreen",
+        "--ref-post",
+        "--record",
+        "C2,alpha1",
+        "--record",
+        "Total-dMut",
+        "--hist-valence",
+        "1.5:3.5:21",
+        "--force",
+        "--out",
+        "r.dat",
+    };
+    QVERIFY2(BatchRun::parse(args, o, e), qPrintable(e));
+    QCOMPARE(o.refs.size(), 2);
+    QCOMPARE(o.refs.at(0).valence, QStringLiteral("2"));
+    QCOMPARE(o.refs.at(0).file, QStringLiteral("a b.dat"));
+    QCOMPARE(o.refs.at(1).valence, QStringLiteral("3.5"));
+    QCOMPARE(o.refs.at(1).file, QStringLiteral("x=y.dat"));
+    QCOMPARE(o.target, QStringLiteral("t.dat"));
+    QCOMPARE(o.points.size(), 3);
+    QCOMPARE(o.points.at(0).energy, QString());
+    QCOMPARE(o.points.at(1).energy, QStringLiteral("8342.5"));
+    QCOMPARE(o.points.at(1).file, QStringLiteral("m2"));
+    QCOMPARE(o.vPoint, 3);
+    QCOMPARE(o.lcfPoints, (QList<int>{2, 1, 3}));
+    QCOMPARE(o.unused, QList<int>{2});
+    QCOMPARE(o.edge, QStringLiteral("8350"));
+    QCOMPARE(o.preEnd, QStringLiteral("-40"));
+    QCOMPARE(o.postStart, QStringLiteral("90"));
+    QVERIFY(o.fourPoints);
+    QVERIFY(o.victoreen);
+    QVERIFY(o.refPost);
+    QVERIFY(!o.targetPost);
+    QCOMPARE(o.record, (QList<int>{0, 10, 12}));
+    QVERIFY(o.histValence.set);
+    QCOMPARE(o.histValence.from, QStringLiteral("1.5"));
+    QCOMPARE(o.histValence.to, QStringLiteral("3.5"));
+    QCOMPARE(o.histValence.bins, QStringLiteral("21"));
+    QVERIFY(!o.histThickness.set);
+    QVERIFY(o.force);
+    QCOMPARE(o.out, QStringLiteral("r.dat"));
+    QVERIFY(!o.english);
+
+    // The defaults are the window's: non-equivalent method, linear background, pre-edge
+    // lines, the valence and amount maps recorded, automatic histograms, no V point.
+    QVERIFY(BatchRun::parse({"zela-batch", "--out", "r.dat"}, o, e));
+    QVERIFY(!o.fourPoints);
+    QVERIFY(!o.victoreen);
+    QVERIFY(!o.refPost);
+    QCOMPARE(o.vPoint, 0);
+    QCOMPARE(o.record, (QList<int>{11, 12}));
+    QVERIFY(!o.histValence.set);
+    QVERIFY(o.edge.isEmpty());
+    QVERIFY(!o.force);
+}
+
+void TestBatchRun::language_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("english");
+
+    QTest::newRow("default") << QStringList{} << false;
+    QTest::newRow("-e") << QStringList{"-e"} << true;
+    QTest::newRow("-e -j") << QStringList{"-e", "-j"} << false;
+    QTest::newRow("-j -e") << QStringList{"-j", "--out", "r.dat", "-e"} << true;
+}
+
+void TestBatchRun::language()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, english);
+
+    BatchRun::Options o;
+    QString e;
+    QVERIFY(BatchRun::parse(QStringList{"zela-batch", "--out=r.dat"} + args, o, e));
+    QCOMPARE(o.english, english);
+}
+
+void TestBatchRun::progressNotes()
+{
+    std::mutex m;
+    QStringList lines;
+    {
+        BatchProgress p(QStringLiteral("calculating the map"), std::chrono::milliseconds(20),
+                        std::chrono::milliseconds(100), [&](const QString& line) {
+                            std::lock_guard<std::mutex> lock(m);
+                            lines << line;
+                        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    QVERIFY2(lines.size() >= 3, qPrintable(lines.join('|')));
+    QCOMPARE(lines.first(), QStringLiteral("zela-batch: calculating the map ..."));
+    QVERIFY(lines.at(1).startsWith(QLatin1String("zela-batch: calculating the map, ")));
+    QVERIFY(lines.at(1).endsWith(QLatin1String(" s")));
+    QVERIFY(lines.last().startsWith(QLatin1String("zela-batch: calculating the map: done in ")));
+}
+
+void TestBatchRun::progressQuietWhenQuick()
+{
+    QStringList lines;
+    {
+        BatchProgress p(QStringLiteral("calculating the map"), std::chrono::hours(1),
+                        std::chrono::hours(1), [&](const QString& line) { lines << line; });
+    }
+    QVERIFY(lines.isEmpty());
+}
+
+void TestBatchRun::helpAndVersion()
+{
+    const Run help = runBatch({"--help"});
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.out.startsWith(QLatin1String("Usage: zela-batch [options] --out RESULT\n")));
+    for (const char* option :
+         {"--ref VALENCE=FILE", "--point ENERGY=MAP", "--v-point N", "--lcf-points", "--unused",
+          "--edge E0", "--pre-end DE", "--post-start DE", "--method neq|points", "--background",
+          "--ref-post", "--target-post", "--record", "--hist-valence", "--hist-thickness",
+          "--force", "-e, -j", "--version"})
+        QVERIFY2(help.out.contains(QLatin1String(option)), option);
+
+    const Run version = runBatch({"--version"});
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QStringLiteral("zela-batch 1.0\n"));
+}
+
+void TestBatchRun::offscreenByItself()
+{
+    // Without a platform and without a display the program still starts, offscreen.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    QTemporaryDir dir;
+    const QString out = dir.filePath("r.dat");
+    const Run r = runBatch({"-e", "--ref", "2=" + fixture("ref-v2.dat"), "--out", out}, env);
+    // One reference and no map: the panel's own verdict, not a crash for want of a display.
+    QCOMPARE(r.status, 1);
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestBatchRun::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("unknown option")
+        << QStringList{"--bogus"} << "zela-batch: Unknown option 'bogus'.";
+    QTest::newRow("bad number") << QStringList{"--edge", "x"}
+                                << "zela-batch: --edge: 'x' is not a number";
+    QTest::newRow("no such reference")
+        << QStringList{"--ref", "2=" + fixture("nothing.dat")}
+        << "zela-batch: no such file '" + fixture("nothing.dat") + "'";
+    QTest::newRow("no such map") << (synthetic(4) << "--point"
+                                                  << "=" + fixture("nothing.dat"))
+                                 << "zela-batch: no such file '" + fixture("nothing.dat") + "'";
+    QTest::newRow("target is a folder") << QStringList{"--target", fixture(QString())}
+                                        << "zela-batch: '" + fixture(QString()) + "' is not a file";
+    QStringList five = synthetic(5);
+    five << "--ref"
+         << "1=" + fixture("ref-v2.dat") << "--ref"
+         << "1=" + fixture("ref-v2.dat") << "--ref"
+         << "1=" + fixture("ref-v2.dat");
+    QTest::newRow("five references") << five << "zela-batch: more than 4 references";
+    QStringList nine = synthetic(5);
+    for (int k = 1; k <= 4; ++k)
+        nine << "--point"
+             << "=" + mapFile(k);
+    QTest::newRow("nine points") << nine << "zela-batch: more than 8 points";
+    const QString comment = fixture("comment-only.dat");
+    QTest::newRow("no spectrum") << (synthetic(4) << "--ref"
+                                                  << "1=" + comment)
+                                 << "zela-batch: --ref 3: '" + comment + "' is no spectrum";
+    QTest::newRow("no target") << (synthetic(4) << "--target" << comment)
+                               << "zela-batch: --target: '" + comment + "' is no spectrum";
+    QTest::newRow("no map") << (synthetic(4) << "--point"
+                                             << "8400=" + comment)
+                            << "zela-batch: --point 5: '" + comment + "' is no map";
+    QTest::newRow("2dData without energy")
+        << (synthetic(2) << "--point"
+                         << "=" + example("map3-8390eV.2dp"))
+        << "zela-batch: --point 3: '" + example("map3-8390eV.2dp") +
+               "' has no ENERGY header; give ENERGY=MAP";
+}
+
+void TestBatchRun::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+
+    QTemporaryDir dir;
+    const QString out = dir.filePath("r.dat");
+    const Run r = runBatch(QStringList{"-e"} + args + QStringList{"--out", out});
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.out.isEmpty());
+    const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts).filter("zela-batch:");
+    QCOMPARE(lines, QStringList{error});
+    QCOMPARE(entries(dir.path()), QStringList());
+}
+
+void TestBatchRun::existingOutputKept_data()
+{
+    QTest::addColumn<QString>("existing");
+
+    QTest::newRow("result") << "r.dat";
+    QTest::newRow("valence histogram") << "r_HGAlpha.dat";
+    QTest::newRow("thickness histogram") << "r_HGThick.dat";
+}
+
+void TestBatchRun::existingOutputKept()
+{
+    QFETCH(QString, existing);
+
+    QTemporaryDir dir;
+    const QString out = dir.filePath("r.dat");
+    {
+        QFile f(dir.filePath(existing));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("earlier\n");
+    }
+    const Run r = runBatch(QStringList{"-e"} + synthetic() + QStringList{"--out", out});
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.err.contains("zela-batch: '" + dir.filePath(existing) +
+                           "' exists; --force replaces it\n"));
+    QCOMPARE(entries(dir.path()), QStringList{existing});
+    QCOMPARE(contents(dir.filePath(existing)), QByteArray("earlier\n"));
+}
+
+void TestBatchRun::sameAsWindow_data()
+{
+    QTest::addColumn<QStringList>("args");
+
+    QTest::newRow("non-equivalent, defaults") << synthetic();
+    QTest::newRow("all maps, LCF, edge typed")
+        << (synthetic() << "--edge"
+                        << "8350"
+                        << "--lcf-points"
+                        << "2,3,4,5"
+                        << "--record"
+                        << "alpha1,alpha2,alpha3,alpha4,dMut1,dMut2,dMut3,dMut4,Mut0,C1,C2,"
+                           "Valence,Total-dMut");
+    QTest::newRow("Victoreen, post-edge lines, limits") << (synthetic() << "--background"
+                                                                        << "victoreen"
+                                                                        << "--ref-post"
+                                                                        << "--target-post"
+                                                                        << "--pre-end"
+                                                                        << "-45"
+                                                                        << "--post-start"
+                                                                        << "95"
+                                                                        << "--record"
+                                                                        << "C2,Valence");
+    QTest::newRow("energies typed, a point unused, histograms")
+        << QStringList{"--ref",
+                       "2=" + fixture("ref-v2.dat"),
+                       "--ref",
+                       "3=" + fixture("ref-v3.dat"),
+                       "--point",
+                       "8330=" + mapFile(1),
+                       "--point",
+                       "8342=" + mapFile(2),
+                       "--point",
+                       "8347=" + mapFile(3),
+                       "--point",
+                       "=" + mapFile(4),
+                       "--point",
+                       "=" + mapFile(5),
+                       "--unused",
+                       "3",
+                       "--hist-valence",
+                       "1.9:3.1:13",
+                       "--hist-thickness",
+                       "0.4:1.3:10"};
+    QTest::newRow("three points form") << QStringList{"--ref",     "2=" + fixture("ref-v2.dat"),
+                                                      "--ref",     "3=" + fixture("ref-v3.dat"),
+                                                      "--target",  fixture("target.dat"),
+                                                      "--point",   "=" + mapFile(1),
+                                                      "--point",   "=" + mapFile(5),
+                                                      "--point",   "=" + mapFile(3),
+                                                      "--method",  "points",
+                                                      "--v-point", "3"};
+    QTest::newRow("least-squares four points form") << (synthetic() << "--method"
+                                                                    << "points"
+                                                                    << "--v-point"
+                                                                    << "3");
+}
+
+void TestBatchRun::sameAsWindow()
+{
+    QFETCH(QStringList, args);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("batch"));
+    QVERIFY(QDir(dir.path()).mkdir("window"));
+    const QString batchOut = dir.filePath("batch/res.dat");
+    const QString windowOut = dir.filePath("window/res.dat");
+
+    const Run r = runBatch(QStringList{"-e"} + args + QStringList{"--out", batchOut});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+
+    BatchRun::Options o;
+    QString error;
+    QVERIFY(
+        BatchRun::parse(QStringList{"zela"} + args + QStringList{"--out", windowOut}, o, error));
+    FourPs panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    analyseInWindow(panel, o);
+    if (QTest::currentTestFailed())
+        return;
+
+    for (const QString name : {"res.dat", "res_HGAlpha.dat", "res_HGThick.dat"}) {
+        const QByteArray window = contents(dir.filePath("window/" + name));
+        QVERIFY2(window != "<missing>", qPrintable(name));
+        QCOMPARE(contents(dir.filePath("batch/" + name)), window);
+    }
+    QStringList results;
+    if (!o.target.isEmpty())
+        results << panel.CalcRes->text();
+    if (!o.lcfPoints.isEmpty())
+        results << panel.LCFRes->text();
+    QCOMPARE(r.out, results.isEmpty() ? QString() : results.join('\n') + '\n');
+}
+
+void TestBatchRun::recoversKnownValences()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("res.dat");
+    const Run r =
+        runBatch(QStringList{"-e"} + synthetic() +
+                 QStringList{"--record", "alpha1,alpha2,Valence,Total-dMut", "--out", out});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QCOMPARE(r.out,
+             QStringLiteral("Result of NEQ ::  0.350 :  0.650, Valence =  2.650, t =  0.900\n"));
+    QCOMPARE(entries(dir.path()), (QStringList{"res.dat", "res_HGAlpha.dat", "res_HGThick.dat"}));
+
+    const QList<QMap<QString, double>> rows = readResult(out);
+    QCOMPARE(rows.size(), 12);
+    for (const QMap<QString, double>& row : rows) {
+        const double x = row.value("x");
+        const double y = row.value("y");
+        const double s = (x + 4 * y) / 11;
+        const QString at = QStringLiteral("pixel %1, %2").arg(x).arg(y);
+        // Six significant digits are written.
+        QVERIFY2(std::abs(row.value("Valence") - (2 + s)) < 1e-5, qPrintable(at));
+        QVERIFY2(std::abs(row.value("alpha1") - (1 - s)) < 1e-5, qPrintable(at));
+        QVERIFY2(std::abs(row.value("alpha2") - s) < 1e-5, qPrintable(at));
+        QVERIFY2(std::abs(row.value("Total-dMut") - (0.5 + 0.1 * x + 0.2 * y)) < 1e-5,
+                 qPrintable(at));
+    }
+}
+
+void TestBatchRun::rejectedCalculation_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message"); // source text, with %1 and %2
+    QTest::addColumn<QStringList>("numbers");
+
+    // Two references and the linear background need four points.
+    QTest::newRow("too few points, English")
+        << (QStringList{"-e"} << synthetic(3)) << "Number of selected data sets %1 is less than %2."
+        << QStringList{"3", "4"};
+    QTest::newRow("too few points, Japanese")
+        << synthetic(3) << "Number of selected data sets %1 is less than %2."
+        << QStringList{"3", "4"};
+    QTest::newRow("one LCF point")
+        << (QStringList{"-e"} << synthetic() << "--lcf-points"
+                              << "2")
+        << "Energy Range is not selected, which should by selected by CB of TR." << QStringList{};
+}
+
+void TestBatchRun::rejectedCalculation()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QFETCH(QStringList, numbers);
+
+    QString expected = message;
+    if (!args.contains("-e")) {
+        QTranslator japanese;
+        QVERIFY(
+            japanese.load(QStringLiteral(":zelv_ja_JP"), QCoreApplication::applicationDirPath()));
+        expected = japanese.translate("FourPs", qPrintable(message));
+        QVERIFY2(!expected.isEmpty() && expected != message, qPrintable(message));
+    }
+    for (const QString& n : numbers)
+        expected = expected.arg(n);
+
+    QTemporaryDir dir;
+    const Run r = runBatch(args + QStringList{"--out", dir.filePath("r.dat")});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.split('\n').contains(expected), qPrintable(r.err));
+    QCOMPARE(entries(dir.path()), QStringList());
+}
+
+void TestBatchRun::forceReplaces()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("res.dat");
+    QVERIFY(QDir(dir.path()).mkdir("first"));
+    const QString first = dir.filePath("first/res.dat");
+    QCOMPARE(runBatch(QStringList{"-e"} + synthetic() + QStringList{"--out", first}).status, 0);
+    for (const char* tag : {"HGAlpha", "HGThick"}) {
+        QFile f(histogramFile(out, tag));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("earlier\n");
+    }
+    {
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("earlier\n");
+    }
+
+    // The panel's warning box is answered; the run does not wait for a user.
+    const Run r = runBatch(QStringList{"-e"} + synthetic() + QStringList{"--force", "--out", out});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.split('\n').contains("The file res.dat is already there."), qPrintable(r.err));
+    for (const char* tag : {"HGAlpha", "HGThick"})
+        QCOMPARE(contents(histogramFile(out, tag)), contents(histogramFile(first, tag)));
+    QCOMPARE(contents(out), contents(first));
+}
+
+void TestBatchRun::writeFailure_data()
+{
+    QTest::addColumn<QString>("blocker"); // made a folder or a dangling link before the run
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<QString>("message"); // expected on standard error; %1 the blocked path
+
+    QTest::newRow("result behind a dangling link")
+        << "res.dat" << true << "Can't open the file [%1]";
+    QTest::newRow("histogram path is a folder")
+        << "res_HGAlpha.dat" << false << "zela-batch: %1 was not written";
+}
+
+void TestBatchRun::writeFailure()
+{
+    QFETCH(QString, blocker);
+    QFETCH(bool, link);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString out = dir.filePath("res.dat");
+    if (link)
+        QVERIFY(QFile::link(dir.filePath("missing/res.dat"), dir.filePath(blocker)));
+    else
+        QVERIFY(QDir(dir.path()).mkdir(blocker));
+    const Run r = runBatch(QStringList{"-e"} + synthetic() + QStringList{"--force", "--out", out});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.split('\n').contains(message.arg(dir.filePath(blocker))), qPrintable(r.err));
+}
+
+void TestBatchRun::readmeExample()
+{
+    // The worked example of the README, on the example data.
+    QTemporaryDir dir;
+    const QString out = dir.filePath("sample.dat");
+    QStringList args = {"-e",
+                        "--ref",
+                        "2=" + example("ref-valence2-9809.dat"),
+                        "--ref",
+                        "3=" + example("ref-valence3.dat"),
+                        "--target",
+                        example("target.dat"),
+                        "--edge",
+                        "8350"};
+    const QStringList maps = {"map1-8313eV.dat",   "map2-8381eV.dat", "map3-8390eV.dat",
+                              "map4-8404.5eV.dat", "map5-8460eV.dat", "map6-8475eV.dat"};
+    for (const QString& m : maps)
+        args << "--point"
+             << "=" + example(m);
+    args << "--out" << out;
+    const Run r = runBatch(args);
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QCOMPARE(r.out,
+             QStringLiteral("Result of NEQ ::  0.350 :  0.650, Valence =  2.650, t =  0.799\n"));
+
+    QMap<QPair<int, int>, double> truth;
+    QFile f(example("truth-valence.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    while (!f.atEnd()) {
+        const QStringList items = QString::fromUtf8(f.readLine()).simplified().split(' ');
+        if (items.size() == 3 && !items.at(0).startsWith('#'))
+            truth.insert({items.at(0).toInt(), items.at(1).toInt()}, items.at(2).toDouble());
+    }
+    const QList<QMap<QString, double>> rows = readResult(out);
+    QCOMPARE(rows.size(), 64 * 64);
+    QCOMPARE(truth.size(), 64 * 64);
+    double sum = 0;
+    for (const QMap<QString, double>& row : rows) {
+        const double d =
+            row.value("Valence") - truth.value({int(row.value("x")), int(row.value("y"))});
+        sum += d * d;
+    }
+    QVERIFY(std::sqrt(sum / rows.size()) < 0.03);
+}
+
+QTEST_MAIN(TestBatchRun)
+#include "tst_batchrun.moc"
