@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -109,6 +110,30 @@ QString tooFewOrdinaryPoints(qsizetype have, int needed)
     return FourPs::tr("Number of selected data sets other than V Points %1 is less than %2.")
         .arg(have)
         .arg(needed);
+}
+
+// The pixel loop of both four points maps: solve(px, py) gives the (a, t/ts) of a pixel, which
+// becomes its point of the result and is counted into the two histograms.
+template <typename Solve>
+void fillFourPsMap(A2DData& result, const A2DData& vMap, Histgram& histA, Histgram& histT,
+                   const ValenceMix& mix, Solve solve)
+{
+    const int w = result.width;
+    const int h = result.height;
+    MapPoint* out = result.points.data();
+    for (int py = 0; py < h; ++py) {
+        for (int px = 0; px < w; ++px, ++out) {
+            const auto [a, thickness] = solve(px, py);
+            copyCoordinates(vMap, px + qint64(py) * w, *out);
+            out->it = a;
+            out->i0 = thickness;
+            if (out->extra.capacity() != 0)
+                out->extra = QList<double>();
+            histA.add(mix(a));
+            histT.add(thickness);
+        }
+    }
+    result.valid = false;
 }
 
 QString fixed3(double v)
@@ -381,25 +406,13 @@ void FourPs::threePsMap()
     const PixelSource vSource(vMap);
     const ValenceMix mix = valenceMix();
 
-    const int w = resultData.width;
-    const int h = resultData.height;
     std::vector<double> t(threePsMinPoints);
-    MapPoint* out = resultData.points.data();
-    for (int py = 0; py < h; ++py) {
-        for (int px = 0; px < w; ++px, ++out) {
-            for (int k = 0; k < threePsMinPoints; ++k)
-                t[k] = sources[k].at(px, py);
-            const ThreePsResult r = *threePs(vSource.at(px, py), xV, yV, t, x, y);
-            copyCoordinates(vMap, px + qint64(py) * w, *out);
-            out->it = r.a;
-            out->i0 = r.thickness;
-            if (out->extra.capacity() != 0)
-                out->extra = QList<double>();
-            histA->add(mix(r.a));
-            histT->add(r.thickness);
-        }
-    }
-    resultData.valid = false;
+    fillFourPsMap(resultData, vMap, *histA, *histT, mix, [&](int px, int py) {
+        for (int k = 0; k < threePsMinPoints; ++k)
+            t[k] = sources[k].at(px, py);
+        const ThreePsResult r = *threePs(vSource.at(px, py), xV, yV, t, x, y);
+        return std::pair(r.a, r.thickness);
+    });
     displays->update();
 }
 
@@ -424,26 +437,14 @@ void FourPs::fourPsLSMap()
     const PixelSource vSource(vMap);
     const ValenceMix mix = valenceMix();
 
-    const int w = resultData.width;
-    const int h = resultData.height;
     std::vector<double> t(sources.size());
-    MapPoint* out = resultData.points.data();
-    for (int py = 0; py < h; ++py) {
-        for (int px = 0; px < w; ++px, ++out) {
-            for (std::size_t k = 0; k < sources.size(); ++k)
-                t[k] = sources[k].at(px, py);
-            const FourPsLSResult r =
-                *solveFourPsLS(vSource.at(px, py), in.xV, in.yV, in.eV, t, in.x, in.y, in.e, in.m);
-            copyCoordinates(vMap, px + qint64(py) * w, *out);
-            out->it = r.a;
-            out->i0 = r.thickness;
-            if (out->extra.capacity() != 0)
-                out->extra = QList<double>();
-            histA->add(mix(r.a));
-            histT->add(r.thickness);
-        }
-    }
-    resultData.valid = false;
+    fillFourPsMap(resultData, vMap, *histA, *histT, mix, [&](int px, int py) {
+        for (std::size_t k = 0; k < sources.size(); ++k)
+            t[k] = sources[k].at(px, py);
+        const FourPsLSResult r =
+            *solveFourPsLS(vSource.at(px, py), in.xV, in.yV, in.eV, t, in.x, in.y, in.e, in.m);
+        return std::pair(r.a, r.thickness);
+    });
     displays->update();
 }
 
