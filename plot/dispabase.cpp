@@ -51,11 +51,7 @@ void DispABase::receiveDraw(QStylePainter* p)
 
 void DispABase::initScale(double x0, double y0, double x1, double y1)
 {
-    DispArea* a = area();
-    if (a->scaleFixed)
-        return;
-    a->coord()->setRealRange(x0, y0, x1, y1);
-    a->scaleFixed = true;
+    area()->initScale(x0, y0, x1, y1);
 }
 
 void DispABase::clearScale()
@@ -80,15 +76,7 @@ void DispABase::paintEvent(QPaintEvent* e)
 
 void DispABase::popDock()
 {
-    if (docked) {
-        popLayout->addWidget(form.DispABFrame);
-        pop->show();
-        docked = false;
-    } else {
-        form.gridLayout->addWidget(form.DispABFrame, 1, 0);
-        pop->hide();
-        docked = true;
-    }
+    docked = pop->popOrDock(form.DispABFrame, form.gridLayout, docked);
 }
 
 void DispABase::drawXYTitle(QStylePainter* p)

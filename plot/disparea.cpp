@@ -153,6 +153,14 @@ void DispArea::dragMarkLine()
     emit markLines->moving();
 }
 
+void DispArea::initScale(double x0, double y0, double x1, double y1)
+{
+    if (scaleFixed)
+        return;
+    cc.setRealRange(x0, y0, x1, y1);
+    scaleFixed = true;
+}
+
 void DispArea::drawFrame(QPainter* p, bool fillMargins)
 {
     const int sx0 = ChCoord::truncPixel(cc.sx0);

@@ -35,6 +35,10 @@ public:
     MouseC* mouse() { return &mc; }
     const MouseC* mouse() const { return &mc; }
 
+    // Sets the real range and fixes it, unless it is fixed already: owners call it on every
+    // repaint with their data range, so the user's zoom and pan survive later repaints.
+    void initScale(double x0, double y0, double x1, double y1);
+
     // Called by the owner at the end of its drawing: white margins (with fillMargins), the grey
     // plot-area outline and the numbers at both ends of both axes.
     void drawFrame(QPainter* p, bool fillMargins);

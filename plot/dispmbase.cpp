@@ -53,24 +53,12 @@ void DispMBase::paintEvent(QPaintEvent* e)
 
 void DispMBase::popDock()
 {
-    if (docked) {
-        popLayout->addWidget(form.DispABFrame);
-        pop->show();
-        docked = false;
-    } else {
-        form.gridLayout->addWidget(form.DispABFrame, 1, 0);
-        pop->hide();
-        docked = true;
-    }
+    docked = pop->popOrDock(form.DispABFrame, form.gridLayout, docked);
 }
 
 void DispMBase::initScale(double x0, double y0, double x1, double y1)
 {
-    DispArea* a = area();
-    if (a->scaleFixed)
-        return;
-    a->coord()->setRealRange(x0, y0, x1, y1);
-    a->scaleFixed = true;
+    area()->initScale(x0, y0, x1, y1);
 }
 
 void DispMBase::clearScale()

@@ -1,6 +1,7 @@
 #include "plot/popbase.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
 
 PopBase::PopBase(QWidget* parent, Qt::WindowFlags f)
     : QFrame(parent, f)
@@ -12,4 +13,16 @@ void PopBase::closeEvent(QCloseEvent* e)
 {
     emit closed();
     QFrame::closeEvent(e);
+}
+
+bool PopBase::popOrDock(QWidget* frame, QGridLayout* home, bool docked)
+{
+    if (docked) {
+        form.PopBaseLayout->addWidget(frame);
+        show();
+        return false;
+    }
+    home->addWidget(frame, 1, 0);
+    hide();
+    return true;
 }

@@ -6,6 +6,7 @@
 
 class QCloseEvent;
 class QGridLayout;
+class QWidget;
 
 // The window a graph or map panel pops out into. Closing it with the window-frame button emits
 // closed(), on which the panel docks its frame back.
@@ -18,6 +19,10 @@ public:
 
     // The inner layout that receives the popped-out frame.
     QGridLayout* popLayout() const { return form.PopBaseLayout; }
+
+    // Moves a panel's frame into this window and shows it when docked is true, or back into
+    // row 1, column 0 of home and hides the window; returns the new docked state.
+    bool popOrDock(QWidget* frame, QGridLayout* home, bool docked);
 
 signals:
     void closed();
