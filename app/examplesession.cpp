@@ -116,12 +116,15 @@ bool ExampleSession::pick(AFileSelect* selector, const QStringList& names, const
     // A desktop's own dialog cannot be driven from inside the program.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     click(selector->ui().SelectB);
-    // Typed into while it has no focus, the dialog keeps every directory it completed on the
-    // way (such as "/" of an absolute path) selected, and opens that instead.
-    if (!dialog->isVisible() ||
-        !QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; },
-                         WindowTimeout))
+    if (!dialog->isVisible())
         return fail(QStringLiteral("the file dialog does not come up"));
+    // Typed into while it has no focus, the dialog keeps every directory it completed on the
+    // way (such as "/" of an absolute path) selected, and opens that instead. On a bare X
+    // server no window manager gives the new window the focus, so it asks for it itself.
+    dialog->activateWindow();
+    if (!QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; },
+                         WindowTimeout))
+        return fail(QStringLiteral("the file dialog does not get the focus"));
     if (!filter.isEmpty()) {
         auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         if (types == nullptr)

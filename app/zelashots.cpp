@@ -1,8 +1,10 @@
 // zela-shots: analyses the example data set in the real main window, as the walk-through test
 // does, and saves pictures of the main window, the graph window and the result map.
-//   zela-shots [-e|-j] <picture folder> [<data folder>]
+//   zela-shots [-e|-j] <picture folder> [<data folder> [<result file>]]
 // The pictures are <folder>/main-<lang>.png, graphs-<lang>.png and resultmap-<lang>.png with
-// lang "ja" or "en". Run it under an X server (scripts/screenshots.sh uses Xvfb).
+// lang "ja" or "en". The data folder is examples/data of the source tree unless given, the
+// result file a new one in a temporary folder. Run it under an X server
+// (scripts/screenshots.sh uses Xvfb).
 #include "app/body.h"
 #include "app/examplesession.h"
 #include "app/startup.h"
@@ -46,12 +48,15 @@ int main(int argc, char* argv[])
             folders.append(arg);
     }
     if (folders.isEmpty()) {
-        QTextStream(stderr) << "usage: zela-shots [-e|-j] <picture folder> [<data folder>]\n";
+        QTextStream(stderr)
+            << "usage: zela-shots [-e|-j] <picture folder> [<data folder> [<result file>]]\n";
         return 2;
     }
     const QDir out(folders.at(0));
     const QString data = folders.size() > 1 ? folders.at(1) : QStringLiteral(ZELV_EXAMPLES_DATA);
     QTemporaryDir results;
+    const QString resultFile =
+        folders.size() > 2 ? folders.at(2) : results.filePath(QStringLiteral("example-result.dat"));
     if (!out.exists() || !results.isValid()) {
         QTextStream(stderr) << "zela-shots: no folder " << out.path() << '\n';
         return 2;
@@ -66,8 +71,7 @@ int main(int argc, char* argv[])
             return 1;
         }
         ExampleSession session(&body, QFileInfo(data).canonicalFilePath());
-        if (!session.analyse(ExampleSession::Maps::TextMapsDropped,
-                             results.filePath(QStringLiteral("example-result.dat"))) ||
+        if (!session.analyse(ExampleSession::Maps::TextMapsDropped, resultFile) ||
             !session.showGraphs() || !session.showResultMap()) {
             QTextStream(stderr) << "zela-shots: " << session.error() << '\n';
             rc = 1;
