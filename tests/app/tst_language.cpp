@@ -21,6 +21,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // The label of the energy-point table at row and column ("Target" heads column 9, row 1).
@@ -108,10 +110,10 @@ void TestLanguage::visibleTexts()
     QTranslator translator;
     Startup::setUpTranslation(*qApp, translator, japanese);
     {
-        Body body;
-        body.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&body));
-        FourPs* panel = body.analysisPanel();
+        auto body = std::make_unique<Body>();
+        body->show();
+        QVERIFY(QTest::qWaitForWindowExposed(body.get()));
+        FourPs* panel = body->analysisPanel();
         const ARefFile* ref1 = panel->refRow(0);
         Displays* graphs = panel->displaySet();
         DispMBase* resultMap = panel->resultMapPanel();
@@ -136,7 +138,7 @@ void TestLanguage::visibleTexts()
         };
         QCOMPARE(shown, texts);
         // The window title reads the same in both languages.
-        QCOMPARE(body.windowTitle(), QStringLiteral("zela"));
+        QCOMPARE(body->windowTitle(), QStringLiteral("zela"));
         QCOMPARE(resultMap->windowTitle(), texts.at(9));
 
         // The texts are drawn, not only set.
@@ -146,9 +148,12 @@ void TestLanguage::visibleTexts()
                           graphs->disp(Displays::Target)->title(), resultMap->title()})
             QVERIFY2(drawsText(l), qPrintable(l->text()));
 
+        // The panel leaves its windows alive on purpose; they go after it.
+        QWidget* dataMap = panel->dataMapPanel();
+        body.reset();
         delete graphs;
         delete resultMap;
-        delete panel->dataMapPanel();
+        delete dataMap;
     }
     QCoreApplication::removeTranslator(&translator);
 }

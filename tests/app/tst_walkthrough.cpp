@@ -111,18 +111,20 @@ private:
     QTimer timer;
 };
 
-// The main window with the three windows its panel leaves alive on purpose.
+// The main window with the three windows its panel leaves alive on purpose; they go after
+// the panel, whose destructor still reaches the graph window.
 struct Window
 {
-    Window() { body.show(); }
+    Window() { body->show(); }
     ~Window()
     {
-        FourPs* p = body.analysisPanel();
-        delete p->displaySet();
-        delete p->resultMapPanel();
-        delete p->dataMapPanel();
+        FourPs* p = body->analysisPanel();
+        const std::unique_ptr<QWidget> windows[] = {std::unique_ptr<QWidget>(p->displaySet()),
+                                                    std::unique_ptr<QWidget>(p->resultMapPanel()),
+                                                    std::unique_ptr<QWidget>(p->dataMapPanel())};
+        body.reset();
     }
-    Body body;
+    std::unique_ptr<Body> body = std::make_unique<Body>();
 };
 
 } // namespace
@@ -177,8 +179,8 @@ void TestWalkthrough::analysis()
     const QString resultFile = out.filePath(QStringLiteral("example-result.dat"));
 
     Window window;
-    QVERIFY(QTest::qWaitForWindowExposed(&window.body));
-    ExampleSession session(&window.body, QStringLiteral(ZELV_EXAMPLES_DATA));
+    QVERIFY(QTest::qWaitForWindowExposed(window.body.get()));
+    ExampleSession session(window.body.get(), QStringLiteral(ZELV_EXAMPLES_DATA));
     FourPs* panel = session.panel();
 
     // One step at a time, so that a failure names its step.
