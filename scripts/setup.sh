@@ -20,6 +20,9 @@ packages=(
 if [ "${ZELV_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-dev)
 fi
+if [ "${ZELV_SCREENSHOTS:-0}" = 1 ]; then
+    packages+=(xvfb xauth)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
