@@ -131,7 +131,9 @@ void AFileSelect::dropEvent(QDropEvent* event)
     const QString url = urls.first().toString();
     if (!url.startsWith(scheme))
         return;
-    QString path = url.mid(scheme.size()).simplified();
+    // The text form keeps characters such as "#", "%" and "?" escaped; the file's name has them
+    // plain.
+    QString path = QUrl::fromPercentEncoding(url.mid(scheme.size()).simplified().toUtf8());
     // A host-qualified URL names a network path.
     if (!path.startsWith(QLatin1Char('/')))
         path.prepend(QStringLiteral("//"));

@@ -520,6 +520,12 @@ void TestAFileSelect::drop_data()
         << QList<QUrl>{QUrl(QStringLiteral("file:///w/my%20a.dat"))} << "/w/my a.dat";
     QTest::newRow("blanks simplified")
         << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/w/a  b .dat "))} << "/w/a b .dat";
+    QTest::newRow("escaped characters")
+        << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/w/run#2 50%?.dat"))}
+        << "/w/run#2 50%?.dat";
+    QTest::newRow("non-ASCII name")
+        << QList<QUrl>{QUrl::fromLocalFile(QString::fromUtf8("/w/試料 1.dat"))}
+        << QString::fromUtf8("/w/試料 1.dat");
     QTest::newRow("no URL") << QList<QUrl>{} << "";
 }
 
