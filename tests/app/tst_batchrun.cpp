@@ -6,6 +6,8 @@
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
 
+#include "tests/useractions.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -30,6 +32,10 @@
 #include <thread>
 
 namespace {
+
+using UserActions::click;
+using UserActions::dropFile;
+using UserActions::typeInto;
 
 const double PointEnergies[] = {8330, 8342, 8348, 8354, 8400};
 
@@ -137,43 +143,11 @@ QList<QMap<QString, double>> readResult(const QString& path)
 
 // ---- A user at the window ----
 
-void typeInto(QLineEdit* edit, const QString& text)
-{
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
-void click(QAbstractButton* b)
-{
-    QVERIFY(b->isVisible());
-    QPoint at = b->rect().center();
-    QStyleOptionButton opt;
-    opt.initFrom(b);
-    if (qobject_cast<QRadioButton*>(b) != nullptr)
-        at = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, b).center();
-    else if (qobject_cast<QCheckBox*>(b) != nullptr)
-        at = b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, b).center();
-    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
-}
-
 void setBox(QAbstractButton* b, bool on)
 {
     if (b->isChecked() != on)
         click(b);
     QCOMPARE(b->isChecked(), on);
-}
-
-void dropFile(QWidget* target, const QString& path)
-{
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
 }
 
 // The analysis of the options done by hand in a shown panel, in a user's order: valences,

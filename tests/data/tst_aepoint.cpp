@@ -3,6 +3,8 @@
 #include "data/tddata0.h"
 #include "selectors/afileselect.h"
 
+#include "tests/useractions.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -53,13 +55,7 @@ QString write2dData(const QString& path)
 // Drops a file onto the row's file selector, as a file manager does.
 void dropFile(AEPoint& p, const QString& path)
 {
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = p.FileSelect->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(p.FileSelect, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(p.FileSelect, &drop);
+    UserActions::dropFile(p.FileSelect, path);
 }
 
 // Every signal of a row, with its arguments, in emission order.

@@ -14,6 +14,8 @@
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
 
+#include "tests/useractions.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -39,6 +41,10 @@
 #include <memory>
 
 namespace {
+
+using UserActions::click;
+using UserActions::dropFile;
+using UserActions::typeInto;
 
 const double Edge = 8347.5; // the edge every spectrum of writeSpectrum has
 
@@ -89,41 +95,6 @@ void choose(AFileSelect* s, const QString& path)
 void chooseSeveral(AFileSelect* s, const QStringList& paths)
 {
     emit s->fileDialog()->filesSelected(paths);
-}
-
-void dropFile(QWidget* target, const QString& path)
-{
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-}
-
-// Replaces the text of edit by typing, and finishes the edit with Return.
-void typeInto(QLineEdit* edit, const QString& text)
-{
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
-// Clicks a button where a user would: check boxes and radio buttons on their indicator (a
-// stretched one's centre may lie outside the part that takes clicks).
-void click(QAbstractButton* b)
-{
-    QVERIFY(b->isVisible());
-    QPoint at = b->rect().center();
-    QStyleOptionButton opt;
-    opt.initFrom(b);
-    if (qobject_cast<QRadioButton*>(b) != nullptr)
-        at = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, b).center();
-    else if (qobject_cast<QCheckBox*>(b) != nullptr)
-        at = b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, b).center();
-    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // The file read and fitted on its own with the given limits: what the panel must derive.

@@ -3,6 +3,8 @@
 #include "selectors/axafsfileselect.h"
 #include "selectors/reffiles.h"
 
+#include "tests/useractions.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -24,6 +26,8 @@
 
 namespace {
 
+using UserActions::dropFile;
+
 // A plain table whose steepest rise is between 8300 and 8310: the edge found is 8305.
 QString writeSpectrum(const QString& path)
 {
@@ -32,17 +36,6 @@ QString writeSpectrum(const QString& path)
         return QString();
     f.write("8280 0.2\n8290 0.2\n8300 0.3\n8310 1.3\n8320 1.2\n8330 1.2\n");
     return path;
-}
-
-void dropFile(QWidget* target, const QString& path)
-{
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
 }
 
 const QString Yellow = QStringLiteral("background-color: rgb(255, 255, 220);");

@@ -3,6 +3,8 @@
 #include "plot/disparea.h"
 #include "selectors/axafsfileselect.h"
 
+#include "tests/useractions.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -20,6 +22,8 @@
 #include <cmath>
 
 namespace {
+
+using UserActions::dropFile;
 
 const double Lambda = 12398.424360387684;
 
@@ -45,18 +49,6 @@ QString writeText(const QString& path, const QByteArray& text)
         return QString();
     f.write(text);
     return path;
-}
-
-// Drops a file URL onto the selector, as a file manager does.
-void dropFile(QWidget* target, const QString& path)
-{
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
 }
 
 bool isColour(QRgb c, const QColor& want)
