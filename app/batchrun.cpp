@@ -2,29 +2,19 @@
 
 #include "app/batchprogress.h"
 #include "app/startup.h"
-#include "data/aepoint.h"
-#include "panel/fourps.h"
-#include "plot/histgram.h"
-#include "selectors/afileselect.h"
-#include "selectors/areffile.h"
-#include "selectors/axafsfileselect.h"
+#include "calc/analysis.h"
+#include "calc/resultfile.h"
+#include "calc/subtractedmu.h"
+#include "data/a2ddata.h"
+#include "data/amute.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QByteArrayList>
-#include <QCheckBox>
 #include <QCommandLineParser>
-#include <QDialog>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QLoggingCategory>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTextStream>
-#include <QTimer>
 #include <QTranslator>
 
 #include <cmath>
@@ -33,9 +23,9 @@ namespace {
 
 const char* const HelpText =
     "Usage: zela-batch [options] --out RESULT\n"
-    "Runs the analysis of the zela window without a window: the panel is built offscreen,\n"
-    "its fields are filled and its boxes set from the options, the map and the target are\n"
-    "calculated and RESULT is written with its two histogram files next to it.\n"
+    "Runs the analysis of the zela window without a window: the options take the place of\n"
+    "the window's fields and boxes, the map and the target are calculated and RESULT is\n"
+    "written with its two histogram files next to it, exactly as the window writes them.\n"
     "\n"
     "  --ref VALENCE=FILE     a reference spectrum and its valence; up to 4, in row order;\n"
     "                         the given rows are used, the others unused\n"
@@ -68,10 +58,8 @@ const char* const HelpText =
     "  --version              the program's version\n"
     "\n"
     "Standard output: the target result and the LCF result. Standard error: the lines the\n"
-    "panel writes into its message box. Exit status: 0 the map was computed and written,\n"
-    "1 the panel rejected a calculation or RESULT could not be written, 2 usage error.\n";
-
-const char* const HistogramTags[] = {"HGAlpha", "HGThick"};
+    "window writes into its message box. Exit status: 0 the map was computed and written,\n"
+    "1 a calculation was rejected or RESULT could not be written, 2 usage error.\n";
 
 bool readNumber(const QString& text, double& v)
 {
@@ -121,8 +109,9 @@ bool readHistogram(const QString& option, const QString& text, BatchRun::Histogr
         error = QStringLiteral("--%1: FROM must be below TO").arg(option);
         return false;
     }
-    if (bins < 2 || bins > Histgram::MaxBins) {
-        error = QStringLiteral("--%1: BINS must be 2 to %2").arg(option).arg(Histgram::MaxBins);
+    if (bins < 2 || bins > HistogramCounts::MaxBins) {
+        error =
+            QStringLiteral("--%1: BINS must be 2 to %2").arg(option).arg(HistogramCounts::MaxBins);
         return false;
     }
     h.set = true;
@@ -151,60 +140,10 @@ QString quoted(const QString& path)
     return QLatin1Char('\'') + path + QLatin1Char('\'');
 }
 
-// Typing into a field: everything selected and replaced, as with Ctrl+A and typing.
-void typeInto(QLineEdit* edit, const QString& text)
+// A number as a field of the window shows it and reads it back: 6 significant digits.
+double asShown(double v)
 {
-    edit->selectAll();
-    edit->insert(text);
-}
-
-// Typing, then leaving the field with Return, which finishes the edit.
-void typeAndFinish(QLineEdit* edit, const QString& text)
-{
-    typeInto(edit, text);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(edit, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(edit, &release);
-}
-
-// A click where the box's state differs from the wanted one.
-void setBox(QAbstractButton* b, bool on)
-{
-    if (b->isChecked() != on)
-        b->click();
-}
-
-// The file of the selector, as if chosen in its dialog.
-void choose(AFileSelect* selector, const QString& path)
-{
-    selector->newFile(path);
-}
-
-// The only modal box of the panel is the warning before an existing result file is replaced;
-// it is closed with its button, as a user would, after its text has been shown.
-void closeModalBox(QTextStream& err)
-{
-    QWidget* w = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(w)) {
-        err << box->text() << Qt::endl;
-        QAbstractButton* b = box->defaultButton();
-        if (b == nullptr)
-            b = box->button(QMessageBox::Ok);
-        if (b != nullptr)
-            b->click();
-        else
-            box->done(0);
-    } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
-        dialog->accept();
-    }
-}
-
-// The run produced a result line when its last message is the text of the result field.
-bool gaveResult(const QStringList& lines, const QLineEdit* field)
-{
-    return !lines.isEmpty() && !field->text().isEmpty() &&
-           lines.last() == field->text().simplified();
+    return QString::number(v, 'g', 6).toDouble();
 }
 
 } // namespace
@@ -349,13 +288,13 @@ bool BatchRun::parse(const QStringList& args, Options& o, QString& error)
     o.targetPost = parser.isSet(QStringLiteral("target-post"));
 
     if (parser.isSet(QStringLiteral("record"))) {
-        QList<bool> chosen(FourPs::MapCount, false);
+        QList<bool> chosen(ResultMap::ValueCount, false);
         for (const QString& text : parser.values(QStringLiteral("record"))) {
             for (const QString& name : text.split(QLatin1Char(','))) {
                 int i = 0;
-                while (i < FourPs::MapCount && FourPs::mapName(i) != name.trimmed())
+                while (i < ResultMap::ValueCount && ResultMap::mapName(i) != name.trimmed())
                     ++i;
-                if (i == FourPs::MapCount) {
+                if (i == ResultMap::ValueCount) {
                     error = QStringLiteral("--record: unknown result '%1' (alpha1 ... alpha4, "
                                            "dMut1 ... dMut4, Mut0, C1, C2, Valence, Total-dMut)")
                                 .arg(name);
@@ -364,13 +303,13 @@ bool BatchRun::parse(const QStringList& args, Options& o, QString& error)
                 chosen[i] = true;
             }
         }
-        for (int i = 0; i < FourPs::MapCount; ++i) {
+        for (int i = 0; i < ResultMap::ValueCount; ++i) {
             if (chosen.at(i))
                 o.record.append(i);
         }
     } else {
-        for (int i = 0; i < FourPs::MapCount; ++i) {
-            const QString name = FourPs::mapName(i);
+        for (int i = 0; i < ResultMap::ValueCount; ++i) {
+            const QString name = ResultMap::mapName(i);
             if (name == QLatin1String("Valence") || name == QLatin1String("Total-dMut"))
                 o.record.append(i);
         }
@@ -455,10 +394,8 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
         return false;
     }
     if (!o.force) {
-        QStringList outputs = {o.out};
-        for (const char* tag : HistogramTags)
-            outputs.append(Histgram::savePath(o.out, QString::fromLatin1(tag)));
-        for (const QString& path : std::as_const(outputs)) {
+        const QStringList outputs = QStringList{o.out} + ResultFile::histogramPaths(o.out);
+        for (const QString& path : outputs) {
             if (QFileInfo::exists(path)) {
                 error = QStringLiteral("%1 exists; --force replaces it").arg(quoted(path));
                 return false;
@@ -489,181 +426,195 @@ int BatchRun::run(QCoreApplication& app, QTextStream& out, QTextStream& err)
         return UsageError;
     }
 
-    // The readers' debug diagnostics ("size ...") would bury the panel's messages; they stay
+    // The readers' debug diagnostics ("size ...") would bury the messages; they stay
     // available through QT_LOGGING_RULES.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     QTranslator translator;
     Startup::setUpTranslation(app, translator, !o.english);
-    FourPs panel;
     BatchRun batch(o, out, err);
-    return batch.drive(panel);
+    return batch.execute();
 }
 
 BatchRun::BatchRun(const Options& options, QTextStream& out, QTextStream& err)
     : options(options)
     , out(out)
     , err(err)
+    , refHistograms(2 * MaxRefs)
 {
 }
 
-int BatchRun::drive(FourPs& panel)
+BatchRun::~BatchRun() = default;
+
+int BatchRun::execute()
 {
     status = Success;
-    if (!setUpInputs(panel))
+    if (!readInputs())
         return status;
-    // From here on every line of the message box is a verdict on the inputs as given.
-    newMessages(panel);
-    if (!calculate(panel))
+    const AnalysisInput input = analysisInput();
+    if (!calculate(input))
         return status;
-    writeResult(panel);
+    writeResult();
     return status;
 }
 
-bool BatchRun::setUpInputs(FourPs& panel)
+bool BatchRun::readInputs()
 {
     const Options& o = options;
 
-    // Settings that recalculate come first, while no map is loaded and a calculation is quick.
-    if ((o.victoreen || o.refPost || o.targetPost) && !panel.DispCondsB->isChecked())
-        panel.DispCondsB->click(); // "More Conds" shows them
-    setBox(o.fourPoints ? panel.radioButton : panel.TypeNonEquiv, true);
-    setBox(o.victoreen ? panel.NonEquivBGVic : panel.NonEquivBGLinear, true);
-    setBox(o.refPost ? panel.SubPostEforRef : panel.SubPreEforRef, true);
-    setBox(o.targetPost ? panel.SubPostEforTarget : panel.SubPreEforTarget, true);
-
-    for (int i = 0; i < FourPs::RefCount; ++i) {
-        ARefFile* row = panel.refRow(i);
-        if (i < o.refs.size())
-            typeAndFinish(row->ui().Valence, o.refs.at(i).valence);
-        row->setUse(i < o.refs.size());
-    }
+    // The window's defaults (its form), for what the options leave out.
+    edge = 8350;
     for (int i = 0; i < o.refs.size(); ++i) {
-        AXafsFileSelect* s = panel.refRow(i)->ui().XafsFS;
-        choose(s, o.refs.at(i).file);
-        if (!s->valid) {
+        auto s = std::make_unique<AMutE>();
+        if (!s->readFile(o.refs.at(i).file) || !s->valid) {
             usage(QStringLiteral("--ref %1: %2 is no spectrum")
                       .arg(i + 1)
                       .arg(quoted(o.refs.at(i).file)));
             return false;
         }
+        // Each reference read sets the edge field to the edge it finds.
+        edge = asShown(s->findEdge());
+        refs.push_back(std::move(s));
     }
     if (!o.target.isEmpty()) {
-        choose(panel.TargetFile, o.target);
-        if (!panel.TargetFile->valid) {
+        target = std::make_unique<AMutE>();
+        if (!target->readFile(o.target) || !target->valid) {
             usage(QStringLiteral("--target: %1 is no spectrum").arg(quoted(o.target)));
             return false;
         }
     }
-
-    if (!o.preEnd.isEmpty())
-        typeAndFinish(panel.PreEEndDE, o.preEnd);
-    if (!o.postStart.isEmpty())
-        typeAndFinish(panel.PostEStartDE, o.postStart);
     if (!o.edge.isEmpty())
-        typeAndFinish(panel.EdgeE, o.edge);
+        edge = o.edge.toDouble();
+    const double preEnd = o.preEnd.isEmpty() ? -50 : o.preEnd.toDouble();
+    const double postStart = o.postStart.isEmpty() ? 100 : o.postStart.toDouble();
+    auto fit = [&](AMutE& s) {
+        s.preEdgeEnd = edge + preEnd;
+        s.edgeEnergy = edge;
+        s.postEdgeStart = edge + postStart;
+        s.fitBackground();
+    };
+    // The window fits every spectrum when it is read and again whenever the edge or a limit
+    // changes: in the end all of them with the last edge and limits.
+    for (const std::unique_ptr<AMutE>& s : refs)
+        fit(*s);
+    if (target != nullptr)
+        fit(*target);
 
-    for (int i = 0; i < FourPs::PointCount; ++i) {
-        AEPoint* p = panel.energyPoint(i);
-        const int number = i + 1;
-        setBox(p->UseCB, i < o.points.size() && !o.unused.contains(number));
-        if (o.vPoint != 0)
-            setBox(p->VPointCB, o.vPoint == number);
-        setBox(p->LCFCB, o.lcfPoints.contains(number));
-    }
-
-    // The maps last: loading one does not recalculate.
     for (int i = 0; i < o.points.size(); ++i) {
         const Point& given = o.points.at(i);
-        AEPoint* p = panel.energyPoint(i);
-        bool headerEnergy = false;
-        const QMetaObject::Connection c =
-            QObject::connect(p, &AEPoint::newEnergy, [&headerEnergy] { headerEnergy = true; });
-        choose(p->FileSelect, given.file);
-        QObject::disconnect(c);
-        if (!p->loaded || !p->A2DData::hasMap()) {
+        auto map = std::make_unique<A2DData>();
+        QString headerEnergy;
+        const bool read = map->readMapFile(
+            given.file, [&headerEnergy](const QString& text) { headerEnergy = text; });
+        if (!read) {
             usage(QStringLiteral("--point %1: %2 is no map").arg(i + 1).arg(quoted(given.file)));
             return false;
         }
-        if (given.energy.isEmpty() && !headerEnergy) {
+        if (given.energy.isEmpty() && headerEnergy.isNull()) {
             usage(QStringLiteral("--point %1: %2 has no ENERGY header; give ENERGY=MAP")
                       .arg(i + 1)
                       .arg(quoted(given.file)));
             return false;
         }
-        if (!given.energy.isEmpty())
-            typeAndFinish(p->Energy, given.energy);
+        energies.append(given.energy.isEmpty() ? headerEnergy : given.energy);
+        maps.push_back(std::move(map));
     }
-
-    const struct
-    {
-        const Histogram& h;
-        QAbstractButton* autoButton;
-        QLineEdit* from;
-        QLineEdit* to;
-        QLineEdit* bins;
-    } histograms[] = {
-        {o.histValence, panel.HgAAuto, panel.HgAFrom, panel.HgATo, panel.HgABoxes},
-        {o.histThickness, panel.HgTAuto, panel.HgTFrom, panel.HgTTo, panel.HgTBoxes},
-    };
-    for (const auto& h : histograms) {
-        if (!h.h.set)
-            continue;
-        setBox(h.autoButton, false);
-        typeAndFinish(h.from, h.h.from);
-        typeAndFinish(h.to, h.h.to);
-        typeAndFinish(h.bins, h.h.bins);
-    }
-
-    // By result index, as FourPs::mapName names them.
-    const QList<QCheckBox*> recordBoxes = {
-        panel.RecRatio1, panel.RecRatio2,  panel.RecRatio3, panel.RecRatio4, panel.RecDMut1,
-        panel.RecDMut2,  panel.RecDMut3,   panel.RecDMut4,  panel.RecMut0,   panel.RecC1,
-        panel.RecC2,     panel.RecValence, panel.RecAmount,
-    };
-    for (int i = 0; i < recordBoxes.size(); ++i)
-        setBox(recordBoxes.at(i), o.record.contains(i));
-
-    // Typed into the name field, so that the file is RESULT exactly (choosing it in the dialog
-    // would add ".dat" to another suffix).
-    typeAndFinish(panel.SaveFSelect->ui().FileName, o.out);
     return true;
 }
 
-bool BatchRun::calculate(FourPs& panel)
+AnalysisInput BatchRun::analysisInput() const
 {
     const Options& o = options;
+    AnalysisInput in;
+    for (int i = 0; i < o.refs.size(); ++i) {
+        ReferenceInput r;
+        r.used = true;
+        r.valence = o.refs.at(i).valence.toDouble();
+        r.spectrum = refs.at(i).get();
+        in.refs.push_back(r);
+    }
+    in.target = target.get();
+
+    // The table's absorbance of a spectrum at energy e, as its field shows it; empty is 0.
+    auto shownMu = [](const AMutE* s, double e, bool post) {
+        double v = 0.0;
+        return s != nullptr && subtractedMuAt(*s, e, post, &v) ? asShown(v) : 0.0;
+    };
+    for (int i = 0; i < o.points.size(); ++i) {
+        const int number = i + 1;
+        PointInput p;
+        p.used = !o.unused.contains(number);
+        // Without --v-point the window's mark stays on point 3.
+        p.vPoint = o.vPoint == 0 ? number == 3 : o.vPoint == number;
+        p.lcf = o.lcfPoints.contains(number);
+        p.loaded = true;
+        p.energy = energies.at(i).toDouble();
+        for (const std::unique_ptr<AMutE>& s : refs)
+            p.refMu.push_back(shownMu(s.get(), p.energy, o.refPost));
+        p.targetMu = shownMu(target.get(), p.energy, o.targetPost);
+        p.map = maps.at(i).get();
+        in.points.push_back(p);
+    }
+    in.fourPoints = o.fourPoints;
+    in.nonEquivalent = !o.fourPoints;
+    in.background = o.victoreen ? NeqBackground::Victoreen : NeqBackground::Linear;
+    in.refSubtractPost = o.refPost;
+    in.targetSubtractPost = o.targetPost;
+
+    // Histogram ranges: typed, or the window's automatic ones, with its 51 bins by default.
+    const Analysis analysis(in);
+    double vmin = 0.0;
+    double vmax = 0.0;
+    analysis.valenceRange(vmin, vmax);
+    auto range = [](const Histogram& typed, double autoFrom, double autoTo) {
+        if (typed.set)
+            return HistogramRange{typed.from.toDouble(), typed.to.toDouble(), typed.bins.toDouble(),
+                                  false};
+        return HistogramRange{asShown(autoFrom), asShown(autoTo), 51, true};
+    };
+    in.valenceHistogram = range(o.histValence, vmin - 0.5, vmax + 0.5);
+    in.thicknessHistogram = range(o.histThickness, -0.5, analysis.totalEdgeJump() + 0.5);
+    return in;
+}
+
+bool BatchRun::calculate(const AnalysisInput& input)
+{
+    const Options& o = options;
+    const Analysis analysis(input);
     bool computed = true;
 
-    // A rejected map calculation leaves the result data as they are: empty.
-    panel.results().clear();
+    MapHistograms histograms;
+    histograms.valence = &valenceHistogram;
+    histograms.thickness = &thicknessHistogram;
+    for (int r = 0; r < MaxRefs; ++r) {
+        histograms.refRatio.push_back(&refHistograms.at(r));
+        histograms.refAmount.push_back(&refHistograms.at(MaxRefs + r));
+    }
     err.flush();
+    MapOutcome map;
     {
         BatchProgress progress(QStringLiteral("calculating the map"));
-        panel.CalcMapB->click();
+        map = analysis.calcMap(result, histograms, resultKey);
     }
-    mapMessages = newMessages(panel);
-    report(mapMessages);
-    if (panel.results().points.isEmpty()) {
-        if (mapMessages.isEmpty())
+    report(map.messages);
+    if (result.pixelCount() == 0) {
+        if (map.messages.isEmpty())
             err << "zela-batch: the map was not calculated" << Qt::endl;
         computed = false;
     }
 
     if (!o.target.isEmpty()) {
-        panel.CalcTargetB->click();
-        const QStringList lines = newMessages(panel);
-        report(lines);
-        if (gaveResult(lines, panel.CalcRes))
-            out << panel.CalcRes->text() << Qt::endl;
+        const TargetOutcome t = analysis.calcTarget();
+        report(t.messages);
+        if (t.computed)
+            out << t.line << Qt::endl;
         else
             computed = false;
     }
     if (!o.lcfPoints.isEmpty()) {
-        panel.LCFB->click();
-        const QStringList lines = newMessages(panel);
-        report(lines);
-        if (gaveResult(lines, panel.LCFRes))
-            out << panel.LCFRes->text() << Qt::endl;
+        const LcfOutcome l = analysis.lcf();
+        report(l.messages);
+        if (l.computed)
+            out << l.line << Qt::endl;
         else
             computed = false;
     }
@@ -672,33 +623,24 @@ bool BatchRun::calculate(FourPs& panel)
     return computed;
 }
 
-bool BatchRun::writeResult(FourPs& panel)
+bool BatchRun::writeResult()
 {
     const Options& o = options;
 
-    // The panel asks before it replaces a file; with --force the answer is yes.
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [this] { closeModalBox(err); });
-    closer.start();
+    // The window warns before it replaces a file; with --force the answer is yes.
+    const QFileInfo info(o.out);
+    if (info.exists())
+        err << QStringLiteral("The file %1 is already there.").arg(info.fileName()) << Qt::endl;
+    QStringList messages;
     err.flush();
     {
-        BatchProgress progress(QStringLiteral("calculating the map and writing %1").arg(o.out));
-        panel.WriteB->click();
+        BatchProgress progress(QStringLiteral("writing %1").arg(o.out));
+        ResultFile::save(o.out, result, o.record, valenceHistogram, thicknessHistogram, messages);
     }
-    closer.stop();
+    report(messages);
 
-    // "Write" calculates the map again before writing; those lines have been shown already.
-    QStringList lines = newMessages(panel);
-    if (lines.mid(0, mapMessages.size()) == mapMessages)
-        lines = lines.mid(mapMessages.size());
-    report(lines);
-
-    bool written = lines.isEmpty();
-    QStringList outputs = {o.out};
-    for (const char* tag : HistogramTags)
-        outputs.append(Histgram::savePath(o.out, QString::fromLatin1(tag)));
-    for (const QString& path : std::as_const(outputs)) {
+    bool written = messages.isEmpty();
+    for (const QString& path : QStringList{o.out} + ResultFile::histogramPaths(o.out)) {
         if (!QFileInfo(path).isFile()) {
             err << "zela-batch: " << path << " was not written" << Qt::endl;
             written = false;
@@ -709,18 +651,11 @@ bool BatchRun::writeResult(FourPs& panel)
     return written;
 }
 
-QStringList BatchRun::newMessages(const FourPs& panel)
-{
-    const QStringList all = panel.messages();
-    const QStringList fresh = all.mid(seenMessages);
-    seenMessages = all.size();
-    return fresh;
-}
-
 void BatchRun::report(const QStringList& lines)
 {
+    // As the window's message box shows them: one line each, white space simplified.
     for (const QString& line : lines)
-        err << line << '\n';
+        err << line.simplified() << '\n';
     err.flush();
 }
 

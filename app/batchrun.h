@@ -1,17 +1,27 @@
 #pragma once
 
+#include "calc/analysisinput.h"
+#include "calc/histogramcounts.h"
+#include "calc/resultmap.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class FourPs;
+#include <memory>
+#include <vector>
+
+class A2DData;
+class AMutE;
 class QCoreApplication;
 class QTextStream;
 
-// zela-batch: the analysis of the window, run from the command line. It builds the real
-// analysis panel, drives its widgets as a user would (files chosen in the selectors, numbers
-// typed into the fields, boxes clicked), runs the map and target calculations and writes the
-// result map file with its two histogram files. Every number comes from the panel.
+// zela-batch: the analysis of the window, run from the command line. It reads the spectra and
+// maps with the data layer, builds the input of the analysis core as the window's fields
+// would hold it after the same choices (numbers rounded as the fields show them), runs the
+// map, target and LCF calculations and writes the result map file with its two histogram
+// files, with the same writer as the window.
 class BatchRun
 {
 public:
@@ -80,27 +90,38 @@ public:
     // without --force neither RESULT nor its histogram files exist.
     static bool checkFiles(const Options& options, QString& error);
 
-    // The whole program: options, translation, the panel, the calculations, the files.
-    // Results go to out, the panel's messages and all complaints to err.
+    // The whole program: options, translation, the calculations, the files. Results go to
+    // out, the calculations' messages and all complaints to err.
     static int run(QCoreApplication& app, QTextStream& out, QTextStream& err);
 
     BatchRun(const Options& options, QTextStream& out, QTextStream& err);
+    ~BatchRun();
 
-    // Drives panel to the options' inputs, calculates and writes. Returns a Status.
-    int drive(FourPs& panel);
+    // Reads the files of the options, calculates and writes. Returns a Status.
+    int execute();
 
 private:
-    bool setUpInputs(FourPs& panel);
-    bool calculate(FourPs& panel);
-    bool writeResult(FourPs& panel);
-    QStringList newMessages(const FourPs& panel);
+    bool readInputs();
+    AnalysisInput analysisInput() const;
+    bool calculate(const AnalysisInput& input);
+    bool writeResult();
     void report(const QStringList& lines);
     void usage(const QString& text);
 
     const Options& options;
     QTextStream& out;
     QTextStream& err;
-    int seenMessages = 0;
-    QStringList mapMessages; // the lines of the last map calculation
     int status = Success;
+
+    std::vector<std::unique_ptr<AMutE>> refs; // as given
+    std::unique_ptr<AMutE> target;
+    std::vector<std::unique_ptr<A2DData>> maps; // one per given point
+    QStringList energies;                       // the energy field of each point, as text
+    double edge = 0.0;                          // the edge field, as read back
+
+    ResultMap result;
+    HistogramCounts valenceHistogram;
+    HistogramCounts thicknessHistogram;
+    std::vector<HistogramCounts> refHistograms; // ratio and amount of each reference row
+    QByteArray resultKey;
 };

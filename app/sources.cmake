@@ -1,5 +1,7 @@
-zelv_sources(
-    batchprogress.cpp batchprogress.h
-    batchrun.cpp batchrun.h
-    body.cpp body.h body.ui
+zelv_sources(zelvshell
     startup.cpp startup.h)
+zelv_sources(zelvbatch
+    batchprogress.cpp batchprogress.h
+    batchrun.cpp batchrun.h)
+zelv_sources(zelvcore
+    body.cpp body.h body.ui)

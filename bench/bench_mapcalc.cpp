@@ -1,20 +1,17 @@
-// The map calculation of the analysis panel ("Calc." of the map) on 1024 × 1024 maps at 8 used
-// energy points with 2 references: the non-equivalent method with both backgrounds and the
-// least-squares four points method. The real panel is built offscreen; the spectra and maps are
-// synthetic and loaded through the rows' selectors. The maps carry transmitted and incident
-// intensities, so every pixel absorbance takes a logarithm, as with measured text maps.
-#include "data/aepoint.h"
-#include "panel/fourps.h"
-#include "plot/dispmbase.h"
-#include "selectors/areffile.h"
-#include "selectors/axafsfileselect.h"
+// The map calculation of the analysis core on 1024 × 1024 maps at 8 used energy points with 2
+// references: the non-equivalent method with both backgrounds and the least-squares four
+// points method. The spectra and maps are synthetic text files, read by the data layer. The
+// maps carry transmitted and incident intensities, so every pixel absorbance takes a
+// logarithm, as with measured text maps.
+#include "calc/analysis.h"
+#include "calc/histogramcounts.h"
+#include "calc/resultmap.h"
+#include "calc/subtractedmu.h"
+#include "data/a2ddata.h"
+#include "data/amute.h"
 
-#include <QApplication>
-#include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -26,7 +23,8 @@
 namespace {
 
 const int Side = 1024;
-const double Energies[FourPs::PointCount] = {8313, 8381, 8390, 8404.5, 8460, 8475, 8520, 8560};
+const int PointCount = 8;
+const double Energies[PointCount] = {8313, 8381, 8390, 8404.5, 8460, 8475, 8520, 8560};
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
@@ -71,52 +69,53 @@ QString writeMap(const QTemporaryDir& dir, int point, double e)
     return path;
 }
 
-// A file arriving as a user's choice in a selector.
-void choose(AFileSelect* s, const QString& path)
-{
-    s->newFile(path);
-}
-
-// One panel with its data, shared by all benchmarks (loading 8 maps takes a while).
+// The spectra and maps, read once for all benchmarks (reading 8 maps takes a while), and the
+// input of the calculation as the window would hold it.
 struct Setup
 {
     Setup()
     {
-        panel = std::make_unique<FourPs>();
-        // Energies first: loading a reference fills its column at every point with one.
-        for (int i = 0; i < FourPs::PointCount; ++i) {
-            AEPoint* p = panel->energyPoint(i);
-            p->UseCB->setChecked(true);
-            p->Energy->setText(QString::number(Energies[i]));
+        const double jumps[] = {1.0, 1.3};
+        const double shifts[] = {0.0, 4.0};
+        for (int r = 0; r < 2; ++r) {
+            refs[r].readFile(
+                writeSpectrum(dir, QStringLiteral("ref%1.dat").arg(r), jumps[r], shifts[r]));
+            refs[r].preEdgeEnd = 8300;
+            refs[r].edgeEnergy = 8350;
+            refs[r].postEdgeStart = 8450;
+            refs[r].fitBackground();
+            ReferenceInput in;
+            in.used = true;
+            in.valence = 2 + r;
+            in.spectrum = &refs[r];
+            input.refs.push_back(in);
         }
-        choose(panel->spectrum(0), writeSpectrum(dir, "ref0.dat", 1.0, 0.0));
-        choose(panel->spectrum(1), writeSpectrum(dir, "ref1.dat", 1.3, 4.0));
-        choose(panel->spectrum(FourPs::TargetIndex), writeSpectrum(dir, "target.dat", 1.1, 2.0));
-        for (int i = 0; i < FourPs::PointCount; ++i)
-            panel->energyPoint(i)->FileSelect->newFile(writeMap(dir, i, Energies[i]));
-    }
-    ~Setup()
-    {
-        Displays* d = panel->displaySet();
-        DispMBase* r = panel->resultMapPanel();
-        DispMBase* m = panel->dataMapPanel();
-        panel.reset();
-        delete d;
-        delete r;
-        delete m;
+        for (int i = 0; i < PointCount; ++i) {
+            loaded = maps[i].readMapFile(writeMap(dir, i, Energies[i])) && loaded;
+            PointInput p;
+            p.used = true;
+            p.vPoint = i == 2;
+            p.loaded = true;
+            p.energy = Energies[i];
+            for (const AMutE& s : refs) {
+                double v = 0.0;
+                subtractedMuAt(s, p.energy, false, &v);
+                p.refMu.push_back(v);
+            }
+            p.map = &maps[i];
+            input.points.push_back(p);
+        }
+        input.valenceHistogram = {1.5, 3.5, 51, true};
+        input.thicknessHistogram = {-0.5, 2.8, 51, true};
     }
 
-    bool ready() const
-    {
-        for (int i = 0; i < FourPs::PointCount; ++i) {
-            if (!panel->energyPoint(i)->loaded)
-                return false;
-        }
-        return panel->spectrum(0)->valid && panel->spectrum(1)->valid;
-    }
+    bool ready() const { return loaded && refs[0].valid && refs[1].valid; }
 
     QTemporaryDir dir;
-    std::unique_ptr<FourPs> panel;
+    AMutE refs[2];
+    A2DData maps[PointCount];
+    bool loaded = true;
+    AnalysisInput input;
 };
 
 Setup* setup = nullptr;
@@ -129,17 +128,27 @@ void MapCalc(benchmark::State& state, Method method)
         state.SkipWithError("data not loaded");
         return;
     }
-    FourPs* p = setup->panel.get();
-    if (method == FourPointsLS) {
-        p->radioButton->setChecked(true);
-    } else {
-        p->TypeNonEquiv->setChecked(true);
-        (method == NeqLinear ? p->NonEquivBGLinear : p->NonEquivBGVic)->setChecked(true);
+    AnalysisInput input = setup->input;
+    input.fourPoints = method == FourPointsLS;
+    input.nonEquivalent = !input.fourPoints;
+    input.background = method == NeqVictoreen ? NeqBackground::Victoreen : NeqBackground::Linear;
+    const Analysis analysis(input);
+    ResultMap result;
+    HistogramCounts hists[10];
+    MapHistograms h;
+    h.valence = &hists[0];
+    h.thickness = &hists[1];
+    for (int r = 0; r < 4; ++r) {
+        h.refRatio.push_back(&hists[2 + r]);
+        h.refAmount.push_back(&hists[6 + r]);
     }
-    for (auto _ : state)
-        p->CalcMapB->click();
-    const A2DData& r = p->results();
-    if (r.points.size() != qsizetype(Side) * Side || r.valid != (method != FourPointsLS))
+    bool computed = true;
+    for (auto _ : state) {
+        QByteArray key; // a new map every time, as with new inputs
+        computed = analysis.calcMap(result, h, key).status == MapOutcome::Computed && computed;
+    }
+    if (!computed || result.pixelCount() != qint64(Side) * Side ||
+        result.valid != (method != FourPointsLS))
         state.SkipWithError("no map computed");
 }
 
@@ -151,10 +160,8 @@ BENCHMARK_CAPTURE(MapCalc, FourPointsLS, FourPointsLS)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quiet);
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -34,22 +34,17 @@ struct Maps
 {
     Maps()
     {
-        A2DData& d = panel->results();
+        ResultMap& d = panel->results();
         d.clear();
         d.valid = true;
-        d.width = Side;
-        d.height = Side;
-        d.points.reserve(qsizetype(Side) * Side);
+        d.resize(Side, Side, true);
+        qint64 i = 0;
         for (int r = 0; r < Side; ++r) {
-            for (int c = 0; c < Side; ++c) {
-                MapPoint p;
-                p.x = c;
-                p.y = r;
+            for (int c = 0; c < Side; ++c, ++i) {
+                d.x[i] = c;
+                d.y[i] = r;
                 for (int m = 0; m < FourPs::MapCount; ++m)
-                    p.extra.append(-0.4 + 0.001 * (c + 2 * r) + 0.01 * m + ((c * r) % 17) / 40.0);
-                p.it = p.extra.at(0);
-                p.i0 = p.extra.at(12);
-                d.points.append(p);
+                    d.values[m][i] = -0.4 + 0.001 * (c + 2 * r) + 0.01 * m + ((c * r) % 17) / 40.0;
             }
         }
 
@@ -89,7 +84,7 @@ struct Maps
 
     bool ready() const
     {
-        return panel->results().points.size() == qsizetype(Side) * Side &&
+        return panel->results().pixelCount() == qint64(Side) * Side &&
                panel->energyPoint(0)->loaded;
     }
 
@@ -166,9 +161,9 @@ void BM_ResultMapPerCell(benchmark::State& state)
     DispMBase* w = m.panel->resultMapPanel();
     QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
     w->render(&image);
-    const A2DData& d = m.panel->results();
+    const ResultMap& d = m.panel->results();
     const MapPainter cells(w->area()->coord(), w->colorBar(), Side, Side,
-                           [&d](qint64 i) { return d.points.at(i).extra.at(11); });
+                           [&d](qint64 i) { return d.value(i, 11); });
     QImage area(w->area()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         area.fill(Qt::white);

@@ -1,10 +1,15 @@
-zelv_sources(
+zelv_sources(zelvcalc
+    analysis.cpp analysis.h
+    analysisinput.h
     densesystem.cpp densesystem.h
     fourpoints.cpp fourpoints.h
-    fourpscalc.cpp
-    fourpswrite.cpp
+    histogramcounts.cpp histogramcounts.h
     lcffit.cpp lcffit.h
     neqbasis.cpp neqbasis.h
     neqfit.cpp neqfit.h
     neqsolver.cpp neqsolver.h
+    resultfile.cpp resultfile.h
+    resultmap.cpp resultmap.h
+    savetext.h
+    subtractedmu.cpp subtractedmu.h
     valencemix.h)

@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTextStream>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -186,8 +188,15 @@ qint64 dropReturns(char* p, qint64 n)
 
 } // namespace
 
+std::uint64_t A2DData::nextRevision()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 void A2DData::clear()
 {
+    m_revision = nextRevision();
     headerLines.clear();
     points.clear();
     width = 0;
@@ -335,4 +344,15 @@ bool A2DData::read2dData(const QString& path)
         }
     }
     return true;
+}
+
+bool A2DData::readMapFile(const QString& path, const EnergyFound& energyFound)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return false;
+    // A rejected 2dData file leaves the data set empty, which is no map.
+    if (TDData0::is2dDataFile(path))
+        return read2dData(path) && hasMap();
+    return readTextMap(path, energyFound) && hasMap();
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 // A two-dimensional map as a list of pixels, row by row: pixel (column c, row r) is
@@ -41,14 +42,26 @@ public:
     // size comes from the coordinates) and data lines "x y it [i0]" or, column-mapped, "x y c0
     // c1 ..." with i0 and it taken from the columns of the "I0" and "I" header lines.
     bool readTextMap(const QString& path, const EnergyFound& energyFound = EnergyFound());
+    // Changes whenever the map is emptied or read, so that a calculation can tell a map it has
+    // seen from a new one in the same place.
+    std::uint64_t revision() const { return m_revision; }
     // A positive size and at least one point.
     bool hasMap() const { return width > 0 && height > 0 && !points.isEmpty(); }
     // 2dData file: pixel (c, r) becomes x = c, y = r, it = the stored value, i0 = 0.
     bool read2dData(const QString& path);
+    // A map file of either kind, told by its first bytes (a 2dData file or a text map, whose
+    // ENERGY header lines go to energyFound). True when it gave a usable map. A path that
+    // exists but is no regular file is refused with the data set untouched: opening a pipe or
+    // a device would block, and a folder is no map.
+    bool readMapFile(const QString& path, const EnergyFound& energyFound = EnergyFound());
 
     bool valid = false; // set by the computations for a complete result map
     QStringList headerLines;
     QList<MapPoint> points;
     int width = 0;
     int height = 0;
+
+private:
+    static std::uint64_t nextRevision();
+    std::uint64_t m_revision = nextRevision();
 };

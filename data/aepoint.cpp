@@ -3,7 +3,6 @@
 #include "data/tddata0.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QLineEdit>
 
 AEPoint::AEPoint(QWidget* parent)
@@ -28,19 +27,9 @@ void AEPoint::readEnergyAndMus(int i, int j, double& e, double& muI, double& muJ
 
 void AEPoint::loadData(const QString& path)
 {
-    // Opening a pipe or a device would block the window; a directory is no map either.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        loaded = false;
-        return;
-    }
-    if (TDData0::is2dDataFile(path)) {
-        load2dProcData(path);
-        return;
-    }
     loaded = false;
     // An "ENERGY" header line sets the field as it is read.
-    const bool read = readTextMap(path, [this](const QString& energyText) {
+    const bool read = readMapFile(path, [this](const QString& energyText) {
         Energy->setText(energyText);
         Energy->setCursorPosition(0);
         emit newEnergy(energyText.toDouble());

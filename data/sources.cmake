@@ -1,6 +1,5 @@
-zelv_sources(
+zelv_sources(zelvdata
     a2ddata.cpp a2ddata.h
-    aepoint.cpp aepoint.h aepoint.ui
     amute.cpp amute.h
     lineitems.cpp lineitems.h
     linearsolver.cpp linearsolver.h
@@ -9,3 +8,6 @@ zelv_sources(
     mupoint.h
     takeitem.cpp takeitem.h
     tddata0.cpp tddata0.h)
+# The energy-point row is a widget: it belongs to the window's layer.
+zelv_sources(zelvcore
+    aepoint.cpp aepoint.h aepoint.ui)

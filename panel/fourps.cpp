@@ -35,11 +35,6 @@ namespace {
 
 const double DefaultEnergies[] = {8313, 8381, 8390, 8404.5, 8460, 8475};
 
-const char* const MapNames[FourPs::MapCount] = {
-    "alpha1", "alpha2", "alpha3", "alpha4", "dMut1",   "dMut2",      "dMut3",
-    "dMut4",  "Mut0",   "C1",     "C2",     "Valence", "Total-dMut",
-};
-
 // Columns of the energy-point table.
 enum Column {
     NumberColumn = 0,
@@ -624,9 +619,7 @@ bool FourPs::isRecorded(int i) const
 
 QString FourPs::mapName(int i)
 {
-    if (i < 0 || i >= MapCount)
-        return QStringLiteral("UnKnown");
-    return QString::fromLatin1(MapNames[i]);
+    return ResultMap::mapName(i);
 }
 
 bool FourPs::isUsed(int ref) const
@@ -658,46 +651,6 @@ bool FourPs::usedRefHistDMut(int n) const
         ++used;
     }
     return false;
-}
-
-double FourPs::valenceRange(double& min, double& max) const
-{
-    min = 10;
-    max = 0;
-    for (int r = 0; r < RefCount; ++r) {
-        if (!isUsed(r))
-            continue;
-        const double v = refFiles.refs.at(r)->ui().Valence->text().toDouble();
-        if (v < min)
-            min = v;
-        if (v > max)
-            max = v;
-    }
-    return max - min;
-}
-
-int FourPs::validUsedRefCount() const
-{
-    int count = 0;
-    for (int r = 0; r < RefCount; ++r) {
-        if (isUsed(r) && spectra.at(r)->valid)
-            ++count;
-    }
-    return count;
-}
-
-double FourPs::totalEdgeJump() const
-{
-    const int k = validUsedRefCount();
-    double sum = 0.0;
-    int taken = 0;
-    for (int r = 0; r < RefCount && taken < k; ++r) {
-        if (!isUsed(r))
-            continue;
-        sum += spectra.at(r)->edgeJump();
-        ++taken;
-    }
-    return sum;
 }
 
 bool FourPs::applyMapRange()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calc/neqfit.h"
-#include "data/a2ddata.h"
+#include "calc/analysis.h"
+#include "calc/resultmap.h"
 #include "plot/ccolors.h"
 #include "plot/displays.h"
 #include "selectors/reffiles.h"
@@ -30,16 +30,16 @@ class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 class QStylePainter;
-struct ValenceMix;
 
 // The analysis panel: the four reference rows, the target spectrum, the eight energy points,
 // display-only spectra, the edge and background settings, the results, and the graph and map
 // windows. It keeps the derived absorbances of the energy-point table up to date and runs the
 // calculations whenever an input changes.
 //
-// The form's widgets are public (Ui_FourPs), so that tests and the batch program can drive the
-// panel as a user would. The calculations live in calc/fourpscalc.cpp, the result file in
-// calc/fourpswrite.cpp, the painting in panel/fourpsdrawing.cpp.
+// The form's widgets are public (Ui_FourPs), so that tests can drive the panel as a user would.
+// The calculations are the analysis core's (calc/analysis.h): panel/fourpscalc.cpp reads the
+// fields into its input, runs it and shows the outcome; the painting is in
+// panel/fourpsdrawing.cpp.
 class FourPs : public QFrame, public Ui_FourPs
 {
     Q_OBJECT
@@ -49,7 +49,7 @@ public:
     static constexpr int SpectrumCount = RefCount + 1; // the references, then the target
     static constexpr int TargetIndex = RefCount;
     static constexpr int PointCount = 8;
-    static constexpr int MapCount = 13; // result values per pixel, maps under "Map Select"
+    static constexpr int MapCount = ResultMap::ValueCount; // maps under "Map Select"
 
     // One point of the "LCF vs MPS" scatter.
     struct LcfPoint
@@ -68,33 +68,8 @@ public:
         double valence = 0.0;
     };
 
-    // What the least-squares four points form needs from the reference side: the ordinary
-    // points (row order) and the V point, read from the table, and the edge-jump ratio.
-    struct FourPsInputs
-    {
-        std::vector<double> x; // reference X at each ordinary point
-        std::vector<double> y; // reference Y at each ordinary point
-        std::vector<double> e; // energy of each ordinary point
-        QList<int> rows;       // row index of each ordinary point
-        double xV = 0.0;
-        double yV = 0.0;
-        double eV = 0.0;
-        int vRow = -1; // row index of the V point, -1 when there is none
-        double m = 0.0;
-    };
-
-    // What the non-equivalent method needs, for the first c used references (c = those used
-    // and valid) and the used energy points.
-    struct NeqInputs
-    {
-        std::vector<std::vector<double>> columns; // per reference, one value per used point
-        std::vector<double> energies;             // per used point
-        std::vector<double> shares;               // jump share s_j per reference
-        std::vector<double> valences;             // "Valence" of each reference taken
-        double sumJ = 0.0;                        // sum of the edge jumps
-        QList<int> rows;                          // row index of each used point
-        int firstRow = 0;                         // row of the first used point, 0 when none
-    };
+    using FourPsInputs = Analysis::FourPsInputs;
+    using NeqInputs = Analysis::NeqInputs;
 
     explicit FourPs(QWidget* parent = nullptr);
     ~FourPs() override;
@@ -118,9 +93,14 @@ public:
     MarkLines* allMutMarkLines() const { return mutLines; }
     MarkLines* spectrumMarkLines() const { return refLines; }
     const CColors& colorTable() const { return colors; }
-    // The result data set; mutable for tests and tools that prepare or inspect results.
-    A2DData& results() { return resultData; }
-    const A2DData& results() const { return resultData; }
+    // The result of the last map calculation. Mutable for tests and tools that prepare
+    // results: the next map calculation then computes its map again.
+    ResultMap& results()
+    {
+        resultKey.clear();
+        return resultData;
+    }
+    const ResultMap& results() const { return resultData; }
     // The "LCF vs MPS" scatter; mutable for tests and tools.
     QList<LcfPoint>& lcfScatter() { return lcfPoints; }
     int currentLcfColor() const { return lcfColor; }
@@ -146,6 +126,16 @@ public:
     int shownPoint() const;
     // Rows whose "UseCB" is on and whose spectrum holds data.
     int validUsedRefCount() const;
+    // The inputs of a calculation as the fields hold them now.
+    AnalysisInput analysisInput() const;
+    // Queries of the analysis on the fields as they are now.
+    double valenceFromA(double a) const;
+    ValenceMix valenceMix() const;
+    double edgeJumpRatio() const;
+    FourPsInputs collectFourPsInputs() const;
+    NeqInputs collectNeqInputs() const;
+    // Sum of fractions[j] × valence of the j-th used row over j < count.
+    double valenceFromFractions(const NeqValues& values, int count) const;
 
 private slots:
     void noticedNewEdge(double e);
@@ -167,10 +157,10 @@ private slots:
     void receiveNewDispFiles(const QStringList& paths);
     void receiveNewPaths(const QStringList& paths);
     void calcBoth();
-    void calcMap();    // calc/fourpscalc.cpp
-    void calcTarget(); // calc/fourpscalc.cpp
+    void calcMap();    // panel/fourpscalc.cpp
+    void calcTarget(); // panel/fourpscalc.cpp
     void calcAndWrite();
-    void write(); // calc/fourpswrite.cpp
+    void write(); // panel/fourpscalc.cpp
     void clearLCFvs4PS(MouseC* m);
     void newColorLCFvs4PS(MouseC* m);
     void updateDMap();
@@ -180,7 +170,7 @@ private slots:
     void selectedNewMap();
     void receiveNowPosInMap(double x, double y);  // panel/fourpsdrawing.cpp
     void receiveNowPosInDMap(double x, double y); // panel/fourpsdrawing.cpp
-    void lcf();                                   // calc/fourpscalc.cpp
+    void lcf();                                   // panel/fourpscalc.cpp
     void mPressedInAllMut(MouseC* m);             // panel/fourpsdrawing.cpp
     void dClickedInMap(MouseC* m);                // panel/fourpsdrawing.cpp
     void newMultiEnergys();
@@ -198,25 +188,10 @@ private:
     void updateHistRanges();
     bool isUsed(int ref) const;
 
-    // Computations (calc/fourpscalc.cpp).
-    double valenceFromA(double a) const;
-    // valenceFromA with the reference rows read once, for every pixel of a map.
-    ValenceMix valenceMix() const;
-    double edgeJumpRatio() const;
-    FourPsInputs collectFourPsInputs() const;
-    void threePsTarget();
-    void fourPsLSTarget();
-    NeqInputs collectNeqInputs() const;
-    // Sum of fractions[j] × valence of the j-th used row over j < count.
-    double valenceFromFractions(const NeqValues& values, int count) const;
-    void neqTarget(NeqBackground background);
-    void neqMap(NeqBackground background);
-    void threePsMap();
-    void fourPsLSMap();
-    // Gives resultData the header lines and size of source, with that many points (reused from
-    // the last map where they fit); false, with a message and nothing changed, for a size too
-    // large to hold.
-    bool takeMapGeometry(const A2DData& source);
+    // Calculations (panel/fourpscalc.cpp).
+    void showMessages(const QStringList& lines);
+    // The panel's histograms, for a map calculation to count into.
+    MapHistograms mapHistograms() const;
 
     // Drawing (panel/fourpsdrawing.cpp).
     void autoMapRange(bool keepUpper);
@@ -235,7 +210,8 @@ private:
     RefFiles refFiles;
     QList<AXafsFileSelect*> spectra;
     QList<AEPoint*> ePoints;
-    A2DData resultData;
+    ResultMap resultData;
+    QByteArray resultKey; // what resultData was computed from
     QList<AMutE*> dispSpectra;
     AMutE* lcfSpectrum = nullptr;
     TargetResult lastResult;

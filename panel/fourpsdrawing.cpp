@@ -226,10 +226,7 @@ QList<AMutE*> FourPs::allMutSpectra() const
 
 double FourPs::resultValue(qint64 index, int m) const
 {
-    if (index < 0 || index >= resultData.points.size() || m < 0)
-        return 0;
-    const QList<double>& extra = resultData.points.at(index).extra;
-    return m < extra.size() ? extra.at(m) : 0;
+    return resultData.value(index, m);
 }
 
 void FourPs::draw(Displays::DispId id, DispABase* dab, QStylePainter* p)
@@ -479,7 +476,7 @@ void FourPs::drawDMutVOrA(DispABase* dab, QStylePainter* p)
     cc->applyMargins();
     dab->setXYTitle(tr("Valence"), tr("Thick."));
     fillWindow(p, cc);
-    if (resultData.points.isEmpty()) {
+    if (resultData.pixelCount() == 0) {
         cc->showTitles = false;
         return;
     }
@@ -497,11 +494,11 @@ void FourPs::drawDMutVOrA(DispABase* dab, QStylePainter* p)
 
     const bool twoRefs = validUsedRefCount() >= 2;
     p->setPen(DotColor);
-    for (const MapPoint& point : std::as_const(resultData.points)) {
-        const double a = point.it;
+    for (qint64 i = 0; i < resultData.pixelCount(); ++i) {
+        const double a = resultData.fractionAt(i);
         const double v = twoRefs ? a * va + (1 - a) * vb : 0;
         const int xp = px(cc->toScreenX(v));
-        const int yp = px(cc->toScreenY(point.i0));
+        const int yp = px(cc->toScreenY(resultData.amountAt(i)));
         ellipse(p, xp - 1, yp - 1, xp, yp);
     }
 
@@ -569,7 +566,7 @@ void FourPs::autoMapRange(bool keepUpper)
     const int m = selectedMap();
     double dmin = std::numeric_limits<double>::infinity();
     double dmax = -dmin;
-    for (qint64 i = 0; i < resultData.points.size(); ++i) {
+    for (qint64 i = 0; i < resultData.pixelCount(); ++i) {
         const double v = resultValue(i, m);
         if (v < dmin)
             dmin = v;

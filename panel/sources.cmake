@@ -1,4 +1,5 @@
-zelv_sources(
+zelv_sources(zelvcore
     fourps.cpp fourps.h fourps.ui
+    fourpscalc.cpp
     fourpsdrawing.cpp
     mappainter.cpp mappainter.h)

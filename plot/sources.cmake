@@ -1,4 +1,4 @@
-zelv_sources(
+zelv_sources(zelvcore
     cbar.cpp cbar.h cbar.ui
     ccolors.cpp ccolors.h
     chcoord.cpp chcoord.h

@@ -1,5 +1,6 @@
 #include "selectors/axafsfileselect.h"
 
+#include "calc/subtractedmu.h"
 #include "plot/chcoord.h"
 #include "plot/dispabase.h"
 #include "plot/disparea.h"
@@ -56,19 +57,7 @@ DispABase* AXafsFileSelect::display() const
 
 bool AXafsFileSelect::subtractedMuAt(double e, double* out) const
 {
-    double prevE = 0.0;
-    double prevMu = 0.0;
-    for (const MuPoint& p : points) {
-        const double pe = p.energy - energyShift;
-        if (e <= pe) {
-            const double mu = prevMu + (p.mu - prevMu) / (pe - prevE) * (e - prevE);
-            *out = mu - (m_subtractPost ? postEdge(e) : preEdge(e));
-            return true;
-        }
-        prevE = pe;
-        prevMu = p.mu;
-    }
-    return false;
+    return ::subtractedMuAt(*this, e, m_subtractPost, out);
 }
 
 void AXafsFileSelect::newFile(const QString& path)

@@ -122,15 +122,17 @@ bool sameBits(double a, double b)
 // A copy of the result data's numbers, independent of the panel's lists.
 struct Snapshot
 {
-    explicit Snapshot(const A2DData& d)
+    explicit Snapshot(const ResultMap& d)
         : width(d.width)
         , height(d.height)
         , valid(d.valid)
     {
-        for (const MapPoint& p : d.points) {
-            std::vector<double> v{p.x, p.y, p.it, p.i0};
-            for (double e : p.extra)
-                v.push_back(e);
+        for (qint64 i = 0; i < d.pixelCount(); ++i) {
+            std::vector<double> v{d.x[i], d.y[i], d.fractionAt(i), d.amountAt(i)};
+            if (d.hasValues()) {
+                for (int m = 0; m < ResultMap::ValueCount; ++m)
+                    v.push_back(d.value(i, m));
+            }
             values.push_back(v);
         }
     }
@@ -330,12 +332,10 @@ void TestFourPsCalc::rejections()
     }
 
     // A check that stops leaves the results as they were.
-    A2DData& results = panel->results();
+    ResultMap& results = panel->results();
     results.clear();
-    results.width = 7;
-    results.height = 1;
-    results.points.resize(1);
-    results.points[0].it = 0.25;
+    results.resize(7, 1, false);
+    results.fraction[0] = 0.25;
     results.valid = true;
     panel->CalcRes->setText("previous");
     panel->LCFRes->setText("previous");
@@ -355,8 +355,8 @@ void TestFourPsCalc::rejections()
     QCOMPARE(lines, expected);
 
     QCOMPARE(results.width, 7);
-    QCOMPARE(results.points.size(), 1);
-    QCOMPARE(results.points[0].it, 0.25);
+    QCOMPARE(results.pixelCount(), 7);
+    QCOMPARE(results.fractionAt(0), 0.25);
     QVERIFY(results.valid);
     QCOMPARE(histogramTotal(histA), 1);
     QCOMPARE(histA->getCounts().first(), 1);
@@ -662,21 +662,20 @@ void TestFourPsCalc::methodChoice()
         return;
     }
     QCOMPARE(lines, refs == 1 ? countLine : QStringList());
-    const A2DData& r = panel->results();
+    const ResultMap& r = panel->results();
     QCOMPARE(r.width, w);
     QCOMPARE(r.height, h);
-    QCOMPARE(r.points.size(), w * h);
+    QCOMPARE(r.pixelCount(), w * h);
     QCOMPARE(r.valid, form == "neq");
-    for (const MapPoint& p : r.points)
-        QCOMPARE(p.extra.size(), form == "neq" ? 13 : 0);
+    QCOMPARE(r.hasValues(), form == "neq");
     if (form == "3ps") {
         const ThreePsResult e = expectedThreePs(panel, 2, 1);
-        QCOMPARE(r.points.at(5).it, e.a);
-        QCOMPARE(r.points.at(5).i0, e.thickness);
+        QCOMPARE(r.fractionAt(5), e.a);
+        QCOMPARE(r.amountAt(5), e.thickness);
     } else if (form == "4ps2") {
         const FourPsLSResult e = expectedLS(panel, 2, 1);
-        QCOMPARE(r.points.at(5).it, e.a);
-        QCOMPARE(r.points.at(5).i0, e.thickness);
+        QCOMPARE(r.fractionAt(5), e.a);
+        QCOMPARE(r.amountAt(5), e.thickness);
     }
 }
 
@@ -733,12 +732,12 @@ void TestFourPsCalc::nonEquivalentMap()
     }
 
     QCOMPARE(panel.calcMap(), QStringList());
-    const A2DData& r = panel->results();
+    const ResultMap& r = panel->results();
     QVERIFY(r.valid);
     QCOMPARE(r.width, w);
     QCOMPARE(r.height, h);
     QCOMPARE(r.headerLines, panel.point(0)->headerLines);
-    QCOMPARE(r.points.size(), w * h);
+    QCOMPARE(r.pixelCount(), w * h);
     const double j0 = panel->spectrum(0)->edgeJump();
     const double j1 = panel->spectrum(1)->edgeJump();
     Histgram* histA = panel->valenceHistogram();
@@ -751,10 +750,12 @@ void TestFourPsCalc::nonEquivalentMap()
     }
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const MapPoint& p = r.points.at(x + y * w);
-            QCOMPARE(p.x, double(x));
-            QCOMPARE(p.y, double(y));
-            QCOMPARE(p.extra.size(), 13);
+            const int i = x + y * w;
+            QCOMPARE(r.x[i], double(x));
+            QCOMPARE(r.y[i], double(y));
+            auto value = [&r, i](int k) {
+                return r.value(i, k);
+            };
             const double a0 = x0(x, y) * j0;
             const double a1 = x1(x, y) * j1;
             const double total = a0 + a1;
@@ -766,37 +767,37 @@ void TestFourPsCalc::nonEquivalentMap()
                 const bool background = k >= NeqMut0 && k <= NeqC2;
                 if (background && !linear)
                     continue;
-                QVERIFY2(qAbs(p.extra.at(k) - expected[k]) < (linear ? 1e-9 : 1e-8),
+                QVERIFY2(qAbs(value(k) - expected[k]) < (linear ? 1e-9 : 1e-8),
                          qPrintable(QStringLiteral("pixel %1 %2 value %3: %4 instead of %5")
                                         .arg(x)
                                         .arg(y)
                                         .arg(k)
-                                        .arg(p.extra.at(k), 0, 'g', 17)
+                                        .arg(value(k), 0, 'g', 17)
                                         .arg(expected[k], 0, 'g', 17)));
             }
             if (linear) {
-                QCOMPARE(p.extra.at(NeqC2), 0.0);
+                QCOMPARE(value(NeqC2), 0.0);
             } else {
                 // The Victoreen terms one by one are poorly determined; the background they
                 // make at each energy is not.
-                QVERIFY(p.extra.at(NeqC2) != 0.0);
+                QVERIFY(value(NeqC2) != 0.0);
                 for (int i = 0; i < 7; ++i) {
                     const double l = Lambda / energies[i];
-                    const double fitted = p.extra.at(NeqMut0) + p.extra.at(NeqC1) * l * l * l +
-                                          p.extra.at(NeqC2) * l * l * l * l;
+                    const double fitted =
+                        value(NeqMut0) + value(NeqC1) * l * l * l + value(NeqC2) * l * l * l * l;
                     const double made = mut0(x, y) + c1 * l * l * l + c2 * l * l * l * l;
                     QVERIFY(qAbs(fitted - made) < 1e-8);
                 }
             }
-            QCOMPARE(p.it, p.extra.at(0));
-            QCOMPARE(p.i0, p.extra.at(12));
+            QCOMPARE(r.fractionAt(i), value(0));
+            QCOMPARE(r.amountAt(i), value(12));
 
             // The solver factorised once per map gives the very numbers of a fit per pixel.
             const NeqValues v =
                 expectedNeq(panel, linear ? NeqBackground::Linear : NeqBackground::Victoreen,
                             x + y * w, {0, 1});
             for (int k = 0; k < 13; ++k)
-                QVERIFY(sameBits(p.extra.at(k), v[k]));
+                QVERIFY(sameBits(value(k), v[k]));
         }
     }
 }
@@ -813,20 +814,19 @@ void TestFourPsCalc::fourPointsMap()
         panel.loadMap(i, plainMap(dir, i, 100, 80));
 
     QCOMPARE(panel.calcMap(), QStringList());
-    const A2DData& r = panel->results();
+    const ResultMap& r = panel->results();
     QVERIFY(!r.valid);
     QCOMPARE(r.width, 100);
     QCOMPARE(r.height, 80);
     QCOMPARE(r.headerLines, panel.point(2)->headerLines);
-    QCOMPARE(r.points.size(), 8000);
-    for (const MapPoint& p : r.points)
-        QVERIFY(p.extra.isEmpty());
-    const MapPoint& p = r.points.at(37 + 55 * 100);
-    QCOMPARE(p.x, 37.0);
-    QCOMPARE(p.y, 55.0);
+    QCOMPARE(r.pixelCount(), 8000);
+    QVERIFY(!r.hasValues());
+    const int i = 37 + 55 * 100;
+    QCOMPARE(r.x[i], 37.0);
+    QCOMPARE(r.y[i], 55.0);
     const FourPsLSResult e = expectedLS(panel, 37, 55);
-    QCOMPARE(p.it, e.a);
-    QCOMPARE(p.i0, e.thickness);
+    QCOMPARE(r.fractionAt(i), e.a);
+    QCOMPARE(r.amountAt(i), e.thickness);
     QCOMPARE(histogramTotal(panel->valenceHistogram()), 8000);
     QCOMPARE(histogramTotal(panel->thicknessHistogram()), 8000);
 }
@@ -848,21 +848,20 @@ void TestFourPsCalc::resultPointsReused()
     panel.calcMap();
     QVERIFY(Snapshot(panel->results()) == first);
 
-    // The four points method empties the lists; the non-equivalent method fills them again.
+    // The four points method drops the values; the non-equivalent method fills them again.
     panel.fourPoints();
     panel.calcMap();
-    for (const MapPoint& p : panel->results().points)
-        QVERIFY(p.extra.isEmpty());
+    QVERIFY(!panel->results().hasValues());
     panel.nonEquivalent(true);
     panel.calcMap();
     QVERIFY(Snapshot(panel->results()) == first);
 
-    // Another size: as many points as pixels.
+    // Another size: as many pixels as the maps.
     for (int i = 0; i < 4; ++i)
         panel.loadMap(i, plainMap(dir, i, 3, 2));
     panel.calcMap();
-    QCOMPARE(panel->results().points.size(), 6);
-    QCOMPARE(panel->results().points.last().x, 2.0);
+    QCOMPARE(panel->results().pixelCount(), 6);
+    QCOMPARE(panel->results().x.back(), 2.0);
     for (int i = 0; i < 4; ++i)
         panel.loadMap(i, plainMap(dir, i, 5, 4));
     panel.calcMap();

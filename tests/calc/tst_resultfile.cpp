@@ -72,19 +72,16 @@ std::unique_ptr<BoxCloser> write(const Panel& panel, const QString& path)
 }
 
 // A non-equivalent result of w × h pixels whose value k of pixel n is 10·n + k + 0.5.
-void prepareNeqResult(A2DData& r, int w, int h)
+void prepareNeqResult(ResultMap& r, int w, int h)
 {
     r.clear();
     r.headerLines = QStringList{"# ENERGY = 8390", "# comment"};
-    r.width = w;
-    r.height = h;
+    r.resize(w, h, true);
     for (int n = 0; n < w * h; ++n) {
-        MapPoint p;
-        p.x = n % w;
-        p.y = n / w;
+        r.x[n] = n % w;
+        r.y[n] = n / w;
         for (int k = 0; k < FourPs::MapCount; ++k)
-            p.extra.append(10 * n + k + 0.5);
-        r.points.append(p);
+            r.values[k][n] = 10 * n + k + 0.5;
     }
     r.valid = true;
 }
@@ -250,26 +247,18 @@ void TestResultFile::fourPointsFields()
 {
     QTemporaryDir dir;
     Panel panel;
-    A2DData& r = panel->results();
+    ResultMap& r = panel->results();
     r.clear();
-    r.width = 3;
-    r.height = 1;
-    MapPoint p;
-    p.x = -Inf;
-    p.y = NaN;
-    p.it = 1.5e-07;
-    p.i0 = 123456789;
-    r.points.append(p);
-    p.x = Inf;
-    p.y = 1234567;
-    p.it = -2.5;
-    p.i0 = 0.000123;
-    r.points.append(p);
+    r.resize(3, 1, false);
+    r.x = {-Inf, Inf, 0};
+    r.y = {NaN, 1234567, 0};
+    r.fraction = {1.5e-07, -2.5, 0};
+    r.amount = {123456789, 0.000123, 0};
     r.valid = false;
 
     const QString path = dir.filePath("res.dat");
     write(panel, path);
-    // With no valid reference the valence is 0; the third pixel has no point: all zeros.
+    // With no valid reference the valence is 0; the third pixel is all zeros.
     QCOMPARE(fileLines(path), (QStringList{
                                   "# zelv result map V1.0",
                                   "",
@@ -284,10 +273,12 @@ void TestResultFile::shortListsAndMissingPoints()
 {
     QTemporaryDir dir;
     Panel panel;
-    A2DData& r = panel->results();
+    // Arrays shorter than the size claims are read as zeros where they end.
+    ResultMap& r = panel->results();
     prepareNeqResult(r, 2, 2);
-    r.points[1].extra.resize(12); // no "Total-dMut"
-    r.points.removeLast();        // pixel (1, 1) missing
+    r.values[FourPs::MapCount - 1].resize(1); // no "Total-dMut" from pixel (1, 0) on
+    r.x.pop_back();                           // pixel (1, 1) missing
+    r.y.pop_back();
 
     const QString path = dir.filePath("res.dat");
     write(panel, path);
@@ -296,7 +287,7 @@ void TestResultFile::shortListsAndMissingPoints()
                                          neqLine({"0", "0", "11.5", "12.5"}),
                                          neqLine({"1", "0", "21.5", "0"}),
                                          "",
-                                         neqLine({"0", "1", "31.5", "32.5"}),
+                                         neqLine({"0", "1", "31.5", "0"}),
                                          neqLine({"0", "0", "0", "0"}),
                                          "",
                                      }));
@@ -319,7 +310,7 @@ void TestResultFile::emptyResult()
 
     QTemporaryDir dir;
     Panel panel;
-    QVERIFY(panel->results().points.isEmpty());
+    QVERIFY(panel->results().pixelCount() == 0);
     panel->results().valid = valid;
     const QString path = dir.filePath("res.dat");
     write(panel, path);

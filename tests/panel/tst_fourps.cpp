@@ -344,7 +344,7 @@ void TestFourPs::constructionDefaults()
     QCOMPARE(panel->currentLcfColor(), 0);
     QVERIFY(panel->displayOnlySpectra().isEmpty());
     QCOMPARE(panel->SelectedFs->count(), 0);
-    QVERIFY(panel->results().points.isEmpty());
+    QCOMPARE(panel->results().pixelCount(), 0);
 
     // The construction's calculations already set the automatic histogram ranges: valences 0
     // and 1 of the two used references, no valid reference.

@@ -201,26 +201,20 @@ void doubleClick(QWidget* w, Qt::MouseButton button, Qt::KeyboardModifiers mods,
     QTest::mouseRelease(w, button, mods, pos);
 }
 
-// A non-equivalent result of nx × ny pixels: map m of pixel (c, r) is value(c, r, m); the
-// third and fourth numbers are the first fraction and the total dMut, as the method stores.
+// A non-equivalent result of nx × ny pixels: map m of pixel (c, r) is value(c, r, m).
 void setResult(FourPs* p, int nx, int ny, const std::function<double(int, int, int)>& value)
 {
-    A2DData& d = p->results();
+    ResultMap& d = p->results();
     d.clear();
     d.valid = true;
-    d.width = nx;
-    d.height = ny;
-    d.points.reserve(qsizetype(nx) * ny);
+    d.resize(nx, ny, true);
+    qint64 i = 0;
     for (int r = 0; r < ny; ++r) {
-        for (int c = 0; c < nx; ++c) {
-            MapPoint point;
-            point.x = c;
-            point.y = r;
-            point.it = value(c, r, 0);
-            point.i0 = value(c, r, 12);
+        for (int c = 0; c < nx; ++c, ++i) {
+            d.x[i] = c;
+            d.y[i] = r;
             for (int m = 0; m < FourPs::MapCount; ++m)
-                point.extra.append(value(c, r, m));
-            d.points.append(point);
+                d.values[m][i] = value(c, r, m);
         }
     }
 }
@@ -1066,7 +1060,7 @@ void TestFourPsDrawing::imageMatchesCells()
 
     // The same cells, one rectangle each, onto white.
     auto value = [&panel](qint64 i) {
-        return panel->results().points.at(i).extra.at(11);
+        return panel->results().value(i, 11);
     };
     const MapPainter cells(area->coord(), map->colorBar(), nx, ny, value);
     QImage reference(shown.size(), QImage::Format_RGB32);

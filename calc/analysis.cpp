@@ -1,0 +1,756 @@
+#include "calc/analysis.h"
+
+#include "calc/fourpoints.h"
+#include "calc/histogramcounts.h"
+#include "calc/lcffit.h"
+#include "calc/neqsolver.h"
+#include "calc/resultmap.h"
+#include "data/a2ddata.h"
+#include "data/amute.h"
+#include "data/tddata0.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
+
+bool ReferenceInput::valid() const
+{
+    return spectrum != nullptr && spectrum->valid;
+}
+
+namespace {
+
+// The map of a point; an empty one for a point without.
+const A2DData& mapOf(const PointInput& p)
+{
+    static const A2DData none;
+    return p.map != nullptr ? *p.map : none;
+}
+
+// The pixel absorbance of one energy point: -1 outside its own map.
+class PixelSource
+{
+public:
+    explicit PixelSource(const PointInput& p)
+        : d(mapOf(p))
+        , count(d.points.size())
+        , width(d.width)
+    {
+    }
+
+    double at(int x, int y) const
+    {
+        const qint64 i = x + qint64(y) * width;
+        return i < 0 || i >= count ? -1.0 : d.muT(int(i));
+    }
+
+private:
+    const A2DData& d;
+    qint64 count;
+    qint64 width;
+};
+
+// Coordinates of pixel index of the map the result takes its geometry from; 0, 0 beyond it.
+void copyCoordinates(const A2DData& source, qint64 index, ResultMap& result)
+{
+    if (index < source.points.size()) {
+        const MapPoint& s = source.points.at(index);
+        result.x[index] = s.x;
+        result.y[index] = s.y;
+    } else {
+        result.x[index] = 0.0;
+        result.y[index] = 0.0;
+    }
+}
+
+// Pixels of a w × h result; none for a size that is not positive.
+qint64 pixelCount(int w, int h)
+{
+    return w > 0 && h > 0 ? qint64(w) * h : 0;
+}
+
+QString fixed3(double v)
+{
+    return QString::asprintf("% 6.3f", v);
+}
+
+// The bytes of every number and map a map calculation reads, in a fixed order: two
+// calculations with the same key compute the same map.
+class KeyWriter
+{
+public:
+    explicit KeyWriter(QByteArray& key)
+        : key(key)
+    {
+    }
+
+    template <typename T> KeyWriter& operator<<(const T& v)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "plain values only");
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return *this;
+    }
+    KeyWriter& operator<<(const std::vector<double>& list)
+    {
+        *this << list.size();
+        key.append(reinterpret_cast<const char*>(list.data()),
+                   qsizetype(list.size() * sizeof(double)));
+        return *this;
+    }
+    // A map by its identity and the version of its contents.
+    KeyWriter& operator<<(const A2DData* map)
+    {
+        return *this << static_cast<const void*>(map) << (map ? map->revision() : 0);
+    }
+    KeyWriter& operator<<(const HistogramRange& h)
+    {
+        return *this << h.firstCentre << h.lastCentre << h.bins << h.automatic;
+    }
+    KeyWriter& operator<<(const ValenceMix& mix) { return *this << mix.enough << mix.vX << mix.vY; }
+
+private:
+    QByteArray& key;
+};
+
+// Several checked "VPointCB" boxes can leave a form fewer ordinary points than it needs.
+QString tooFewOrdinaryPoints(qsizetype have, int needed)
+{
+    return Analysis::tr("Number of selected data sets other than V Points %1 is less than %2.")
+        .arg(have)
+        .arg(needed);
+}
+
+void prepare(HistogramCounts* h, const HistogramRange& range)
+{
+    if (h != nullptr)
+        h->prepare(range.firstCentre, range.lastCentre, range.bins, range.automatic);
+}
+
+enum MapMethod { ThreePsMethod, FourPsLSMethod, NeqMethod };
+
+// The pixel loop of both four points maps: solve(px, py) gives the (a, t/ts) of a pixel, which
+// becomes its pixel of the result and is counted into the two histograms.
+template <typename Solve>
+void fillFourPsMap(ResultMap& result, const A2DData& vMap, const MapHistograms& hists,
+                   const ValenceMix& mix, Solve solve)
+{
+    const int w = result.width;
+    const int h = result.height;
+    qint64 i = 0;
+    for (int py = 0; py < h; ++py) {
+        for (int px = 0; px < w; ++px, ++i) {
+            const auto [a, thickness] = solve(px, py);
+            copyCoordinates(vMap, i, result);
+            result.fraction[i] = a;
+            result.amount[i] = thickness;
+            hists.valence->add(mix(a));
+            hists.thickness->add(thickness);
+        }
+    }
+    result.mix = mix;
+    result.valid = false;
+}
+
+} // namespace
+
+Analysis::Analysis(const AnalysisInput& input)
+    : in(input)
+{
+}
+
+// ---- The used references and the energy points ----
+
+QList<int> Analysis::usedRows() const
+{
+    QList<int> rows;
+    for (int r = 0; r < int(in.refs.size()); ++r) {
+        if (in.refs[r].used)
+            rows.append(r);
+    }
+    return rows;
+}
+
+int Analysis::validUsedRefCount() const
+{
+    int count = 0;
+    for (const ReferenceInput& r : in.refs) {
+        if (r.used && r.valid())
+            ++count;
+    }
+    return count;
+}
+
+double Analysis::usedValence(int n) const
+{
+    const QList<int> rows = usedRows();
+    return n >= 0 && n < rows.size() ? in.refs[rows.at(n)].valence : 0.0;
+}
+
+double Analysis::valenceRange(double& min, double& max) const
+{
+    min = 10;
+    max = 0;
+    for (const ReferenceInput& r : in.refs) {
+        if (!r.used)
+            continue;
+        if (r.valence < min)
+            min = r.valence;
+        if (r.valence > max)
+            max = r.valence;
+    }
+    return max - min;
+}
+
+double Analysis::totalEdgeJump() const
+{
+    const int k = validUsedRefCount();
+    double sum = 0.0;
+    int taken = 0;
+    for (int r = 0; r < int(in.refs.size()) && taken < k; ++r) {
+        const ReferenceInput& ref = in.refs[r];
+        if (!ref.used)
+            continue;
+        sum += ref.spectrum != nullptr ? ref.spectrum->edgeJump() : 0.0;
+        ++taken;
+    }
+    return sum;
+}
+
+Analysis::PointRoles Analysis::pointRoles(bool loadedOnly) const
+{
+    PointRoles roles;
+    for (int i = 0; i < int(in.points.size()); ++i) {
+        const PointInput& p = in.points[i];
+        if (!p.used || (loadedOnly && !p.loaded))
+            continue;
+        ++roles.selected;
+        if (p.vPoint)
+            roles.vRow = i;
+        else
+            roles.ordinary.append(i);
+    }
+    return roles;
+}
+
+// ---- Target and map ----
+
+TargetOutcome Analysis::calcTarget() const
+{
+    TargetOutcome out;
+    const PointRoles roles = pointRoles(false);
+    const int n = roles.selected;
+    if (roles.vRow < 0) {
+        out.messages << tr("V Point is not selected.");
+        return out;
+    }
+    const QList<int> refs = usedRows();
+    const int c = validUsedRefCount();
+    if (c < 2) {
+        out.messages << tr("Number of valied Ref Files is %1, which is less than 2.").arg(c);
+        if (refs.size() < 2)
+            return out;
+    }
+    if (!in.refs[refs.at(0)].valid()) {
+        out.messages << tr("The 1st Ref File is not valid.");
+        return out;
+    }
+    if (!in.refs[refs.at(1)].valid()) {
+        out.messages << tr("The 2nd Ref File is not valid.");
+        return out;
+    }
+    if (in.target == nullptr || !in.target->valid) {
+        out.messages << tr("Target File1 is not valid.");
+        return out;
+    }
+    if (in.fourPoints) {
+        if (n == 3)
+            threePsTarget(out);
+        else if (n >= 4)
+            fourPsLSTarget(out);
+        else
+            out.messages << tr("Number of selected data sets %1 is not %2.").arg(n).arg(4);
+    }
+    if (in.nonEquivalent) {
+        const bool linear = in.background == NeqBackground::Linear;
+        const int needed = linear ? 4 : 5;
+        if (n >= needed)
+            neqTarget(in.background, out);
+        else
+            out.messages << tr("Number of selected data sets %1 is not %2.").arg(n).arg(needed);
+    }
+    return out;
+}
+
+MapOutcome Analysis::calcMap(ResultMap& result, const MapHistograms& histograms,
+                             QByteArray& key) const
+{
+    MapOutcome out;
+    const PointRoles roles = pointRoles(true);
+    const int n = roles.selected;
+    if (in.fourPoints && roles.vRow < 0) {
+        out.messages << tr("V Point is not selected");
+        return out;
+    }
+    const int c = validUsedRefCount();
+    if (c < 2)
+        out.messages << tr("Number of valied Ref Files is %1, which is less than 2.").arg(c);
+    const QList<int> refs = usedRows();
+    for (int r : refs) {
+        if (!in.refs[r].valid()) {
+            out.messages << tr("Ref File %1 is not valid.").arg(r);
+            return out;
+        }
+    }
+    if (in.nonEquivalent) {
+        const int needed = neqUnknownCount(in.background, c);
+        if (n >= needed)
+            neqMap(in.background, result, histograms, key, out);
+        else
+            out.messages
+                << tr("Number of selected data sets %1 is less than %2.").arg(n).arg(needed);
+    }
+    if (in.fourPoints) {
+        if (refs.size() < 2)
+            return out;
+        if (n == 3)
+            threePsMap(result, histograms, key, out);
+        else if (n >= 4)
+            fourPsLSMap(result, histograms, key, out);
+        else
+            out.messages << tr("Number of selected data sets %1 is not %2.").arg(n).arg(4);
+    }
+    return out;
+}
+
+bool Analysis::takeMapGeometry(const A2DData& source, bool withValues, ResultMap& result,
+                               QStringList& messages) const
+{
+    if (pixelCount(source.width, source.height) > TDData0::MaxPixels) {
+        messages << tr("Map size %1 x %2 is too large.").arg(source.width).arg(source.height);
+        return false;
+    }
+    // The arrays of the last map are kept, so that a map of the same size fills them in place
+    // instead of allocating them again.
+    result.headerLines = source.headerLines;
+    result.resize(source.width, source.height, withValues);
+    return true;
+}
+
+QByteArray Analysis::mapKey(int method) const
+{
+    QByteArray key;
+    KeyWriter(key) << method << in.valenceHistogram << in.thicknessHistogram;
+    return key;
+}
+
+// ---- Four points method ----
+
+double Analysis::valenceFromA(double a) const
+{
+    return valenceMix()(a);
+}
+
+ValenceMix Analysis::valenceMix() const
+{
+    ValenceMix mix;
+    mix.enough = validUsedRefCount() >= 2;
+    mix.vX = usedValence(0);
+    mix.vY = usedValence(1);
+    return mix;
+}
+
+double Analysis::edgeJumpRatio() const
+{
+    const QList<int> refs = usedRows();
+    // The four points forms never run without two used rows.
+    if (refs.size() < 2)
+        return std::numeric_limits<double>::quiet_NaN();
+    return in.refs[refs.at(0)].spectrum->edgeJump() / in.refs[refs.at(1)].spectrum->edgeJump();
+}
+
+Analysis::FourPsInputs Analysis::collectFourPsInputs() const
+{
+    FourPsInputs fp;
+    const QList<int> refs = usedRows();
+    if (refs.size() < 2)
+        return fp;
+    const int rx = refs.at(0);
+    const int ry = refs.at(1);
+    for (int i = 0; i < int(in.points.size()); ++i) {
+        const PointInput& p = in.points[i];
+        if (!p.used)
+            continue;
+        if (p.vPoint) {
+            fp.eV = p.energy;
+            fp.xV = p.refMu[rx];
+            fp.yV = p.refMu[ry];
+            fp.vRow = i;
+        } else {
+            fp.x.push_back(p.refMu[rx]);
+            fp.y.push_back(p.refMu[ry]);
+            fp.e.push_back(p.energy);
+            fp.rows.append(i);
+        }
+    }
+    fp.m = edgeJumpRatio();
+    return fp;
+}
+
+void Analysis::threePsTarget(TargetOutcome& out) const
+{
+    const PointRoles roles = pointRoles(false);
+    if (roles.ordinary.size() < threePsMinPoints) {
+        out.messages << tooFewOrdinaryPoints(roles.ordinary.size(), threePsMinPoints);
+        return;
+    }
+    const QList<int> refs = usedRows();
+    std::vector<double> t, x, y;
+    for (int k = 0; k < threePsMinPoints; ++k) {
+        const PointInput& p = in.points[roles.ordinary.at(k)];
+        x.push_back(p.refMu[refs.at(0)]);
+        y.push_back(p.refMu[refs.at(1)]);
+        t.push_back(p.targetMu);
+    }
+    const PointInput& v = in.points[roles.vRow];
+    const std::optional<ThreePsResult> r =
+        threePs(v.targetMu, v.refMu[refs.at(0)], v.refMu[refs.at(1)], t, x, y);
+    if (!r)
+        return;
+    const double valence = valenceFromA(r->a);
+    out.line = tr("3ps: a = %1, Valence = %2").arg(r->a, 0, 'g', -1).arg(valence, 0, 'g', -1);
+    out.messages << out.line;
+    out.computed = true;
+    out.a = r->a;
+    out.valence = valence;
+}
+
+void Analysis::fourPsLSTarget(TargetOutcome& out) const
+{
+    const FourPsInputs fp = collectFourPsInputs();
+    if (fp.rows.size() < fourPsLSMinPoints) {
+        out.messages << tooFewOrdinaryPoints(fp.rows.size(), fourPsLSMinPoints);
+        return;
+    }
+    std::vector<double> t;
+    for (int row : fp.rows)
+        t.push_back(in.points[row].targetMu);
+    const double tV = in.points[fp.vRow].targetMu;
+
+    const std::optional<FourPsLSResult> r =
+        solveFourPsLS(tV, fp.xV, fp.yV, fp.eV, t, fp.x, fp.y, fp.e, fp.m);
+    if (!r)
+        return;
+    const double valence = valenceFromA(r->a);
+    out.line = tr("4ps2: a = %1, Valence = %2, t/ts = %3")
+                   .arg(r->a, 0, 'g', -1)
+                   .arg(valence, 0, 'g', -1)
+                   .arg(r->thickness, 0, 'g', -1);
+    out.messages << out.line;
+    out.computed = true;
+    out.a = r->a;
+    out.valence = valence;
+}
+
+void Analysis::threePsMap(ResultMap& result, const MapHistograms& hists, QByteArray& key,
+                          MapOutcome& out) const
+{
+    const PointRoles roles = pointRoles(false);
+    const QList<int> refs = usedRows();
+    // calcMap has made sure of the V point and the two used references.
+    if (roles.vRow < 0 || refs.size() < 2)
+        return;
+    if (roles.ordinary.size() < threePsMinPoints) {
+        out.messages << tooFewOrdinaryPoints(roles.ordinary.size(), threePsMinPoints);
+        return;
+    }
+    const PointInput& v = in.points[roles.vRow];
+    const A2DData& vMap = mapOf(v);
+    std::vector<double> x, y;
+    std::vector<PixelSource> sources;
+    QByteArray k = mapKey(ThreePsMethod);
+    KeyWriter kw(k);
+    for (int j = 0; j < threePsMinPoints; ++j) {
+        const PointInput& p = in.points[roles.ordinary.at(j)];
+        x.push_back(p.refMu[refs.at(0)]);
+        y.push_back(p.refMu[refs.at(1)]);
+        sources.emplace_back(p);
+        kw << p.map;
+    }
+    const double xV = v.refMu[refs.at(0)];
+    const double yV = v.refMu[refs.at(1)];
+    const ValenceMix mix = valenceMix();
+    kw << x << y << xV << yV << v.map << mix;
+    if (k == key) {
+        out.status = MapOutcome::Reused;
+        return;
+    }
+    if (!takeMapGeometry(vMap, false, result, out.messages))
+        return;
+    prepare(hists.valence, in.valenceHistogram);
+    prepare(hists.thickness, in.thicknessHistogram);
+
+    const PixelSource vSource(v);
+    std::vector<double> t(threePsMinPoints);
+    fillFourPsMap(result, vMap, hists, mix, [&](int px, int py) {
+        for (int j = 0; j < threePsMinPoints; ++j)
+            t[j] = sources[j].at(px, py);
+        const ThreePsResult r = *threePs(vSource.at(px, py), xV, yV, t, x, y);
+        return std::pair(r.a, r.thickness);
+    });
+    key = k;
+    out.status = MapOutcome::Computed;
+}
+
+void Analysis::fourPsLSMap(ResultMap& result, const MapHistograms& hists, QByteArray& key,
+                           MapOutcome& out) const
+{
+    const FourPsInputs fp = collectFourPsInputs();
+    if (fp.vRow < 0)
+        return; // calcMap has made sure of the V point
+    if (fp.rows.size() < fourPsLSMinPoints) {
+        out.messages << tooFewOrdinaryPoints(fp.rows.size(), fourPsLSMinPoints);
+        return;
+    }
+    const PointInput& v = in.points[fp.vRow];
+    const A2DData& vMap = mapOf(v);
+    std::vector<PixelSource> sources;
+    QByteArray k = mapKey(FourPsLSMethod);
+    KeyWriter kw(k);
+    for (int row : fp.rows) {
+        sources.emplace_back(in.points[row]);
+        kw << in.points[row].map;
+    }
+    const ValenceMix mix = valenceMix();
+    kw << fp.x << fp.y << fp.e << fp.xV << fp.yV << fp.eV << fp.m << &vMap << mix;
+    if (k == key) {
+        out.status = MapOutcome::Reused;
+        return;
+    }
+    if (!takeMapGeometry(vMap, false, result, out.messages))
+        return;
+    prepare(hists.valence, in.valenceHistogram);
+    prepare(hists.thickness, in.thicknessHistogram);
+
+    const PixelSource vSource(v);
+    std::vector<double> t(sources.size());
+    fillFourPsMap(result, vMap, hists, mix, [&](int px, int py) {
+        for (std::size_t j = 0; j < sources.size(); ++j)
+            t[j] = sources[j].at(px, py);
+        const FourPsLSResult r =
+            *solveFourPsLS(vSource.at(px, py), fp.xV, fp.yV, fp.eV, t, fp.x, fp.y, fp.e, fp.m);
+        return std::pair(r.a, r.thickness);
+    });
+    key = k;
+    out.status = MapOutcome::Computed;
+}
+
+// ---- Non-equivalent method ----
+
+Analysis::NeqInputs Analysis::collectNeqInputs() const
+{
+    NeqInputs nq;
+    for (int i = 0; i < int(in.points.size()); ++i) {
+        const PointInput& p = in.points[i];
+        if (!p.used)
+            continue;
+        if (nq.rows.isEmpty())
+            nq.firstRow = i;
+        nq.rows.append(i);
+        nq.energies.push_back(p.energy);
+    }
+
+    const int kind = in.refSubtractPost ? MuSubPost : MuSubPre;
+    const QList<int> refs = usedRows().mid(0, validUsedRefCount());
+    std::vector<double> jumps;
+    for (int r : refs) {
+        const AMutE* s = in.refs[r].spectrum;
+        std::vector<double> column;
+        for (double e : nq.energies)
+            column.push_back(s->valueAt(kind, e));
+        nq.columns.push_back(std::move(column));
+        jumps.push_back(s->edgeJump());
+        nq.valences.push_back(in.refs[r].valence);
+    }
+    for (double j : jumps)
+        nq.sumJ += j;
+    for (double j : jumps)
+        nq.shares.push_back(j / nq.sumJ);
+    return nq;
+}
+
+double Analysis::valenceFromFractions(const NeqValues& values, int count) const
+{
+    double valence = 0.0;
+    for (int j = 0; j < count; ++j)
+        valence += values[NeqAlpha + j] * usedValence(j);
+    return valence;
+}
+
+void Analysis::neqTarget(NeqBackground background, TargetOutcome& out) const
+{
+    const NeqInputs nq = collectNeqInputs();
+    const int kind = in.targetSubtractPost ? MuSubPost : MuSubPre;
+    std::vector<double> t;
+    for (double e : nq.energies)
+        t.push_back(in.target->valueAt(kind, e));
+
+    std::optional<NeqFit> fit = solveNeq(background, t, nq.columns, nq.energies, nq.shares);
+    if (!fit || !completeNeqResult(*fit, nq.sumJ, nq.valences))
+        return;
+    const NeqValues& l = fit->values;
+    const int c = fit->referenceCount;
+    out.nonEquivalent = true;
+    out.total = l[NeqTotal];
+    const QList<int> refs = usedRows();
+    for (int j = 0; j < c; ++j)
+        out.shares.push_back({refs.at(j), l[NeqAlpha + j], l[NeqDMut + j]});
+
+    QString text = fixed3(l[NeqAlpha]);
+    for (int j = 1; j < c; ++j)
+        text += QStringLiteral(" : ") + fixed3(l[NeqAlpha + j]);
+    text += tr(", Valence = %1, t = %2").arg(fixed3(l[NeqValence]), fixed3(out.total));
+    out.line = tr("Result of NEQ :: ") + text;
+    out.messages << out.line;
+    out.computed = true;
+    out.a = l[NeqAlpha];
+    out.valence = l[NeqValence];
+}
+
+void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHistograms& hists,
+                      QByteArray& key, MapOutcome& out) const
+{
+    const NeqInputs nq = collectNeqInputs();
+    const A2DData& first = mapOf(in.points[nq.firstRow]);
+    // Factorised once: the normal matrix depends on the references and energies only.
+    const NeqSolver solver(background, nq.columns, nq.energies, nq.shares);
+    if (!solver.isValid())
+        return;
+    std::vector<PixelSource> sources;
+    QByteArray k = mapKey(NeqMethod);
+    KeyWriter kw(k);
+    kw << background << nq.energies << nq.shares << nq.valences << nq.sumJ << &first;
+    for (const std::vector<double>& column : nq.columns)
+        kw << column;
+    for (int row : nq.rows) {
+        sources.emplace_back(in.points[row]);
+        kw << in.points[row].map;
+    }
+    out.nonEquivalent = true;
+    if (k == key) {
+        out.status = MapOutcome::Reused;
+        return;
+    }
+    if (!takeMapGeometry(first, true, result, out.messages))
+        return;
+    prepare(hists.valence, in.valenceHistogram);
+    prepare(hists.thickness, in.thicknessHistogram);
+    for (HistogramCounts* h : hists.refRatio)
+        prepare(h, in.valenceHistogram);
+    for (HistogramCounts* h : hists.refAmount)
+        prepare(h, in.thicknessHistogram);
+
+    const int c = static_cast<int>(nq.columns.size());
+    const std::vector<HistogramCounts*> ratioHists(
+        hists.refRatio.begin(),
+        hists.refRatio.begin() + std::min<std::size_t>(c, hists.refRatio.size()));
+    const std::vector<HistogramCounts*> amountHists(
+        hists.refAmount.begin(),
+        hists.refAmount.begin() + std::min<std::size_t>(c, hists.refAmount.size()));
+
+    const int w = result.width;
+    const int h = result.height;
+    std::vector<double> t(sources.size());
+    qint64 i = 0;
+    for (int py = 0; py < h; ++py) {
+        for (int px = 0; px < w; ++px, ++i) {
+            for (std::size_t j = 0; j < sources.size(); ++j)
+                t[j] = sources[j].at(px, py);
+            NeqFit fit = *solver.solve(t);
+            completeNeqResult(fit, nq.sumJ, nq.valences);
+            const NeqValues& l = fit.values;
+            copyCoordinates(first, i, result);
+            for (int m = 0; m < ResultMap::ValueCount; ++m)
+                result.values[m][i] = l[m];
+            hists.valence->add(l[NeqValence]);
+            hists.thickness->add(l[NeqTotal]);
+            for (int j = 0; j < int(ratioHists.size()); ++j)
+                ratioHists[j]->add(l[NeqAlpha + j]);
+            for (int j = 0; j < int(amountHists.size()); ++j)
+                amountHists[j]->add(l[NeqDMut + j]);
+        }
+    }
+    result.mix = ValenceMix();
+    result.valid = true;
+    key = k;
+    out.status = MapOutcome::Computed;
+}
+
+// ---- Linear combination fitting ----
+
+LcfOutcome Analysis::lcf() const
+{
+    LcfOutcome out;
+    double eMin = 1e300;
+    double eMax = -1e300;
+    int checked = 0;
+    for (const PointInput& p : in.points) {
+        if (!p.lcf)
+            continue;
+        if (p.energy < eMin)
+            eMin = p.energy;
+        if (p.energy > eMax)
+            eMax = p.energy;
+        ++checked;
+    }
+    if (checked < 2 || eMin > eMax) {
+        out.messages << tr("Energy Range is not selected, which should by selected by CB of TR.");
+        return out;
+    }
+    const int c = validUsedRefCount();
+    if (c <= 1) {
+        out.messages << tr("Number of Valid Reference files is %1, which is less than 2").arg(c);
+        return out;
+    }
+
+    const QList<int> refs = usedRows().mid(0, c);
+    const AMutE* target = in.target;
+    std::vector<std::vector<double>> columns(refs.size());
+    std::vector<double> y;
+    std::vector<double> valences;
+    QList<MuPoint> fitted;
+    const qsizetype count = target != nullptr ? target->points.size() : 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const MuPoint& p = target->points.at(i);
+        const double e = p.energy - target->energyShift;
+        if (!(eMin <= e && e <= eMax))
+            continue;
+        for (int j = 0; j < refs.size(); ++j)
+            columns[j].push_back(in.refs[refs.at(j)].spectrum->valueAt(MuBy2Vics, e));
+        y.push_back(target->value(MuBy2Vics, int(i)));
+        MuPoint f;
+        f.angle = p.angle;
+        f.energy = e;
+        fitted.append(f);
+    }
+    for (int r : refs)
+        valences.push_back(in.refs[r].valence);
+
+    const std::optional<LcfFit> fit = solveLcf(columns, y, valences);
+    if (!fit)
+        return out;
+    QString text = fixed3(fit->fractions.at(0));
+    for (std::size_t j = 1; j < fit->fractions.size(); ++j)
+        text += QStringLiteral(" : ") + fixed3(fit->fractions.at(j));
+    text += tr(", Valence = %1, Base = %2").arg(fixed3(fit->valence), fixed3(fit->base));
+    out.line = tr("Result of LCF :: ") + text;
+    out.messages << out.line;
+    out.computed = true;
+    out.fraction = fit->fractions.at(0);
+    out.valence = fit->valence;
+    for (int i = 0; i < fitted.size(); ++i)
+        fitted[i].mu = fit->fitted.at(i);
+    out.fitted = fitted;
+    return out;
+}

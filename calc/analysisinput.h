@@ -1,0 +1,65 @@
+#pragma once
+
+#include "calc/neqfit.h"
+
+#include <vector>
+
+class A2DData;
+class AMutE;
+
+// Everything one calculation reads, as plain numbers and pointers to the spectra and maps it
+// uses: the window reads it from its fields, zela-batch builds it from the command line.
+// Numbers the window shows in fields (the energies and the absorbances of the energy-point
+// table, the valences, the histogram ranges) are the numbers as read back from those fields.
+//
+// The pointed-to spectra and maps are not owned and must outlive every calculation on the
+// input.
+
+// One reference row.
+struct ReferenceInput
+{
+    bool used = false;
+    double valence = 0.0;
+    const AMutE* spectrum = nullptr; // none: the row holds no spectrum
+
+    // The row's spectrum holds data.
+    bool valid() const;
+};
+
+// One energy point (a row of the energy-point table).
+struct PointInput
+{
+    bool used = false;
+    bool vPoint = false; // marked as the V point
+    bool lcf = false;    // in the LCF fit range
+    bool loaded = false; // holds a usable map
+    double energy = 0.0;
+    std::vector<double> refMu; // the table's absorbance of each reference row (0 when empty)
+    double targetMu = 0.0;     // the table's absorbance of the target
+    const A2DData* map = nullptr;
+};
+
+// The range and bin count of a histogram, as typed.
+struct HistogramRange
+{
+    double firstCentre = 0.0;
+    double lastCentre = 0.0;
+    double bins = 0.0;
+    bool automatic = false;
+};
+
+struct AnalysisInput
+{
+    std::vector<ReferenceInput> refs; // in row order
+    const AMutE* target = nullptr;
+    std::vector<PointInput> points; // in row order
+
+    bool fourPoints = false;    // the four points method is chosen
+    bool nonEquivalent = false; // the non-equivalent method is chosen
+    NeqBackground background = NeqBackground::Linear;
+    bool refSubtractPost = false;    // the references' absorbance minus the post-edge line
+    bool targetSubtractPost = false; // the same for the target
+
+    HistogramRange valenceHistogram;
+    HistogramRange thicknessHistogram;
+};

@@ -1,0 +1,57 @@
+#include "calc/histogramcounts.h"
+
+#include "calc/savetext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+void HistogramCounts::prepare(double firstCentre, double lastCentre, double binCount,
+                              bool automatic)
+{
+    from = firstCentre;
+    to = lastCentre;
+    autoRange = automatic;
+    below = above = maxCount = 0;
+    // The bin width divides by bins - 1, and the count is allocated: below 2 bins (NaN too)
+    // or above MaxBins the histogram is left empty, with the range as it stands.
+    if (!(binCount >= 2 && binCount < MaxBins + 1.0)) {
+        bins = 0;
+        width = 0;
+        counts.clear();
+        return;
+    }
+    bins = static_cast<int>(binCount);
+    width = (to - from) / (bins - 1);
+    from -= width / 2;
+    to += width / 2;
+    counts = QList<int>(bins, 0);
+}
+
+void HistogramCounts::write(QTextStream& out) const
+{
+    for (int i = -1; i <= bins; i++) {
+        const int count = i < 0 ? below : (i < bins ? counts[i] : above);
+        out << QString("%1 %2 %3  %4\n")
+                   .arg(from + i * width, 0, 'g', -1)
+                   .arg(from + (i + 0.5) * width, 0, 'g', -1)
+                   .arg(from + (i + 1) * width, 0, 'g', -1)
+                   .arg(count);
+    }
+}
+
+QString HistogramCounts::savePath(const QString& mapFile, const QString& tag)
+{
+    const QFileInfo info(mapFile);
+    // The canonical path of the directory, not of the file: QFileInfo::canonicalPath() gives
+    // "." (the working directory) for a file that does not exist.
+    QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (dir.isEmpty())
+        dir = info.absolutePath();
+    return QDir(dir).filePath(info.completeBaseName() + "_" + tag + "." + info.suffix());
+}
+
+bool HistogramCounts::save(const QString& mapFile, const QString& tag) const
+{
+    return saveText(savePath(mapFile, tag), [this](QTextStream& out) { write(out); });
+}

@@ -1,0 +1,82 @@
+#include "calc/resultfile.h"
+
+#include "calc/histogramcounts.h"
+#include "calc/resultmap.h"
+#include "calc/savetext.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+const char* const ResultFile::ValenceTag = "HGAlpha";
+const char* const ResultFile::ThicknessTag = "HGThick";
+
+namespace {
+
+// A number right-aligned in 10 characters, 6 significant digits.
+QString field(double v)
+{
+    return QStringLiteral(" %1").arg(v, 10, 'g', -1);
+}
+
+} // namespace
+
+void ResultFile::write(QTextStream& out, const ResultMap& r, const QList<int>& recorded)
+{
+    out << "# zelv result map V1.0\n";
+    for (const QString& line : r.headerLines)
+        out << line << '\n';
+    out << '\n';
+
+    const qint64 count = r.pixelCount();
+    if (r.valid) {
+        QString columns = QStringLiteral("# y x");
+        for (int i : recorded)
+            columns += QLatin1Char(' ') + ResultMap::mapName(i);
+        out << columns << '\n';
+        for (int y = 0; y < r.height; ++y) {
+            for (int x = 0; x < r.width; ++x) {
+                const qint64 index = qint64(y) * r.width + x;
+                const bool known = index < count;
+                QString line = known ? field(r.x[index]) + field(r.y[index]) : field(0) + field(0);
+                for (int i : recorded)
+                    line += field(known ? r.value(index, i) : 0.0);
+                out << line << '\n';
+            }
+            out << '\n';
+        }
+    } else {
+        const QString format = QStringLiteral(" %1 %2    %3 %4 %5\n");
+        for (int y = 0; y < r.height; ++y) {
+            for (int x = 0; x < r.width; ++x) {
+                const qint64 index = qint64(y) * r.width + x;
+                const bool known = index < count;
+                const double a = known ? r.fractionAt(index) : 0.0;
+                out << format.arg(known ? r.x[index] : 0.0, 10, 'g', -1)
+                           .arg(known ? r.y[index] : 0.0, 10, 'g', -1)
+                           .arg(a, 10, 'g', -1)
+                           .arg(known ? r.mix(a) : 0.0, 10, 'g', -1)
+                           .arg(known ? r.amountAt(index) : 0.0, 10, 'g', -1);
+            }
+            out << '\n';
+        }
+    }
+}
+
+bool ResultFile::save(const QString& path, const ResultMap& result, const QList<int>& recorded,
+                      const HistogramCounts& valence, const HistogramCounts& thickness,
+                      QStringList& messages)
+{
+    const bool written = saveText(path, [&](QTextStream& out) { write(out, result, recorded); });
+    if (!written) {
+        messages << QCoreApplication::translate("FourPs", "Can't open the file [%1]").arg(path);
+    }
+    valence.save(path, QString::fromLatin1(ValenceTag));
+    thickness.save(path, QString::fromLatin1(ThicknessTag));
+    return written;
+}
+
+QStringList ResultFile::histogramPaths(const QString& path)
+{
+    return {HistogramCounts::savePath(path, QString::fromLatin1(ValenceTag)),
+            HistogramCounts::savePath(path, QString::fromLatin1(ThicknessTag))};
+}

@@ -1,0 +1,65 @@
+#include "calc/resultmap.h"
+
+#include "calc/neqfit.h"
+
+static_assert(ResultMap::ValueCount == neqResultCount, "one map per value of the result list");
+
+namespace {
+
+const char* const MapNames[ResultMap::ValueCount] = {
+    "alpha1", "alpha2", "alpha3", "alpha4", "dMut1",   "dMut2",      "dMut3",
+    "dMut4",  "Mut0",   "C1",     "C2",     "Valence", "Total-dMut",
+};
+
+} // namespace
+
+QString ResultMap::mapName(int i)
+{
+    if (i < 0 || i >= ValueCount)
+        return QStringLiteral("UnKnown");
+    return QString::fromLatin1(MapNames[i]);
+}
+
+void ResultMap::clear()
+{
+    headerLines.clear();
+    width = 0;
+    height = 0;
+    resize(0, 0, false);
+    mix = ValenceMix();
+}
+
+void ResultMap::resize(int w, int h, bool withValues)
+{
+    const std::size_t n = w > 0 && h > 0 ? std::size_t(w) * std::size_t(h) : 0;
+    width = w;
+    height = h;
+    // The arrays a method does not fill are freed, so that nothing stale stays readable and a
+    // four points map does not hold the memory of thirteen.
+    auto fit = [n](std::vector<double>& v, bool used) {
+        if (used)
+            v.resize(n);
+        else
+            std::vector<double>().swap(v);
+    };
+    fit(x, true);
+    fit(y, true);
+    fit(fraction, !withValues);
+    fit(amount, !withValues);
+    for (std::vector<double>& v : values)
+        fit(v, withValues);
+}
+
+double ResultMap::fractionAt(std::int64_t index) const
+{
+    if (hasValues())
+        return value(index, NeqAlpha);
+    return index >= 0 && index < std::int64_t(fraction.size()) ? fraction[index] : 0;
+}
+
+double ResultMap::amountAt(std::int64_t index) const
+{
+    if (hasValues())
+        return value(index, NeqTotal);
+    return index >= 0 && index < std::int64_t(amount.size()) ? amount[index] : 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "calc/valencemix.h"
+
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The result of a map calculation: per pixel its coordinates and result values, one
+// contiguous array per quantity, pixel (c, r) at index c + r · width.
+//
+// The non-equivalent method fills all 13 values of the result list (valid is then true); the
+// four points method only the fraction a of the first reference and the thickness t/ts, whose
+// valence follows from mix.
+class ResultMap
+{
+public:
+    static constexpr int ValueCount = 13; // the result list, maps under "Map Select"
+
+    // The name of value i of the result list ("alpha1" … "Total-dMut"), "UnKnown" beyond.
+    static QString mapName(int i);
+
+    // Empties everything but valid, which tells the layout of the last complete result.
+    void clear();
+    // Makes room for w × h pixels with room for all values (withValues) or for a and the
+    // thickness only; the values start undefined. Reuses the arrays of an earlier result.
+    void resize(int w, int h, bool withValues);
+
+    std::int64_t pixelCount() const { return static_cast<std::int64_t>(x.size()); }
+    bool hasValues() const { return !values[0].empty(); }
+    // Value m of the result list at pixel index; 0 beyond the pixels or without the values.
+    double value(std::int64_t index, int m) const
+    {
+        if (index < 0 || m < 0 || m >= ValueCount || index >= std::int64_t(values[m].size()))
+            return 0;
+        return values[m][index];
+    }
+    // The fraction of the first reference and the amount: the four points method's a and t/ts,
+    // or the non-equivalent method's alpha1 and Total-dMut.
+    double fractionAt(std::int64_t index) const;
+    double amountAt(std::int64_t index) const;
+
+    bool valid = false;
+    QStringList headerLines; // of the map the result takes its geometry from
+    int width = 0;
+    int height = 0;
+    std::vector<double> x; // coordinates as read from the geometry's map
+    std::vector<double> y;
+    std::vector<double> fraction; // four points method only
+    std::vector<double> amount;   // four points method only
+    std::array<std::vector<double>, ValueCount> values;
+    ValenceMix mix; // the four points method's valence of a
+};

@@ -1,0 +1,220 @@
+// The panel's side of the calculations: the fields are read into the analysis core's input,
+// the core runs, and its outcome is shown (messages, result fields, maps, histograms).
+#include "calc/resultfile.h"
+#include "data/aepoint.h"
+#include "data/amute.h"
+#include "panel/fourps.h"
+#include "plot/disparea.h"
+#include "plot/dispmbase.h"
+#include "plot/histgram.h"
+#include "selectors/afileselect.h"
+#include "selectors/areffile.h"
+#include "selectors/axafsfileselect.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+
+namespace {
+
+HistogramRange rangeOf(const Histgram* h)
+{
+    return {h->editFrom(), h->editTo(), h->editBins(), h->editAuto()};
+}
+
+void showNumber(QLineEdit* edit, double v)
+{
+    edit->setText(QString::number(v, 'g', 6));
+    edit->setCursorPosition(0);
+}
+
+} // namespace
+
+AnalysisInput FourPs::analysisInput() const
+{
+    AnalysisInput in;
+    for (int r = 0; r < RefCount; ++r) {
+        ReferenceInput ref;
+        ref.used = isUsed(r);
+        ref.valence = refFiles.refs.at(r)->ui().Valence->text().toDouble();
+        ref.spectrum = spectra.at(r);
+        in.refs.push_back(ref);
+    }
+    in.target = spectra.at(TargetIndex);
+    for (const AEPoint* p : ePoints) {
+        PointInput point;
+        point.used = p->UseCB->isChecked();
+        point.vPoint = p->VPointCB->isChecked();
+        point.lcf = p->LCFCB->isChecked();
+        point.loaded = p->loaded;
+        point.energy = p->Energy->text().toDouble();
+        for (const QLineEdit* e : p->muEdits)
+            point.refMu.push_back(e->text().toDouble());
+        point.targetMu = p->MutT->text().toDouble();
+        point.map = p;
+        in.points.push_back(point);
+    }
+    in.fourPoints = radioButton->isChecked();
+    in.nonEquivalent = TypeNonEquiv->isChecked();
+    in.background =
+        NonEquivBGLinear->isChecked() ? NeqBackground::Linear : NeqBackground::Victoreen;
+    in.refSubtractPost = SubPostEforRef->isChecked();
+    in.targetSubtractPost = SubPostEforTarget->isChecked();
+    in.valenceHistogram = rangeOf(histA);
+    in.thicknessHistogram = rangeOf(histT);
+    return in;
+}
+
+MapHistograms FourPs::mapHistograms() const
+{
+    MapHistograms h;
+    h.valence = histA;
+    h.thickness = histT;
+    for (Histgram* r : refHistA)
+        h.refRatio.push_back(r);
+    for (Histgram* r : refHistT)
+        h.refAmount.push_back(r);
+    return h;
+}
+
+void FourPs::showMessages(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        showMessage(line);
+}
+
+// ---- Target and map slots ----
+
+void FourPs::calcTarget()
+{
+    const AnalysisInput input = analysisInput();
+    const TargetOutcome out = Analysis(input).calcTarget();
+    if (out.computed && out.nonEquivalent) {
+        showNumber(TargetDMut, out.total);
+        for (const TargetOutcome::Share& share : out.shares) {
+            const Ui_ARefFile& row = refFiles.refs.at(share.row)->ui();
+            showNumber(row.RatioDisp, share.ratio);
+            showNumber(row.AmountDisp, share.amount);
+        }
+    }
+    showMessages(out.messages);
+    if (!out.computed)
+        return;
+    CalcRes->setText(out.line);
+    lastResult.a = out.a;
+    lastResult.valence = out.valence;
+}
+
+void FourPs::calcMap()
+{
+    const AnalysisInput input = analysisInput();
+    const MapOutcome out = Analysis(input).calcMap(resultData, mapHistograms(), resultKey);
+    showMessages(out.messages);
+    if (out.status == MapOutcome::Refused)
+        return;
+    displays->update();
+    if (out.nonEquivalent) {
+        resultMap->area()->scaleFixed = false;
+        resultMap->update();
+    }
+}
+
+void FourPs::lcf()
+{
+    const AnalysisInput input = analysisInput();
+    const LcfOutcome out = Analysis(input).lcf();
+    showMessages(out.messages);
+    if (!out.computed)
+        return;
+    LCFRes->setText(out.line);
+
+    LcfPoint point;
+    point.fourPsA = lastResult.a;
+    point.fourPsValence = lastResult.valence;
+    point.lcfFraction = out.fraction;
+    point.lcfValence = out.valence;
+    point.colorIndex = lcfColor;
+    lcfPoints.append(point);
+
+    auto* spectrum = new AMutE();
+    spectrum->points = out.fitted;
+    delete lcfSpectrum;
+    lcfSpectrum = spectrum;
+    displays->update();
+}
+
+void FourPs::write()
+{
+    const QString path = SaveFSelect->ui().FileName->text();
+    const QFileInfo info(path);
+    if (info.exists()) {
+        QMessageBox::warning(this, QStringLiteral("Over Write"),
+                             QStringLiteral("The file %1 is already there.").arg(info.fileName()));
+    }
+    QList<int> recorded;
+    for (int i = 0; i < MapCount; ++i) {
+        if (isRecorded(i))
+            recorded.append(i);
+    }
+    QStringList messages;
+    ResultFile::save(path, resultData, recorded, *histA, *histT, messages);
+    showMessages(messages);
+}
+
+// ---- Queries ----
+
+double FourPs::valenceFromA(double a) const
+{
+    const AnalysisInput input = analysisInput();
+    return Analysis(input).valenceFromA(a);
+}
+
+ValenceMix FourPs::valenceMix() const
+{
+    const AnalysisInput input = analysisInput();
+    return Analysis(input).valenceMix();
+}
+
+double FourPs::edgeJumpRatio() const
+{
+    const AnalysisInput input = analysisInput();
+    return Analysis(input).edgeJumpRatio();
+}
+
+FourPs::FourPsInputs FourPs::collectFourPsInputs() const
+{
+    const AnalysisInput input = analysisInput();
+    return Analysis(input).collectFourPsInputs();
+}
+
+FourPs::NeqInputs FourPs::collectNeqInputs() const
+{
+    const AnalysisInput input = analysisInput();
+    return Analysis(input).collectNeqInputs();
+}
+
+double FourPs::valenceFromFractions(const NeqValues& values, int count) const
+{
+    const AnalysisInput input = analysisInput();
+    return Analysis(input).valenceFromFractions(values, count);
+}
+
+double FourPs::valenceRange(double& min, double& max) const
+{
+    const AnalysisInput input = analysisInput();
+    return Analysis(input).valenceRange(min, max);
+}
+
+int FourPs::validUsedRefCount() const
+{
+    const AnalysisInput input = analysisInput();
+    return Analysis(input).validUsedRefCount();
+}
+
+double FourPs::totalEdgeJump() const
+{
+    const AnalysisInput input = analysisInput();
+    return Analysis(input).totalEdgeJump();
+}
