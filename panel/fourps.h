@@ -107,6 +107,9 @@ public:
     const TargetResult& lastTargetResult() const { return lastResult; }
     // The lines of the message box, oldest first.
     QStringList messages() const;
+    // How many map calculations computed a new map (a calculation on unchanged inputs keeps
+    // the map it has).
+    int computedMaps() const { return mapsComputed; }
 
     // Read-only views of the form's choices.
     // 0 "No normalize", 1 "Sub pre Vic.", 3 by the edge jump, 4 by both curves, 5 none checked.
@@ -212,6 +215,7 @@ private:
     QList<AEPoint*> ePoints;
     ResultMap resultData;
     QByteArray resultKey; // what resultData was computed from
+    int mapsComputed = 0;
     QList<AMutE*> dispSpectra;
     AMutE* lcfSpectrum = nullptr;
     TargetResult lastResult;

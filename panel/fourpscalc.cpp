@@ -114,6 +114,8 @@ void FourPs::calcMap()
     showMessages(out.messages);
     if (out.status == MapOutcome::Refused)
         return;
+    if (out.status == MapOutcome::Computed)
+        ++mapsComputed;
     displays->update();
     if (out.nonEquivalent) {
         resultMap->area()->scaleFixed = false;

@@ -55,6 +55,20 @@ QString mapFile(int k)
     return fixture(QStringLiteral("map%1-%2eV.dat").arg(k).arg(PointEnergies[k - 1]));
 }
 
+// The example data of the README: references of valence 2 and 3, the target and the six maps
+// (energies from their headers), the edge typed.
+QStringList exampleData()
+{
+    QStringList args = {QStringLiteral("--ref"),    "2=" + example("ref-valence2-9809.dat"),
+                        QStringLiteral("--ref"),    "3=" + example("ref-valence3.dat"),
+                        QStringLiteral("--target"), example("target.dat"),
+                        QStringLiteral("--edge"),   QStringLiteral("8350")};
+    for (const char* m : {"map1-8313eV.dat", "map2-8381eV.dat", "map3-8390eV.dat",
+                          "map4-8404.5eV.dat", "map5-8460eV.dat", "map6-8475eV.dat"})
+        args << QStringLiteral("--point") << "=" + example(QString::fromLatin1(m));
+    return args;
+}
+
 // The two references (valence 2 and 3), the target and the first n maps, energies from the
 // maps' headers.
 QStringList synthetic(int n = 5)
@@ -658,6 +672,17 @@ void TestBatchRun::sameAsWindow_data()
                                                                     << "points"
                                                                     << "--v-point"
                                                                     << "3");
+    QTest::newRow("example data") << exampleData();
+    QTest::newRow("example data, Victoreen, LCF")
+        << (exampleData() << "--background"
+                          << "victoreen"
+                          << "--lcf-points"
+                          << "1,2,3,4,5,6");
+    QTest::newRow("example data, four points")
+        << (exampleData() << "--method"
+                          << "points"
+                          << "--v-point"
+                          << "3");
 }
 
 void TestBatchRun::sameAsWindow()

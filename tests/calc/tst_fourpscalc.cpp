@@ -198,6 +198,7 @@ private slots:
     void nonEquivalentMap();
     void fourPointsMap();
     void resultPointsReused();
+    void edgeEditComputesOnce();
 };
 
 void TestFourPsCalc::startUpMessages()
@@ -866,6 +867,38 @@ void TestFourPsCalc::resultPointsReused()
         panel.loadMap(i, plainMap(dir, i, 5, 4));
     panel.calcMap();
     QVERIFY(Snapshot(panel->results()) == first);
+}
+
+void TestFourPsCalc::edgeEditComputesOnce()
+{
+    QTemporaryDir dir;
+    Panel panel;
+    for (int r = 0; r < FourPs::RefCount; ++r) {
+        panel.row(r)->setUse(true);
+        panel.loadReference(dir, r, 1.0 + 0.25 * r);
+    }
+    panel.loadTarget(writeSpectrum(dir, "target.dat", [](double e) { return shape(2, e); }));
+    panel.nonEquivalent(true);
+    panel.usePoints(8);
+    for (int i = 0; i < FourPs::PointCount; ++i)
+        panel.loadMap(i, plainMap(dir, i, 6, 5));
+    panel->CalcMapB->click();
+    const int before = panel->computedMaps();
+    QVERIFY(before > 0);
+
+    // A new edge refreshes the column of every reference, each of which reruns the whole
+    // calculation: its messages come every time, the map is computed once.
+    QLineEdit* edge = panel->EdgeE;
+    edge->setText(QStringLiteral("8346"));
+    const QStringList lines = panel.newMessages([edge] { QTest::keyClick(edge, Qt::Key_Return); });
+    QCOMPARE(lines.filter("Result of NEQ").size(), FourPs::RefCount);
+    QCOMPARE(panel->computedMaps(), before + 1);
+    // The same edge again: nothing to compute.
+    QTest::keyClick(edge, Qt::Key_Return);
+    QCOMPARE(panel->computedMaps(), before + 1);
+    // A changed input: computed again.
+    panel->NonEquivBGVic->click();
+    QCOMPARE(panel->computedMaps(), before + 2);
 }
 
 QTEST_MAIN(TestFourPsCalc)

@@ -1,0 +1,48 @@
+# The layers include only what lies below them, and zela-batch runs on Qt Core alone.
+#
+#   cmake -DSOURCE=<source tree> [-DBATCH=<zela-batch>] -P layers.cmake
+#
+# Fails when a file of data/ (but the energy-point row, a widget) includes a header of calc/,
+# panel/, plot/, selectors/ or app/; when a file of calc/ includes one of panel/, plot/,
+# selectors/ or app/; or when BATCH is given and ldd lists Qt Widgets or Qt Gui for it.
+
+if(NOT DEFINED SOURCE)
+    message(FATAL_ERROR "layers check: SOURCE is not given")
+endif()
+
+set(failed FALSE)
+function(check_folder folder forbidden)
+    file(GLOB files "${SOURCE}/${folder}/*.h" "${SOURCE}/${folder}/*.cpp")
+    foreach(f ${files})
+        get_filename_component(name "${f}" NAME)
+        if(folder STREQUAL "data" AND name MATCHES "^aepoint\\.")
+            continue()
+        endif()
+        file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(line ${lines})
+            if(line MATCHES "\"(${forbidden})/")
+                message(SEND_ERROR "${folder}/${name} includes a higher layer: ${line}")
+                set(failed TRUE PARENT_SCOPE)
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
+check_folder(data "calc|panel|plot|selectors|app")
+check_folder(calc "panel|plot|selectors|app")
+
+if(DEFINED BATCH)
+    execute_process(COMMAND ldd "${BATCH}" OUTPUT_VARIABLE libs RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "layers check: ldd ${BATCH} failed")
+    endif()
+    if(libs MATCHES "libQt6(Widgets|Gui)")
+        message(SEND_ERROR "zela-batch links Qt Widgets or Qt Gui:\n${libs}")
+        set(failed TRUE)
+    endif()
+endif()
+
+if(failed)
+    message(FATAL_ERROR "layers check failed")
+endif()
+message(STATUS "layers check passed")
