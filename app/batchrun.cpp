@@ -33,8 +33,7 @@ const char* const HelpText =
     "  --point ENERGY=MAP     an energy point and its map file (text map or 2dData); up to 8,\n"
     "                         in row order; the given points are used; an empty ENERGY (=MAP)\n"
     "                         takes the energy from the map file's ENERGY header\n"
-    "  --v-point N            the V point (1 ... 8); required by --method points; the\n"
-    "                         non-equivalent method keeps the window's mark on point 3\n"
+    "  --v-point N            the V point (1 ... 8) of --method points, which needs one\n"
     "  --lcf-points N[,N...]  the points of the LCF fit range (needs --target)\n"
     "  --unused N[,N...]      points that are loaded but not used\n"
     "  --edge E0              the edge energy (default: the edge found in the last reference)\n"
@@ -543,8 +542,7 @@ AnalysisInput BatchRun::analysisInput() const
         const int number = i + 1;
         PointInput p;
         p.used = !o.unused.contains(number);
-        // Without --v-point the window's mark stays on point 3.
-        p.vPoint = o.vPoint == 0 ? number == 3 : o.vPoint == number;
+        p.vPoint = o.vPoint == number;
         p.lcf = o.lcfPoints.contains(number);
         p.loaded = true;
         p.energy = energies.at(i).toDouble();

@@ -63,8 +63,7 @@ public:
         QList<Ref> refs;
         QString target;
         QList<Point> points;
-        // 1 … 8; 0: the window's mark (point 3), which the non-equivalent method does not use
-        // but its target calculation asks for.
+        // 1 … 8; 0: none (only the four points method has a V point).
         int vPoint = 0;
         QList<int> lcfPoints;
         QList<int> unused;

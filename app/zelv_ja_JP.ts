@@ -475,10 +475,6 @@
         <translation>比率2</translation>
     </message>
     <message>
-        <source>Amouont</source>
-        <translation>∑Δμt</translation>
-    </message>
-    <message>
         <source>mut0</source>
         <translation>μt0</translation>
     </message>
@@ -607,7 +603,7 @@
         <translation>非等吸収点法の結果 :: </translation>
     </message>
     <message>
-        <source>Energy Range is not selected, which should by selected by CB of TR.</source>
+        <source>Energy Range is not selected; select it with the LCF boxes of the energy-point table.</source>
         <translation>エネルギー範囲が選択されていません。エネルギー点表のLCFチェックボックスで選択してください。</translation>
     </message>
     <message>
@@ -627,7 +623,7 @@
         <translation>V点が選択されていません。</translation>
     </message>
     <message>
-        <source>Number of valied Ref Files is %1, which is less than 2.</source>
+        <source>Number of valid Ref Files is %1, which is less than 2.</source>
         <translation>有効な標準ファイルの数が %1 で、2 未満です。</translation>
     </message>
     <message>
@@ -669,6 +665,30 @@
     <message>
         <source>Map size %1 x %2 is too large.</source>
         <translation>マップの大きさ %1 x %2 が大きすぎます。</translation>
+    </message>
+    <message>
+        <source>%1 pixels without a result</source>
+        <translation>結果の得られないピクセルが %1 個あります</translation>
+    </message>
+    <message>
+        <source>Ref %1: edge jump %2 at edge %3 eV; check Edge[eV]</source>
+        <translation>標準%1: 吸収端 %3 eV での吸収端ジャンプが %2 です。Edge[eV] を確認してください</translation>
+    </message>
+    <message>
+        <source>Point %1 is used but has no map.</source>
+        <translation>エネルギー点 %1 は使用されていますが、マップがありません。</translation>
+    </message>
+    <message>
+        <source>Points %1 are used but have no map.</source>
+        <translation>エネルギー点 %1 は使用されていますが、マップがありません。</translation>
+    </message>
+    <message>
+        <source>Map of point %1 is %2 x %3, point %4 is %5 x %6.</source>
+        <translation>エネルギー点 %1 のマップは %2 x %3、エネルギー点 %4 のマップは %5 x %6 です。</translation>
+    </message>
+    <message>
+        <source>background and references cannot be told apart over these energies</source>
+        <translation>これらのエネルギーではバックグラウンドと標準を区別できません</translation>
     </message>
 </context>
 <context>

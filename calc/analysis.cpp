@@ -10,6 +10,7 @@
 #include "data/tddata0.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -130,6 +131,19 @@ void prepare(HistogramCounts* h, const HistogramRange& range)
 
 enum MapMethod { ThreePsMethod, FourPsLSMethod, NeqMethod };
 
+// Beyond this variance inflation of a reference's amount (its basis vector almost within the
+// span of the others: R² > 0.9999) the amount's standard error is over 100 times that of an
+// amount the fit could tell apart cleanly, and a noise of 0.1 % of the edge jump already moves
+// it by 10 % or more. The energy points of real measurements give 20 to 600; five points
+// within 10 eV of the edge with a Victoreen background give some 30000.
+constexpr double MaxAmountInflation = 1e4;
+
+// Pixels whose value is not a number or infinite.
+qint64 unresolved(const std::vector<double>& values)
+{
+    return std::count_if(values.begin(), values.end(), [](double v) { return !std::isfinite(v); });
+}
+
 // The pixel loop of both four points maps: solve(px, py) gives the (a, t/ts) of a pixel, which
 // becomes its pixel of the result and is counted into the two histograms.
 template <typename Solve>
@@ -151,6 +165,7 @@ void fillFourPsMap(ResultMap& result, const A2DData& vMap, const MapHistograms& 
     }
     result.mix = mix;
     result.valid = false;
+    result.unresolved = unresolved(result.fraction);
 }
 
 } // namespace
@@ -241,14 +256,15 @@ TargetOutcome Analysis::calcTarget() const
     TargetOutcome out;
     const PointRoles roles = pointRoles(false);
     const int n = roles.selected;
-    if (roles.vRow < 0) {
+    // Only the four points method has a V point.
+    if (in.fourPoints && roles.vRow < 0) {
         out.messages << tr("V Point is not selected.");
         return out;
     }
     const QList<int> refs = usedRows();
     const int c = validUsedRefCount();
     if (c < 2) {
-        out.messages << tr("Number of valied Ref Files is %1, which is less than 2.").arg(c);
+        out.messages << tr("Number of valid Ref Files is %1, which is less than 2.").arg(c);
         if (refs.size() < 2)
             return out;
     }
@@ -264,6 +280,8 @@ TargetOutcome Analysis::calcTarget() const
         out.messages << tr("Target File1 is not valid.");
         return out;
     }
+    if (!edgeJumpsPositive(out.messages))
+        return out;
     if (in.fourPoints) {
         if (n == 3)
             threePsTarget(out);
@@ -273,12 +291,13 @@ TargetOutcome Analysis::calcTarget() const
             out.messages << tr("Number of selected data sets %1 is not %2.").arg(n).arg(4);
     }
     if (in.nonEquivalent) {
-        const bool linear = in.background == NeqBackground::Linear;
-        const int needed = linear ? 4 : 5;
+        // As many points as the fit has unknowns, as for the map.
+        const int needed = neqUnknownCount(in.background, c);
         if (n >= needed)
             neqTarget(in.background, out);
         else
-            out.messages << tr("Number of selected data sets %1 is not %2.").arg(n).arg(needed);
+            out.messages
+                << tr("Number of selected data sets %1 is less than %2.").arg(n).arg(needed);
     }
     return out;
 }
@@ -295,14 +314,17 @@ MapOutcome Analysis::calcMap(ResultMap& result, const MapHistograms& histograms,
     }
     const int c = validUsedRefCount();
     if (c < 2)
-        out.messages << tr("Number of valied Ref Files is %1, which is less than 2.").arg(c);
+        out.messages << tr("Number of valid Ref Files is %1, which is less than 2.").arg(c);
     const QList<int> refs = usedRows();
     for (int r : refs) {
         if (!in.refs[r].valid()) {
-            out.messages << tr("Ref File %1 is not valid.").arg(r);
+            out.messages << tr("Ref File %1 is not valid.").arg(r + 1);
             return out;
         }
     }
+    if (!edgeJumpsPositive(out.messages) ||
+        !mapsFit(in.fourPoints ? roles.vRow : firstUsedPoint(), out.messages))
+        return out;
     if (in.nonEquivalent) {
         const int needed = neqUnknownCount(in.background, c);
         if (n >= needed)
@@ -321,7 +343,74 @@ MapOutcome Analysis::calcMap(ResultMap& result, const MapHistograms& histograms,
         else
             out.messages << tr("Number of selected data sets %1 is not %2.").arg(n).arg(4);
     }
+    if (out.status != MapOutcome::Refused && result.unresolved > 0)
+        out.messages << tr("%1 pixels without a result").arg(result.unresolved);
     return out;
+}
+
+bool Analysis::edgeJumpsPositive(QStringList& messages) const
+{
+    bool positive = true;
+    for (int r : usedRows()) {
+        const ReferenceInput& ref = in.refs[r];
+        if (!ref.valid())
+            continue;
+        const double jump = ref.spectrum->edgeJump();
+        if (!(jump > 0)) {
+            messages << tr("Ref %1: edge jump %2 at edge %3 eV; check Edge[eV]")
+                            .arg(r + 1)
+                            .arg(jump, 0, 'g', 3)
+                            .arg(ref.spectrum->edgeEnergy, 0, 'g', 6);
+            positive = false;
+        }
+    }
+    return positive;
+}
+
+int Analysis::firstUsedPoint() const
+{
+    for (int i = 0; i < int(in.points.size()); ++i) {
+        if (in.points[i].used)
+            return i;
+    }
+    return -1;
+}
+
+bool Analysis::mapsFit(int geometryRow, QStringList& messages) const
+{
+    QStringList missing;
+    for (int i = 0; i < int(in.points.size()); ++i) {
+        const PointInput& p = in.points[i];
+        if (p.used && (!p.loaded || p.map == nullptr))
+            missing << QString::number(i + 1);
+    }
+    if (missing.size() == 1) {
+        messages << tr("Point %1 is used but has no map.").arg(missing.first());
+        return false;
+    }
+    if (missing.size() > 1) {
+        messages
+            << tr("Points %1 are used but have no map.").arg(missing.join(QStringLiteral(", ")));
+        return false;
+    }
+    if (geometryRow < 0)
+        return true;
+    // A pixel beyond a smaller map has no absorbance there.
+    const A2DData& g = *in.points[geometryRow].map;
+    for (int i = 0; i < int(in.points.size()); ++i) {
+        const PointInput& p = in.points[i];
+        if (!p.used || (p.map->width == g.width && p.map->height == g.height))
+            continue;
+        messages << tr("Map of point %1 is %2 x %3, point %4 is %5 x %6.")
+                        .arg(i + 1)
+                        .arg(p.map->width)
+                        .arg(p.map->height)
+                        .arg(geometryRow + 1)
+                        .arg(g.width)
+                        .arg(g.height);
+        return false;
+    }
+    return true;
 }
 
 bool Analysis::takeMapGeometry(const A2DData& source, bool withValues, ResultMap& result,
@@ -588,6 +677,12 @@ double Analysis::valenceFromFractions(const NeqValues& values, int count) const
     return valence;
 }
 
+void Analysis::warnIfIllPosed(const NeqSolver& solver, QStringList& messages) const
+{
+    if (!(solver.amountInflation() <= MaxAmountInflation))
+        messages << tr("background and references cannot be told apart over these energies");
+}
+
 void Analysis::neqTarget(NeqBackground background, TargetOutcome& out) const
 {
     const NeqInputs nq = collectNeqInputs();
@@ -599,6 +694,7 @@ void Analysis::neqTarget(NeqBackground background, TargetOutcome& out) const
     std::optional<NeqFit> fit = solveNeq(background, t, nq.columns, nq.energies, nq.shares);
     if (!fit || !completeNeqResult(*fit, nq.sumJ, nq.valences))
         return;
+    warnIfIllPosed(NeqSolver(background, nq.columns, nq.energies, nq.shares), out.messages);
     const NeqValues& l = fit->values;
     const int c = fit->referenceCount;
     out.nonEquivalent = true;
@@ -627,6 +723,7 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
     const NeqSolver solver(background, nq.columns, nq.energies, nq.shares);
     if (!solver.isValid())
         return;
+    warnIfIllPosed(solver, out.messages);
     std::vector<PixelSource> sources;
     QByteArray k = mapKey(NeqMethod);
     KeyWriter kw(k);
@@ -683,6 +780,7 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
     }
     result.mix = ValenceMix();
     result.valid = true;
+    result.unresolved = unresolved(result.values[NeqValence]);
     key = k;
     out.status = MapOutcome::Computed;
 }
@@ -705,7 +803,8 @@ LcfOutcome Analysis::lcf() const
         ++checked;
     }
     if (checked < 2 || eMin > eMax) {
-        out.messages << tr("Energy Range is not selected, which should by selected by CB of TR.");
+        out.messages << tr("Energy Range is not selected; select it with the LCF boxes of the "
+                           "energy-point table.");
         return out;
     }
     const int c = validUsedRefCount();
@@ -713,6 +812,8 @@ LcfOutcome Analysis::lcf() const
         out.messages << tr("Number of Valid Reference files is %1, which is less than 2").arg(c);
         return out;
     }
+    if (!edgeJumpsPositive(out.messages))
+        return out;
 
     const QList<int> refs = usedRows().mid(0, c);
     const AMutE* target = in.target;

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class NeqSolver;
 class ResultMap;
 struct HistogramCounts;
 
@@ -160,6 +161,15 @@ private:
                      MapOutcome& out) const;
     void neqMap(NeqBackground background, ResultMap& result, const MapHistograms& histograms,
                 QByteArray& key, MapOutcome& out) const;
+    // False, with a message for each, when the edge jump of a used reference with data is not
+    // positive: every fit divides by it.
+    bool edgeJumpsPositive(QStringList& messages) const;
+    int firstUsedPoint() const;
+    // A message when the fit cannot tell the references' amounts apart over these energies.
+    void warnIfIllPosed(const NeqSolver& solver, QStringList& messages) const;
+    // False, with one message, when a used point has no map or a map of another size than
+    // the map of point geometryRow (none: -1), from which the result takes its geometry.
+    bool mapsFit(int geometryRow, QStringList& messages) const;
     // Gives result the header lines and size of source, with room for its pixels (and all
     // values when withValues); false, with a message and nothing changed, for a size too large
     // to hold.

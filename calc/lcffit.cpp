@@ -40,12 +40,15 @@ std::optional<LcfFit> solveLcf(const std::vector<std::vector<double>>& columns,
     for (std::size_t j = 0; j < c; ++j) {
         fit.weights[j] = sys.solution(static_cast<int>(j));
         fit.total += fit.weights[j];
-        fit.valence += fit.weights[j] * valences[j];
     }
     fit.base = sys.solution(static_cast<int>(c));
     fit.fractions.resize(c);
-    for (std::size_t j = 0; j < c; ++j)
+    // The valence of the mixture is that of the fractions shown: weights that sum to 0.95
+    // (a target a little thinner than the references) do not lower it.
+    for (std::size_t j = 0; j < c; ++j) {
         fit.fractions[j] = fit.weights[j] / fit.total;
+        fit.valence += fit.fractions[j] * valences[j];
+    }
     fit.fitted.resize(target.size());
     for (std::size_t i = 0; i < target.size(); ++i) {
         double sum = 0.0;

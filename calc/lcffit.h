@@ -11,7 +11,7 @@ struct LcfFit
     std::vector<double> fractions; // w_j / total
     double base = 0.0;
     double total = 0.0;         // Σ w_j
-    double valence = 0.0;       // Σ w_j·V_j (weights, not fractions)
+    double valence = 0.0;       // Σ fraction_j·V_j
     std::vector<double> fitted; // base + Σ w_j·r_j,i for each taken point
 };
 

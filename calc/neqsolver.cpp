@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 
 NeqSolver::NeqSolver(NeqBackground background, const std::vector<std::vector<double>>& columns,
                      const std::vector<double>& energies, const std::vector<double>& shares)
@@ -32,6 +33,21 @@ NeqSolver::NeqSolver(NeqBackground background, const std::vector<std::vector<dou
     }
     sys.factorise();
 
+    m_normal.resize(static_cast<std::size_t>(n) * n);
+    m_inverse.resize(m_normal.size());
+    for (int k = 0; k < n; ++k) {
+        for (int l = 0; l < n; ++l)
+            m_normal[k * n + l] = sys.a(k, l);
+    }
+    // Column k of the inverse solves A·x = e_k with the factors already made.
+    for (int k = 0; k < n; ++k) {
+        for (int l = 0; l < n; ++l)
+            sys.b(l) = l == k ? 1.0 : 0.0;
+        sys.substitute();
+        for (int j = 0; j < n; ++j)
+            m_inverse[j * n + k] = sys.solution(j);
+    }
+
     m_basis.resize(basis.size());
     m_lower.resize(static_cast<std::size_t>(n) * n);
     m_upper.resize(static_cast<std::size_t>(n) * n);
@@ -45,6 +61,22 @@ NeqSolver::NeqSolver(NeqBackground background, const std::vector<std::vector<dou
             m_upper[p * n + q] = sys.u(row, q);
         }
     }
+}
+
+double NeqSolver::amountInflation() const
+{
+    const int n = m_unknowns;
+    double worst = 1.0;
+    for (int j = 0; j < int(m_shares.size()); ++j) {
+        double v = m_normal[j * n + j] * m_inverse[j * n + j];
+        // Never below 1 but for rounding: anything smaller, or NaN, comes from a singular
+        // system, the worst of all.
+        if (!(v > 0.5))
+            v = std::numeric_limits<double>::infinity();
+        if (v > worst)
+            worst = v;
+    }
+    return worst;
 }
 
 namespace {

@@ -24,6 +24,16 @@ public:
     // Fits t (pointCount() values); empty when invalid or when t has another length.
     std::optional<NeqFit> solve(const std::vector<double>& t) const;
 
+    // How well the fit tells the references' amounts apart from the background and from each
+    // other: with the normal matrix A scaled to a unit diagonal (S = D^-1/2·A·D^-1/2), the
+    // variance inflation of unknown j is (S^-1)_jj = A_jj·(A^-1)_jj, which is 1 for a basis
+    // vector orthogonal to all others and grows as it comes to lie in their span. Returns the
+    // largest over the amounts (1 without references, infinite or NaN when singular).
+    double amountInflation() const;
+    // The inverse of the normal matrix, unknowns × unknowns row by row (amounts first, then
+    // the background terms).
+    const std::vector<double>& inverse() const { return m_inverse; }
+
 private:
     NeqBackground m_background;
     bool m_valid;
@@ -34,4 +44,6 @@ private:
     std::vector<double> m_lower; // unit lower triangle, m_unknowns × m_unknowns
     std::vector<double> m_upper; // upper triangle
     std::vector<double> m_shares;
+    std::vector<double> m_normal;  // A, m_unknowns × m_unknowns, row by row
+    std::vector<double> m_inverse; // A^-1
 };

@@ -29,7 +29,7 @@ void ResultFile::write(QTextStream& out, const ResultMap& r, const QList<int>& r
 
     const qint64 count = r.pixelCount();
     if (r.valid) {
-        QString columns = QStringLiteral("# y x");
+        QString columns = QStringLiteral("# x y");
         for (int i : recorded)
             columns += QLatin1Char(' ') + ResultMap::mapName(i);
         out << columns << '\n';
@@ -45,6 +45,7 @@ void ResultFile::write(QTextStream& out, const ResultMap& r, const QList<int>& r
             out << '\n';
         }
     } else {
+        out << "# x y a Valence t/ts\n";
         const QString format = QStringLiteral(" %1 %2    %3 %4 %5\n");
         for (int y = 0; y < r.height; ++y) {
             for (int x = 0; x < r.width; ++x) {

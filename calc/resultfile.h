@@ -17,9 +17,10 @@ public:
     static const char* const ThicknessTag;
 
     // The text of the result file: the first line, the header lines of the map the result
-    // took its geometry from, an empty line, then one line per pixel and an empty line after
-    // each row. A non-equivalent result has a column line and the recorded values (indices of
-    // the result list, in increasing order); a four points result x, y, a, valence, t/ts.
+    // took its geometry from, an empty line, a line naming the columns, then one line per
+    // pixel and an empty line after each row. A non-equivalent result has the recorded values
+    // (indices of the result list, in increasing order); a four points result x, y, a, its
+    // valence and t/ts.
     static void write(QTextStream& out, const ResultMap& result, const QList<int>& recorded);
 
     // Writes the result file to path and the histograms beside it; each file is replaced only

@@ -2,6 +2,8 @@
 
 #include "calc/neqfit.h"
 
+#include <limits>
+
 static_assert(ResultMap::ValueCount == neqResultCount, "one map per value of the result list");
 
 namespace {
@@ -27,6 +29,7 @@ void ResultMap::clear()
     height = 0;
     resize(0, 0, false);
     mix = ValenceMix();
+    unresolved = 0;
 }
 
 void ResultMap::resize(int w, int h, bool withValues)
@@ -48,6 +51,29 @@ void ResultMap::resize(int w, int h, bool withValues)
     fit(amount, !withValues);
     for (std::vector<double>& v : values)
         fit(v, withValues);
+}
+
+double ResultMap::value(std::int64_t index, int m) const
+{
+    if (index < 0 || m < 0 || m >= ValueCount)
+        return 0;
+    if (hasValues())
+        return index < std::int64_t(values[m].size()) ? values[m][index] : 0;
+    if (index >= std::int64_t(fraction.size()) || index >= std::int64_t(amount.size()))
+        return 0;
+    const double a = fraction[index];
+    switch (m) {
+    case NeqAlpha:
+        return a;
+    case NeqAlpha + 1:
+        return 1 - a;
+    case NeqValence:
+        return mix(a);
+    case NeqTotal:
+        return amount[index];
+    default:
+        return std::numeric_limits<double>::quiet_NaN();
+    }
 }
 
 double ResultMap::fractionAt(std::int64_t index) const

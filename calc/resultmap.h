@@ -30,13 +30,10 @@ public:
 
     std::int64_t pixelCount() const { return static_cast<std::int64_t>(x.size()); }
     bool hasValues() const { return !values[0].empty(); }
-    // Value m of the result list at pixel index; 0 beyond the pixels or without the values.
-    double value(std::int64_t index, int m) const
-    {
-        if (index < 0 || m < 0 || m >= ValueCount || index >= std::int64_t(values[m].size()))
-            return 0;
-        return values[m][index];
-    }
+    // Value m of the result list at pixel index; 0 beyond the pixels. A four points result
+    // gives the fractions of both references, the valence and the thickness (as Total-dMut),
+    // and NaN for the values that method has none of.
+    double value(std::int64_t index, int m) const;
     // The fraction of the first reference and the amount: the four points method's a and t/ts,
     // or the non-equivalent method's alpha1 and Total-dMut.
     double fractionAt(std::int64_t index) const;
@@ -51,5 +48,6 @@ public:
     std::vector<double> fraction; // four points method only
     std::vector<double> amount;   // four points method only
     std::array<std::vector<double>, ValueCount> values;
-    ValenceMix mix; // the four points method's valence of a
+    ValenceMix mix;              // the four points method's valence of a
+    std::int64_t unresolved = 0; // pixels whose valence (or a) is not finite
 };

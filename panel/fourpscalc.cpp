@@ -117,10 +117,8 @@ void FourPs::calcMap()
     if (out.status == MapOutcome::Computed)
         ++mapsComputed;
     displays->update();
-    if (out.nonEquivalent) {
-        resultMap->area()->scaleFixed = false;
-        resultMap->update();
-    }
+    resultMap->area()->scaleFixed = false;
+    resultMap->update();
 }
 
 void FourPs::lcf()

@@ -512,7 +512,7 @@ void FourPs::drawMap(QStylePainter* p)
     fillWindow(p, cc);
     const int nx = resultData.width;
     const int ny = resultData.height;
-    if (!resultData.valid || nx < 1 || ny < 1)
+    if (resultData.pixelCount() == 0 || nx < 1 || ny < 1)
         return;
     const int m = selectedMap();
     if (!area->scaleFixed) {
@@ -586,7 +586,7 @@ void FourPs::autoMapRange(bool keepUpper)
 
 void FourPs::dClickedInMap(MouseC* m)
 {
-    if (!resultData.valid || m->dClickButton != Qt::LeftButton)
+    if (resultData.pixelCount() == 0 || m->dClickButton != Qt::LeftButton)
         return;
     const Qt::KeyboardModifiers mods =
         m->dClickModifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -602,7 +602,7 @@ void FourPs::dClickedInMap(MouseC* m)
 
 void FourPs::receiveNowPosInMap(double x, double y)
 {
-    if (!resultData.valid)
+    if (resultData.pixelCount() == 0)
         return;
     const qint64 i = mapIndex(x, y, resultData.width, resultData.height);
     showNumber(resultMap->val(), resultValue(i, selectedMap()));

@@ -137,7 +137,7 @@ QList<QMap<QString, double>> readResult(const QString& path)
     QStringList columns;
     while (!f.atEnd()) {
         const QString line = QString::fromUtf8(f.readLine()).simplified();
-        if (line.startsWith(QLatin1String("# y x"))) {
+        if (line.startsWith(QLatin1String("# x y"))) {
             columns = line.mid(2).split(QLatin1Char(' '));
             // The coordinates are written x first, whatever the column line says.
             columns[0] = QStringLiteral("x");
@@ -673,16 +673,14 @@ void TestBatchRun::sameAsWindow_data()
                                                                     << "--v-point"
                                                                     << "3");
     QTest::newRow("example data") << exampleData();
-    QTest::newRow("example data, Victoreen, LCF")
-        << (exampleData() << "--background"
-                          << "victoreen"
-                          << "--lcf-points"
-                          << "1,2,3,4,5,6");
-    QTest::newRow("example data, four points")
-        << (exampleData() << "--method"
-                          << "points"
-                          << "--v-point"
-                          << "3");
+    QTest::newRow("example data, Victoreen, LCF") << (exampleData() << "--background"
+                                                                    << "victoreen"
+                                                                    << "--lcf-points"
+                                                                    << "1,2,3,4,5,6");
+    QTest::newRow("example data, four points") << (exampleData() << "--method"
+                                                                 << "points"
+                                                                 << "--v-point"
+                                                                 << "3");
 }
 
 void TestBatchRun::sameAsWindow()
@@ -766,7 +764,8 @@ void TestBatchRun::rejectedCalculation_data()
     QTest::newRow("one LCF point")
         << (QStringList{"-e"} << synthetic() << "--lcf-points"
                               << "2")
-        << "Energy Range is not selected, which should by selected by CB of TR." << QStringList{};
+        << "Energy Range is not selected; select it with the LCF boxes of the energy-point table."
+        << QStringList{};
 }
 
 void TestBatchRun::rejectedCalculation()

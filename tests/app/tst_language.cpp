@@ -99,7 +99,7 @@ void TestLanguage::visibleTexts_data()
                                     "Ref1",
                                     "Target",
                                     "Result Map",
-                                    "Number of valied Ref Files is 0, which is less than 2."};
+                                    "Number of valid Ref Files is 0, which is less than 2."};
 }
 
 void TestLanguage::visibleTexts()

@@ -205,7 +205,7 @@ void TestWalkthrough::analysis()
     QCOMPARE(file.at(0), QByteArray("# zelv result map V1.0"));
     QCOMPARE(file.mid(1, header.size()), header);
     QCOMPARE(file.at(top - 2), QByteArray());
-    QCOMPARE(file.at(top - 1), QByteArray("# y x Valence Total-dMut"));
+    QCOMPARE(file.at(top - 1), QByteArray("# x y Valence Total-dMut"));
     std::vector<double> valence;
     std::vector<double> amount;
     for (int y = 0; y < MapSize; ++y) {

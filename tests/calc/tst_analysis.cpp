@@ -121,6 +121,12 @@ private slots:
     void computedAgainWhenAnInputChanges_data();
     void computedAgainWhenAnInputChanges();
     void refusalLeavesResults();
+    void checks_data();
+    void checks();
+    void unresolvedPixelsCounted();
+    void illPosedFitSaysSo_data();
+    void illPosedFitSaysSo();
+    void fourPointsMapValues();
     void resultFileLayouts();
 };
 
@@ -150,8 +156,8 @@ void TestAnalysis::neqMapMatchesDirectFit()
         std::vector<double> t;
         for (const A2DData& m : c.maps)
             t.push_back(m.muT(i));
-        std::optional<NeqFit> fit = solveNeq(NeqBackground::Linear, t, columns, energies,
-                                             {j0 / (j0 + j1), j1 / (j0 + j1)});
+        std::optional<NeqFit> fit =
+            solveNeq(NeqBackground::Linear, t, columns, energies, {j0 / (j0 + j1), j1 / (j0 + j1)});
         QVERIFY(fit);
         QVERIFY(completeNeqResult(*fit, j0 + j1, {2, 3}));
         for (int m = 0; m < ResultMap::ValueCount; ++m)
@@ -252,6 +258,162 @@ void TestAnalysis::refusalLeavesResults()
     QCOMPARE(c.result.value(0, NeqValence), v);
 }
 
+void TestAnalysis::checks_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("a used point without a map")
+        << "no map" << QStringList{"Point 4 is used but has no map."};
+    QTest::newRow("a map of another size")
+        << "smaller map" << QStringList{"Map of point 3 is 4 x 3, point 1 is 5 x 3."};
+    QTest::newRow("a negative edge jump")
+        << "falling edge" << QStringList{"Ref 2: edge jump -1.2 at edge 8350 eV; check Edge[eV]"};
+    QTest::newRow("a map too large to hold")
+        << "huge map" << QStringList{"Map size 5000 x 5000 is too large."};
+}
+
+void TestAnalysis::checks()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, messages);
+
+    Case c;
+    if (change == "no map") {
+        c.input.points[3].loaded = false;
+    } else if (change == "smaller map") {
+        c.maps[2].width = 4;
+    } else if (change == "falling edge") {
+        for (MuPoint& p : c.refs[1].points)
+            p.mu = 0.2 - p.mu;
+        c.refs[1].fitBackground();
+    } else {
+        for (A2DData& m : c.maps) {
+            m.width = 5000;
+            m.height = 5000;
+        }
+    }
+    const MapOutcome out = c.calcMap();
+    QCOMPARE(out.messages, messages);
+    QCOMPARE(out.status, MapOutcome::Refused);
+    QCOMPARE(c.result.pixelCount(), 0);
+    QVERIFY(c.key.isEmpty());
+    if (change == "falling edge") {
+        // The target and LCF stop at the same check.
+        c.input.target = &c.refs[0];
+        for (PointInput& p : c.input.points)
+            p.lcf = true;
+        QCOMPARE(Analysis(c.input).calcTarget().messages, messages);
+        QCOMPARE(Analysis(c.input).lcf().messages, messages);
+    }
+}
+
+void TestAnalysis::unresolvedPixelsCounted()
+{
+    Case c;
+    // A pixel without absorbance at one energy has no valence.
+    c.maps[1].points[7].it = std::numeric_limits<double>::quiet_NaN();
+    const MapOutcome out = c.calcMap();
+    QCOMPARE(out.messages, QStringList{"1 pixels without a result"});
+    QVERIFY(std::isnan(c.result.value(7, NeqValence)));
+    QCOMPARE(c.result.unresolved, 1);
+    // Said again when the map is reused.
+    QCOMPARE(c.calcMap().messages, QStringList{"1 pixels without a result"});
+}
+
+void TestAnalysis::illPosedFitSaysSo_data()
+{
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<QList<double>>("energies");
+    QTest::addColumn<bool>("illPosed");
+
+    const QList<double> spread = {8313, 8381, 8390, 8404.5, 8460, 8475};
+    const QList<double> narrow = {8345, 8347, 8349, 8351, 8353, 8355};
+    QTest::newRow("linear, 160 eV") << "linear" << spread << false;
+    QTest::newRow("Victoreen, 160 eV") << "victoreen" << spread << false;
+    QTest::newRow("linear, 10 eV at the edge") << "linear" << narrow << false;
+    QTest::newRow("Victoreen, 10 eV at the edge") << "victoreen" << narrow << true;
+    // Above the edge both references are flat: neither can be told from the constant.
+    QTest::newRow("linear, above the edge")
+        << "linear" << QList<double>{8460, 8480, 8500, 8520, 8540, 8560} << true;
+}
+
+void TestAnalysis::illPosedFitSaysSo()
+{
+    QFETCH(QString, background);
+    QFETCH(QList<double>, energies);
+    QFETCH(bool, illPosed);
+
+    // The example data's references of valence 2 and 3, which differ in the rise of the edge.
+    AMutE refs[2];
+    const QString data = QStringLiteral(ZELV_EXAMPLES_DATA "/");
+    QVERIFY(refs[0].readFile(data + "ref-valence2-9809.dat"));
+    QVERIFY(refs[1].readFile(data + "ref-valence3.dat"));
+    AnalysisInput in;
+    for (AMutE& r : refs) {
+        r.preEdgeEnd = 8300;
+        r.edgeEnergy = 8350;
+        r.postEdgeStart = 8450;
+        r.fitBackground();
+        ReferenceInput ref;
+        ref.used = true;
+        ref.valence = 2;
+        ref.spectrum = &r;
+        in.refs.push_back(ref);
+    }
+    std::vector<A2DData> maps(energies.size());
+    for (int i = 0; i < energies.size(); ++i) {
+        const double mu = 0.4 * refs[0].valueAt(MuSubPre, energies[i]) +
+                          0.6 * refs[1].valueAt(MuSubPre, energies[i]);
+        makeMap(maps[i], [mu](int, int) { return mu; });
+        PointInput p;
+        p.used = true;
+        p.loaded = true;
+        p.energy = energies[i];
+        p.map = &maps[i];
+        in.points.push_back(p);
+    }
+    in.nonEquivalent = true;
+    in.background = background == "linear" ? NeqBackground::Linear : NeqBackground::Victoreen;
+    in.target = &refs[0];
+
+    ResultMap result;
+    HistogramCounts h[2];
+    MapHistograms hists;
+    hists.valence = &h[0];
+    hists.thickness = &h[1];
+    QByteArray key;
+    const QString warning = "background and references cannot be told apart over these energies";
+    const MapOutcome map = Analysis(in).calcMap(result, hists, key);
+    QCOMPARE(map.status, MapOutcome::Computed);
+    QCOMPARE(map.messages.contains(warning), illPosed);
+    const TargetOutcome target = Analysis(in).calcTarget();
+    QVERIFY(target.computed);
+    QCOMPARE(target.messages.contains(warning), illPosed);
+}
+
+void TestAnalysis::fourPointsMapValues()
+{
+    Case c;
+    c.input.nonEquivalent = false;
+    c.input.fourPoints = true;
+    c.input.points[2].vPoint = true;
+    for (PointInput& p : c.input.points) {
+        for (int r = 0; r < 2; ++r)
+            p.refMu[r] = c.refs[r].valueAt(MuSubPre, p.energy);
+    }
+    QCOMPARE(c.calcMap().status, MapOutcome::Computed);
+    QVERIFY(!c.result.valid);
+    const double a = c.result.fractionAt(6);
+    QVERIFY(std::isfinite(a));
+    // The maps a four points result offers under "Map Select".
+    QCOMPARE(c.result.value(6, NeqAlpha), a);
+    QCOMPARE(c.result.value(6, NeqAlpha + 1), 1 - a);
+    QCOMPARE(c.result.value(6, NeqValence), 2 * a + 3 * (1 - a));
+    QCOMPARE(c.result.value(6, NeqTotal), c.result.amountAt(6));
+    QVERIFY(std::isnan(c.result.value(6, NeqMut0)));
+}
+
 void TestAnalysis::resultFileLayouts()
 {
     ResultMap r;
@@ -268,7 +430,7 @@ void TestAnalysis::resultFileLayouts()
         ResultFile::write(out, r, {NeqValence, NeqTotal});
     }
     QCOMPARE(text, QStringLiteral("# zelv result map V1.0\n# ENERGY = 8390\n\n"
-                                  "# y x Valence Total-dMut\n"
+                                  "# x y Valence Total-dMut\n"
                                   "          0          0       11.5       12.5\n"
                                   "          1          0   -1.1e-06   -1.2e-06\n"
                                   "\n"));
@@ -288,7 +450,7 @@ void TestAnalysis::resultFileLayouts()
         QTextStream out(&text);
         ResultFile::write(out, f, {});
     }
-    QCOMPARE(text, QStringLiteral("# zelv result map V1.0\n\n"
+    QCOMPARE(text, QStringLiteral("# zelv result map V1.0\n\n# x y a Valence t/ts\n"
                                   "          3          4          0.25       2.25        1.5\n"
                                   "\n"));
 }

@@ -207,11 +207,11 @@ void TestFourPsCalc::startUpMessages()
     // Each of the two runs of the whole calculation at construction: the map calculation, the
     // target calculation, then the linear combination fitting.
     const QStringList once = {
-        "Number of valied Ref Files is 0, which is less than 2.",
-        "Ref File 0 is not valid.",
-        "Number of valied Ref Files is 0, which is less than 2.",
+        "Number of valid Ref Files is 0, which is less than 2.",
+        "Ref File 1 is not valid.",
+        "Number of valid Ref Files is 0, which is less than 2.",
         "The 1st Ref File is not valid.",
-        "Energy Range is not selected, which should by selected by CB of TR.",
+        "Energy Range is not selected; select it with the LCF boxes of the energy-point table.",
     };
     QCOMPARE(panel->messages(), once + once);
 }
@@ -230,13 +230,15 @@ void TestFourPsCalc::rejections_data()
     QTest::addColumn<QString>("action");    // "map", "target" or "lcf"
     QTest::addColumn<QStringList>("expected");
 
-    const QString count1 = "Number of valied Ref Files is 1, which is less than 2.";
+    const QString count1 = "Number of valid Ref Files is 1, which is less than 2.";
     addRejection("map, four points, no V point", "01", "01", "4p", "0123", "", "0123", false, true,
                  "", "map", QStringList{"V Point is not selected"});
     addRejection("target, no V point", "01", "01", "4p", "0123", "", "", false, true, "", "target",
                  QStringList{"V Point is not selected."});
-    addRejection("target, non-equivalent, no V point", "01", "01", "neqlin", "0123", "", "", false,
-                 true, "", "target", QStringList{"V Point is not selected."});
+    // As many points as unknowns: three references and a linear background make five.
+    addRejection("target, non-equivalent, three references, 4 sets", "012", "012", "neqlin", "0123",
+                 "", "", false, true, "", "target",
+                 QStringList{"Number of selected data sets 4 is less than 5."});
     addRejection("target, one reference used", "0", "0", "4p", "0123", "2", "", false, true, "",
                  "target", QStringList{count1});
     addRejection("target, 1st reference invalid", "1", "01", "4p", "0123", "2", "", false, true, "",
@@ -246,27 +248,32 @@ void TestFourPsCalc::rejections_data()
     addRejection("target, no target", "01", "01", "4p", "0123", "2", "", false, false, "", "target",
                  QStringList{"Target File1 is not valid."});
     addRejection("map, 2nd reference invalid", "0", "01", "neqlin", "0123", "2", "0123", false,
-                 true, "", "map", QStringList{count1, "Ref File 1 is not valid."});
+                 true, "", "map", QStringList{count1, "Ref File 2 is not valid."});
     addRejection("map, third row used and invalid", "01", "012", "neqlin", "0123", "2", "0123",
-                 false, true, "", "map", QStringList{"Ref File 2 is not valid."});
-    addRejection("map, four points, 2 sets", "01", "01", "4p", "0123", "2", "02", false, true, "",
+                 false, true, "", "map", QStringList{"Ref File 3 is not valid."});
+    addRejection("map, four points, 2 sets", "01", "01", "4p", "02", "2", "02", false, true, "",
                  "map", QStringList{"Number of selected data sets 2 is not 4."});
     addRejection("target, four points, 2 sets", "01", "01", "4p", "02", "2", "", false, true, "",
                  "target", QStringList{"Number of selected data sets 2 is not 4."});
-    addRejection("map, linear, 3 sets", "01", "01", "neqlin", "0123", "2", "012", false, true, "",
+    addRejection("map, linear, 3 sets", "01", "01", "neqlin", "012", "2", "012", false, true, "",
                  "map", QStringList{"Number of selected data sets 3 is less than 4."});
+    addRejection("map, a used point without a map", "01", "01", "neqlin", "0123", "2", "012", false,
+                 true, "", "map", QStringList{"Point 4 is used but has no map."});
+    addRejection("map, used points without maps", "01", "01", "4p", "0123", "2", "02", false, true,
+                 "", "map", QStringList{"Points 2, 4 are used but have no map."});
     addRejection("map, Victoreen, 4 sets", "01", "01", "neqvic", "0123", "2", "0123", false, true,
                  "", "map", QStringList{"Number of selected data sets 4 is less than 5."});
-    addRejection("map, one reference, linear, 2 sets", "0", "0", "neqlin", "0123", "2", "01", false,
+    addRejection("map, one reference, linear, 2 sets", "0", "0", "neqlin", "01", "2", "01", false,
                  true, "", "map",
                  QStringList{count1, "Number of selected data sets 2 is less than 3."});
     addRejection("target, linear, 3 sets", "01", "01", "neqlin", "012", "2", "", false, true, "",
-                 "target", QStringList{"Number of selected data sets 3 is not 4."});
+                 "target", QStringList{"Number of selected data sets 3 is less than 4."});
     addRejection("target, Victoreen, 4 sets", "01", "01", "neqvic", "0123", "2", "", false, true,
-                 "", "target", QStringList{"Number of selected data sets 4 is not 5."});
-    addRejection(
-        "lcf, one fit point", "01", "01", "neqlin", "0123", "2", "", false, true, "3", "lcf",
-        QStringList{"Energy Range is not selected, which should by selected by CB of TR."});
+                 "", "target", QStringList{"Number of selected data sets 4 is less than 5."});
+    addRejection("lcf, one fit point", "01", "01", "neqlin", "0123", "2", "", false, true, "3",
+                 "lcf",
+                 QStringList{"Energy Range is not selected; select it with the LCF boxes of the "
+                             "energy-point table."});
     addRejection("lcf, one reference", "0", "0", "neqlin", "0123", "2", "", false, true, "15",
                  "lcf", QStringList{"Number of Valid Reference files is 1, which is less than 2"});
     // Several "VPointCB" boxes: only the last is the V point, the others are no ordinary
@@ -283,8 +290,9 @@ void TestFourPsCalc::rejections_data()
     addRejection("map, least squares, two ordinary points", "01", "01", "4p", "0123", "02", "0123",
                  false, true, "", "map",
                  QStringList{"Number of selected data sets other than V Points 2 is less than 3."});
-    addRejection("map, size beyond any map", "01", "01", "neqlin", "0123", "2", "0123", true, true,
-                 "", "map", QStringList{"Map size 100000 x 100000 is too large."});
+    addRejection("map, maps of different sizes", "01", "01", "neqlin", "0123", "2", "0123", true,
+                 true, "", "map",
+                 QStringList{"Map of point 2 is 2 x 2, point 1 is 100000 x 100000."});
 }
 
 void TestFourPsCalc::rejections()
@@ -451,15 +459,19 @@ void TestFourPsCalc::nonEquivalentTarget_data()
 {
     QTest::addColumn<bool>("linear");
     QTest::addColumn<int>("points");
+    QTest::addColumn<QStringList>("before"); // lines before the result line
 
-    QTest::newRow("linear background, 5 points") << true << 5;
-    QTest::newRow("Victoreen background, 6 points") << false << 6;
+    QTest::newRow("linear background, 5 points")
+        << true << 5
+        << QStringList{"background and references cannot be told apart over these energies"};
+    QTest::newRow("Victoreen background, 6 points") << false << 6 << QStringList{};
 }
 
 void TestFourPsCalc::nonEquivalentTarget()
 {
     QFETCH(bool, linear);
     QFETCH(int, points);
+    QFETCH(QStringList, before);
 
     QTemporaryDir dir;
     Panel panel;
@@ -487,7 +499,7 @@ void TestFourPsCalc::nonEquivalentTarget()
 
     // Fractions 0.4/2.2 and 1.8/2.2, valence 2 × 0.182 + 3 × 0.818, total 2.2.
     const QString line = "Result of NEQ ::  0.182 :  0.818, Valence =  2.818, t =  2.200";
-    QCOMPARE(panel.calcTarget(), QStringList{line.simplified()});
+    QCOMPARE(panel.calcTarget(), before + QStringList{line.simplified()});
     QCOMPARE(panel->CalcRes->text(), line);
     QCOMPARE(panel->TargetDMut->text(), QStringLiteral("2.2"));
     QCOMPARE(panel->TargetDMut->cursorPosition(), 0);
@@ -573,7 +585,9 @@ void TestFourPsCalc::lcfBeforeAnyTargetResult()
     Panel panel;
     QVERIFY(std::isnan(panel->lastTargetResult().a));
     QVERIFY(std::isnan(panel->lastTargetResult().valence));
-    // No V point: every target calculation is rejected, while LCF succeeds.
+    // The four points method without a V point: every target calculation is rejected, while
+    // LCF succeeds.
+    panel.fourPoints();
     panel.point(2)->VPointCB->setChecked(false);
     panel.point(0)->LCFCB->setChecked(true);
     panel.point(5)->LCFCB->setChecked(true);
@@ -594,35 +608,44 @@ void TestFourPsCalc::methodChoice_data()
     QTest::addColumn<int>("points"); // selected points 0 … points − 1, point 2 the V point
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("form"); // "3ps", "4ps2" or "neq"
+    // The references' rises are nearly straight over the first points: with few points the
+    // non-equivalent fit cannot tell them from the background, and says so.
+    QTest::addColumn<bool>("illPosed");
 
     QTest::newRow("map, 3 points: three-point form") << "4p" << 2 << 3 << "map"
-                                                     << "3ps";
+                                                     << "3ps" << false;
     QTest::newRow("map, 4 points: least squares") << "4p" << 2 << 4 << "map"
-                                                  << "4ps2";
+                                                  << "4ps2" << false;
     QTest::newRow("map, 6 points: least squares") << "4p" << 2 << 6 << "map"
-                                                  << "4ps2";
+                                                  << "4ps2" << false;
     QTest::newRow("target, 3 points: three-point form") << "4p" << 2 << 3 << "target"
-                                                        << "3ps";
+                                                        << "3ps" << false;
     QTest::newRow("target, 4 points: least squares") << "4p" << 2 << 4 << "target"
-                                                     << "4ps2";
+                                                     << "4ps2" << false;
     QTest::newRow("target, 5 points: least squares") << "4p" << 2 << 5 << "target"
-                                                     << "4ps2";
+                                                     << "4ps2" << false;
     QTest::newRow("map, linear, 2 refs, 4 points") << "neqlin" << 2 << 4 << "map"
-                                                   << "neq";
+                                                   << "neq" << true;
+    QTest::newRow("map, linear, 2 refs, 8 points") << "neqlin" << 2 << 8 << "map"
+                                                   << "neq" << false;
     QTest::newRow("map, Victoreen, 2 refs, 5 points") << "neqvic" << 2 << 5 << "map"
-                                                      << "neq";
+                                                      << "neq" << true;
+    QTest::newRow("map, Victoreen, 2 refs, 6 points") << "neqvic" << 2 << 6 << "map"
+                                                      << "neq" << false;
     QTest::newRow("map, linear, 1 ref, 3 points") << "neqlin" << 1 << 3 << "map"
-                                                  << "neq";
+                                                  << "neq" << false;
     QTest::newRow("map, Victoreen, 1 ref, 4 points") << "neqvic" << 1 << 4 << "map"
-                                                     << "neq";
+                                                     << "neq" << true;
     QTest::newRow("map, linear, 3 refs, 5 points") << "neqlin" << 3 << 5 << "map"
-                                                   << "neq";
+                                                   << "neq" << true;
     QTest::newRow("target, linear, 4 points") << "neqlin" << 2 << 4 << "target"
-                                              << "neq";
+                                              << "neq" << true;
+    QTest::newRow("target, linear, 8 points") << "neqlin" << 2 << 8 << "target"
+                                              << "neq" << false;
     QTest::newRow("target, Victoreen, 5 points") << "neqvic" << 2 << 5 << "target"
-                                                 << "neq";
-    QTest::newRow("target, linear, 3 refs, 4 points") << "neqlin" << 3 << 4 << "target"
-                                                      << "neq";
+                                                 << "neq" << true;
+    QTest::newRow("target, linear, 3 refs, 5 points") << "neqlin" << 3 << 5 << "target"
+                                                      << "neq" << true;
 }
 
 void TestFourPsCalc::methodChoice()
@@ -632,6 +655,7 @@ void TestFourPsCalc::methodChoice()
     QFETCH(int, points);
     QFETCH(QString, action);
     QFETCH(QString, form);
+    QFETCH(bool, illPosed);
 
     QTemporaryDir dir;
     Panel panel;
@@ -653,8 +677,10 @@ void TestFourPsCalc::methodChoice()
             panel.loadMap(i, plainMap(dir, i, w, h));
     }
 
-    const QStringList lines = action == "map" ? panel.calcMap() : panel.calcTarget();
-    const QStringList countLine = {"Number of valied Ref Files is 1, which is less than 2."};
+    QStringList lines = action == "map" ? panel.calcMap() : panel.calcTarget();
+    const QString warning = "background and references cannot be told apart over these energies";
+    QCOMPARE(lines.removeAll(warning), illPosed ? 1 : 0);
+    const QStringList countLine = {"Number of valid Ref Files is 1, which is less than 2."};
     if (action == "target") {
         QCOMPARE(lines.size(), 1);
         const QString prefix = form == "neq" ? "Result of NEQ :: " : form + ": a = ";

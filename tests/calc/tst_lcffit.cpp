@@ -72,9 +72,12 @@ void TestLcfFit::recovers_data()
                                  << 2.7;
     QTest::newRow("0.3 and 0.7 with base")
         << Values{0.3, 0.7} << 0.01 << Values{2, 3} << Values{0.3, 0.7} << 2.7;
-    // The valence sums the weights, not the fractions.
+    // The valence is that of the fractions, whatever the weights sum to.
+    QTest::newRow("references scaled by 0.95")
+        << Values{0.3 * 0.95, 0.7 * 0.95} << 0.0 << Values{2, 3} << Values{0.3, 0.7} << 2.7;
     QTest::newRow("weights not summing to 1")
-        << Values{0.6, 0.8} << -0.02 << Values{2, 3} << Values{0.6 / 1.4, 0.8 / 1.4} << 3.6;
+        << Values{0.6, 0.8} << -0.02 << Values{2, 3} << Values{0.6 / 1.4, 0.8 / 1.4}
+        << (0.6 * 2 + 0.8 * 3) / 1.4;
     QTest::newRow("three references")
         << Values{0.2, 0.5, 0.3} << 0.005 << Values{2, 3, 4} << Values{0.2, 0.5, 0.3} << 3.1;
 }

@@ -163,6 +163,7 @@ void TestResultFile::fourPointsExample()
     expected += panel.point(2)->headerLines;
     expected += QStringList{
         "",
+        "# x y a Valence t/ts",
         fourPsLine("0", "0", "0.5", "2.5", "1"),
         fourPsLine("1", "0", "0.5", "2.5", "1"),
         "",
@@ -192,12 +193,12 @@ void TestResultFile::columnLine_data()
     QTest::addColumn<QString>("firstPixel");
 
     QTest::newRow("default: valence and total")
-        << QList<int>{11, 12} << "# y x Valence Total-dMut" << neqLine({"0", "0", "11.5", "12.5"});
-    QTest::newRow("valence only") << QList<int>{11} << "# y x Valence"
+        << QList<int>{11, 12} << "# x y Valence Total-dMut" << neqLine({"0", "0", "11.5", "12.5"});
+    QTest::newRow("valence only") << QList<int>{11} << "# x y Valence"
                                   << neqLine({"0", "0", "11.5"});
-    QTest::newRow("none") << QList<int>{} << "# y x" << neqLine({"0", "0"});
+    QTest::newRow("none") << QList<int>{} << "# x y" << neqLine({"0", "0"});
     QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}
-                         << "# y x alpha1 alpha2 alpha3 alpha4 dMut1 dMut2 dMut3 dMut4 Mut0 C1 "
+                         << "# x y alpha1 alpha2 alpha3 alpha4 dMut1 dMut2 dMut3 dMut4 Mut0 C1 "
                             "C2 Valence Total-dMut"
                          << neqLine({"0", "0", "0.5", "1.5", "2.5", "3.5", "4.5", "5.5", "6.5",
                                      "7.5", "8.5", "9.5", "10.5", "11.5", "12.5"});
@@ -262,6 +263,7 @@ void TestResultFile::fourPointsFields()
     QCOMPARE(fileLines(path), (QStringList{
                                   "# zelv result map V1.0",
                                   "",
+                                  "# x y a Valence t/ts",
                                   fourPsLine("-inf", "nan", "1.5e-07", "0", "1.23457e+08"),
                                   fourPsLine("inf", "1.23457e+06", "-2.5", "0", "0.000123"),
                                   fourPsLine("0", "0", "0", "0", "0"),
@@ -283,7 +285,7 @@ void TestResultFile::shortListsAndMissingPoints()
     const QString path = dir.filePath("res.dat");
     write(panel, path);
     QCOMPARE(fileLines(path).mid(4), (QStringList{
-                                         "# y x Valence Total-dMut",
+                                         "# x y Valence Total-dMut",
                                          neqLine({"0", "0", "11.5", "12.5"}),
                                          neqLine({"1", "0", "21.5", "0"}),
                                          "",
@@ -298,9 +300,11 @@ void TestResultFile::emptyResult_data()
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("four points") << false << QStringList{"# zelv result map V1.0", ""};
+    QTest::newRow("four points") << false
+                                 << QStringList{"# zelv result map V1.0", "",
+                                                "# x y a Valence t/ts"};
     QTest::newRow("non-equivalent")
-        << true << QStringList{"# zelv result map V1.0", "", "# y x Valence Total-dMut"};
+        << true << QStringList{"# zelv result map V1.0", "", "# x y Valence Total-dMut"};
 }
 
 void TestResultFile::emptyResult()
