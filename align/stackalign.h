@@ -17,9 +17,12 @@
 // A sample that drifted by +3 px in x in map k (its features lie 3 px further right than in
 // the reference) gets dx = -3. The reference itself gets (0, 0).
 //
-// Registration: phase correlation (the normalised cross-power spectrum of the map and the
-// reference, FFTW), optionally with a Hann window, whose integer peak is refined by an
-// upsampled matrix-multiply DFT around it, to 1 / upsampling px. Translations only.
+// Registration, translations only: phase correlation. The cross-power spectrum of the map and
+// the reference (FFTW) is normalised to its phase and weighted by a Gaussian of 0.05 cycles
+// per pixel against the noise of the highest frequencies. Maps are taken mean-free, optionally
+// under a Hann window, which a second pass centres on the map's features as found by the
+// first. The whole-pixel peak is refined by an upsampled matrix-multiply DFT around it, on
+// grids ten times finer each, to 1 / upsampling px.
 //
 // Resampling: bilinear. An integer shift moves pixels exactly. The aligned maps are cropped to
 // the area every shifted map covers, so no aligned pixel is extrapolated.
