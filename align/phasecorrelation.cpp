@@ -352,8 +352,11 @@ AlignShift PhaseCorrelation::refine(const double* crossPower, double cx, double 
         }
     }
 
+    // On a tie the point nearest the centre wins: along a side of one or two pixels every
+    // point correlates alike, and the shift there must stay where it is.
     AlignShift best{cx, cy};
     double bestValue = -1e300;
+    int bestDistance = 0;
     for (int k = 0; k < points; ++k) {
         const double* t = partial.data() + std::size_t(k) * stride;
         for (int j = 0; j < points; ++j) {
@@ -362,8 +365,10 @@ AlignShift PhaseCorrelation::refine(const double* crossPower, double cx, double 
             double sum = 0.0;
             for (int u = 0; u < cw; ++u)
                 sum += t[2 * u] * cj[u] - t[2 * u + 1] * sj[u];
-            if (sum > bestValue) {
+            const int distance = (j - half) * (j - half) + (k - half) * (k - half);
+            if (sum > bestValue || (sum == bestValue && distance < bestDistance)) {
                 bestValue = sum;
+                bestDistance = distance;
                 best = AlignShift{xs[std::size_t(j)], ys[std::size_t(k)]};
             }
         }

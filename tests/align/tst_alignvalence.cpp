@@ -17,6 +17,7 @@
 
 namespace {
 
+constexpr double pi = 3.14159265358979323846;
 constexpr int mapSize = 128;
 constexpr int unknowns = 4; // amounts of the two references, background offset and slope
 constexpr double valenceA = 2.0;
@@ -33,7 +34,7 @@ double spectrum(double valence, double e)
 {
     const double e0 = valence == valenceA ? 8345.0 : 8350.0;
     const double line = (e - e0 - 4.0) / 3.0;
-    return 0.5 + std::atan((e - e0) / 2.0) / M_PI + 0.6 * std::exp(-0.5 * line * line);
+    return 0.5 + std::atan((e - e0) / 2.0) / pi + 0.6 * std::exp(-0.5 * line * line);
 }
 
 // Grains of two phases in a thin film of phase A; edges blurred by 0.4 px only.

@@ -2,6 +2,7 @@
 
 #include "syntheticmaps.h"
 
+#include <QPoint>
 #include <QPointF>
 #include <QtTest>
 
@@ -73,6 +74,8 @@ class TestStackAlign : public QObject
 private slots:
     void recoversShifts_data();
     void recoversShifts();
+    void wholePixelsOnly();
+    void stripOnePixelWide();
     void sameShiftsOnAnyThreadCount();
     void peakTellsAPoorMatch();
     void appliesShiftsBilinearly_data();
@@ -155,6 +158,46 @@ void TestStackAlign::recoversShifts()
                                 .arg(expected.x())
                                 .arg(expected.y())));
     }
+}
+
+void TestStackAlign::wholePixelsOnly()
+{
+    const int size = 128;
+    std::mt19937_64 rng(17);
+    const QList<QPoint> displacements{{0, 0}, {5, -3}, {-7, 8}, {1, 0}};
+    std::vector<std::vector<double>> maps;
+    for (const QPoint& t : displacements)
+        maps.push_back(displacedPattern(size, size, t.x(), t.y(), 0.02, rng));
+    AlignOptions options;
+    options.upsampling = 1;
+    const AlignResult result = StackAlign::registerMaps(views(maps, size, size), options);
+    QVERIFY(result.ok);
+    for (int k = 0; k < displacements.size(); ++k) {
+        QCOMPARE(result.shifts[std::size_t(k)].dx, double(-displacements[k].x()));
+        QCOMPARE(result.shifts[std::size_t(k)].dy, double(-displacements[k].y()));
+    }
+}
+
+void TestStackAlign::stripOnePixelWide()
+{
+    // Every sideways shift of a one-pixel strip fits equally well: it must stay 0.
+    const int length = 96;
+    const std::vector<double> drifts{0.0, 3.4, -6.2};
+    std::vector<std::vector<double>> maps;
+    for (double t : drifts) {
+        std::vector<double> strip(length);
+        for (int y = 0; y < length; ++y)
+            strip[std::size_t(y)] = synthetic::pattern(length / 2, y - t, length, length);
+        maps.push_back(strip);
+    }
+    const AlignResult result = StackAlign::alignMaps(views(maps, 1, length), AlignOptions{});
+    QVERIFY2(result.ok, qPrintable(result.message));
+    for (std::size_t k = 0; k < drifts.size(); ++k) {
+        QCOMPARE(result.shifts[k].dx, 0.0);
+        QVERIFY(std::abs(result.shifts[k].dy + drifts[k]) <= shiftTolerance);
+    }
+    QCOMPARE(result.crop.width, 1);
+    QCOMPARE(result.crop.height, length - 4 - 7);
 }
 
 void TestStackAlign::sameShiftsOnAnyThreadCount()
