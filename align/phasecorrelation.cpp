@@ -25,7 +25,7 @@ constexpr double negligiblePower = 1e-24;
 // smooths the correlation surface by about 3 px, which the sub-pixel refinement does not mind.
 constexpr double spectralWidth = 0.05;
 
-// Weights below this are taken as zero, which leaves out two thirds of the spectrum (above
+// Weights below this are taken as zero, which leaves out more than half of the spectrum (above
 // 0.32 cycles per pixel) from the sub-pixel refinement.
 constexpr double negligibleWeight = 1e-9;
 
