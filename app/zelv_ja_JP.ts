@@ -699,6 +699,76 @@
     </message>
 </context>
 <context>
+    <name>ShiftsFile</name>
+    <message>
+        <source>%1 is not a shifts file: its first line must be &quot;%2&quot;.</source>
+        <translation>%1 はシフトのファイルではありません。1 行目は &quot;%2&quot; でなければなりません。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2: expected energy, dx and dy, found &quot;%3&quot;.</source>
+        <translation>%2 の %1 行目: エネルギー、dx、dy の 3 つが必要ですが、&quot;%3&quot; でした。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2: &quot;%3&quot; is not a number.</source>
+        <translation>%2 の %1 行目: &quot;%3&quot; は数値ではありません。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2: the energy %3 is listed twice.</source>
+        <translation>%2 の %1 行目: エネルギー %3 が 2 回出てきます。</translation>
+    </message>
+    <message>
+        <source>%1 holds no shifts.</source>
+        <translation>%1 にはシフトがありません。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 を読み込めません: %2</translation>
+    </message>
+</context>
+<context>
+    <name>StackAlign</name>
+    <message>
+        <source>At least two maps are needed to align them.</source>
+        <translation>位置合わせには 2 枚以上のマップが必要です。</translation>
+    </message>
+    <message>
+        <source>Map %1 has no pixels.</source>
+        <translation>マップ %1 に画素がありません。</translation>
+    </message>
+    <message>
+        <source>Map %1 is %2 x %3 pixels, map 1 is %4 x %5: the maps of a stack must have one size.</source>
+        <translation>マップ %1 は %2 x %3 画素、マップ 1 は %4 x %5 画素です。スタックのマップはすべて同じ大きさでなければなりません。</translation>
+    </message>
+    <message>
+        <source>The reference map %1 is not one of the %2 maps.</source>
+        <translation>基準マップ %1 は %2 枚のマップの中にありません。</translation>
+    </message>
+    <message>
+        <source>Map %1 has no pixel with a number: nothing to register.</source>
+        <translation>マップ %1 には数値の画素がなく、位置合わせできません。</translation>
+    </message>
+    <message>
+        <source>Map %1 is flat: it has no structure to register.</source>
+        <translation>マップ %1 は一様で、位置合わせの手がかりになる構造がありません。</translation>
+    </message>
+    <message>
+        <source>The shifts leave no area that every map covers.</source>
+        <translation>このシフトでは、すべてのマップに共通する領域が残りません。</translation>
+    </message>
+    <message>
+        <source>%1 shifts are given for %2 maps.</source>
+        <translation>マップ %2 枚に対してシフトが %1 個です。</translation>
+    </message>
+    <message>
+        <source>The shift of map %1 is not a number.</source>
+        <translation>マップ %1 のシフトが数値ではありません。</translation>
+    </message>
+</context>
+<context>
     <name>cBar</name>
     <message>
         <source>Frame</source>

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "align/stackalign.h"
+
+#include <QString>
+
+#include <vector>
+
+// The shift of one map, named by the map's energy.
+struct EnergyShift
+{
+    double energy = 0.0; // eV
+    AlignShift shift;
+};
+
+// Shifts as CSV: the header line "energy,dx,dy", then one line per map with its energy (eV)
+// and shift (px, sign as in stackalign.h), numbers with a decimal point, as short as they can
+// be while reading back to the same double. Reading skips blank lines and lines starting with
+// '#', and refuses the whole file (with the line's number) on a line that is not three finite
+// numbers, on an energy listed twice and on a file without shifts.
+class ShiftsFile
+{
+public:
+    static QString toCsv(const std::vector<EnergyShift>& shifts);
+    // name: how messages call the text (a file name).
+    static bool fromCsv(const QString& text, const QString& name, std::vector<EnergyShift>* shifts,
+                        QString* message);
+
+    static bool write(const QString& path, const std::vector<EnergyShift>& shifts,
+                      QString* message);
+    static bool read(const QString& path, std::vector<EnergyShift>* shifts, QString* message);
+};

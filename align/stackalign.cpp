@@ -1,0 +1,306 @@
+#include "align/stackalign.h"
+
+#include "align/phasecorrelation.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace {
+
+// Shifts closer than this to a whole number are that number, so that a shift read back from
+// a file as 2.9999999999 moves pixels exactly and keeps the crop's last column.
+constexpr double wholeTolerance = 1e-9;
+// Values this close together (relative to their size) make a map flat.
+constexpr double flatTolerance = 1e-12;
+
+int workerCount(int threads, int jobs)
+{
+    int n = threads > 0 ? threads : int(std::thread::hardware_concurrency());
+    return std::max(1, std::min(n, jobs));
+}
+
+// Runs job(i) for i = 0 … count - 1 on one pool of threads (the calling one among them), each
+// taking the next index as it gets free.
+template <typename Job> void forEachIndex(int count, int threads, const Job& job)
+{
+    const int workers = workerCount(threads, count);
+    std::atomic<int> next{0};
+    const auto work = [&]() {
+        for (int i = next++; i < count; i = next++)
+            job(i);
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(std::size_t(workers - 1));
+    for (int w = 1; w < workers; ++w)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+}
+
+double snapped(double v)
+{
+    const double whole = std::round(v);
+    return std::abs(v - whole) < wholeTolerance ? whole : v;
+}
+
+AlignResult refusal(const QString& message, int map = -1)
+{
+    AlignResult result;
+    result.message = message;
+    result.failedMap = map;
+    return result;
+}
+
+// The checks every operation shares: at least two maps, all with pixels, all of one size.
+bool acceptable(const std::vector<AlignMap>& maps, AlignResult* result)
+{
+    if (maps.size() < 2) {
+        *result = refusal(QCoreApplication::translate(
+            "StackAlign", "At least two maps are needed to align them."));
+        return false;
+    }
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        const AlignMap& m = maps[i];
+        if (!m.pixels || m.width <= 0 || m.height <= 0) {
+            *result = refusal(
+                QCoreApplication::translate("StackAlign", "Map %1 has no pixels.").arg(i + 1),
+                int(i));
+            return false;
+        }
+        if (m.width != maps[0].width || m.height != maps[0].height) {
+            *result = refusal(QCoreApplication::translate(
+                                  "StackAlign",
+                                  "Map %1 is %2 x %3 pixels, map 1 is %4 x %5: the maps of a "
+                                  "stack must have one size.")
+                                  .arg(i + 1)
+                                  .arg(m.width)
+                                  .arg(m.height)
+                                  .arg(maps[0].width)
+                                  .arg(maps[0].height),
+                              int(i));
+            return false;
+        }
+    }
+    return true;
+}
+
+struct MapStats
+{
+    std::size_t finite = 0;
+    double mean = 0.0;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+};
+
+MapStats statsOf(const AlignMap& map)
+{
+    MapStats s;
+    const std::size_t n = std::size_t(map.width) * std::size_t(map.height);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = map.pixels[i];
+        if (!std::isfinite(v))
+            continue;
+        ++s.finite;
+        sum += v;
+        s.low = std::min(s.low, v);
+        s.high = std::max(s.high, v);
+    }
+    if (s.finite > 0)
+        s.mean = sum / double(s.finite);
+    return s;
+}
+
+bool isFlat(const MapStats& s)
+{
+    const double size = std::max(std::abs(s.low), std::abs(s.high));
+    return s.high - s.low <= flatTolerance * size;
+}
+
+// aligned(x, y) = map(x - dx, y - dy) over the crop. The shift is the same for every pixel, so
+// are the interpolation weights; a weight that is zero is left out rather than multiplied, so
+// that an integer shift copies pixels (NaN neighbours included) exactly.
+std::vector<double> resample(const AlignMap& map, const AlignShift& shift, const AlignCrop& crop)
+{
+    const double sx = -snapped(shift.dx);
+    const double sy = -snapped(shift.dy);
+    int ox = int(std::floor(sx));
+    int oy = int(std::floor(sy));
+    double fx = sx - ox;
+    double fy = sy - oy;
+    if (fx >= 1.0) {
+        fx = 0.0;
+        ++ox;
+    }
+    if (fy >= 1.0) {
+        fy = 0.0;
+        ++oy;
+    }
+    const bool blendX = fx > 0.0;
+    const bool blendY = fy > 0.0;
+    const double w00 = (1.0 - fx) * (1.0 - fy);
+    const double w10 = fx * (1.0 - fy);
+    const double w01 = (1.0 - fx) * fy;
+    const double w11 = fx * fy;
+
+    std::vector<double> out(std::size_t(crop.width) * std::size_t(crop.height));
+    const std::size_t w = std::size_t(map.width);
+    for (int j = 0; j < crop.height; ++j) {
+        const double* row = map.pixels + std::size_t(crop.y + j + oy) * w + (crop.x + ox);
+        const double* below = blendY ? row + w : row;
+        double* o = out.data() + std::size_t(j) * std::size_t(crop.width);
+        for (int i = 0; i < crop.width; ++i) {
+            double v;
+            if (blendX && blendY)
+                v = w00 * row[i] + w10 * row[i + 1] + w01 * below[i] + w11 * below[i + 1];
+            else if (blendX)
+                v = (1.0 - fx) * row[i] + fx * row[i + 1];
+            else if (blendY)
+                v = (1.0 - fy) * row[i] + fy * below[i];
+            else
+                v = row[i];
+            o[i] = v;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+AlignCrop StackAlign::commonArea(const std::vector<AlignShift>& shifts, int width, int height)
+{
+    AlignCrop crop;
+    if (shifts.empty() || width <= 0 || height <= 0)
+        return crop;
+    double lowX = 0.0;
+    double highX = 0.0;
+    double lowY = 0.0;
+    double highY = 0.0;
+    for (std::size_t i = 0; i < shifts.size(); ++i) {
+        const double dx = snapped(shifts[i].dx);
+        const double dy = snapped(shifts[i].dy);
+        if (!std::isfinite(dx) || !std::isfinite(dy))
+            return crop;
+        lowX = i == 0 ? dx : std::min(lowX, dx);
+        highX = i == 0 ? dx : std::max(highX, dx);
+        lowY = i == 0 ? dy : std::min(lowY, dy);
+        highY = i == 0 ? dy : std::max(highY, dy);
+    }
+    // Map k covers x - dx in 0 … width - 1, i.e. x in dx … width - 1 + dx; the grid itself
+    // ends at 0 and width - 1. Tested in doubles first: a huge shift must not overflow an int.
+    const double left = std::max(0.0, std::ceil(highX));
+    const double right = std::min(double(width - 1), std::floor(width - 1 + lowX));
+    const double top = std::max(0.0, std::ceil(highY));
+    const double bottom = std::min(double(height - 1), std::floor(height - 1 + lowY));
+    if (right < left || bottom < top)
+        return crop;
+    crop.x = int(left);
+    crop.y = int(top);
+    crop.width = int(right - left) + 1;
+    crop.height = int(bottom - top) + 1;
+    return crop;
+}
+
+AlignResult StackAlign::registerMaps(const std::vector<AlignMap>& maps, const AlignOptions& options)
+{
+    AlignResult result;
+    if (!acceptable(maps, &result))
+        return result;
+    const int count = int(maps.size());
+    const int ref = options.reference;
+    if (ref < 0 || ref >= count)
+        return refusal(QCoreApplication::translate(
+                           "StackAlign", "The reference map %1 is not one of the %2 maps.")
+                           .arg(ref + 1)
+                           .arg(count));
+
+    std::vector<MapStats> stats(maps.size());
+    forEachIndex(count, options.threads,
+                 [&](int i) { stats[std::size_t(i)] = statsOf(maps[std::size_t(i)]); });
+    for (int i = 0; i < count; ++i) {
+        if (stats[std::size_t(i)].finite == 0)
+            return refusal(
+                QCoreApplication::translate(
+                    "StackAlign", "Map %1 has no pixel with a number: nothing to register.")
+                    .arg(i + 1),
+                i);
+        if (isFlat(stats[std::size_t(i)]))
+            return refusal(QCoreApplication::translate(
+                               "StackAlign", "Map %1 is flat: it has no structure to register.")
+                               .arg(i + 1),
+                           i);
+    }
+
+    const int width = maps[0].width;
+    const int height = maps[0].height;
+    PhaseCorrelation correlation(width, height, options.window, options.upsampling);
+    correlation.setReference(maps[std::size_t(ref)].pixels);
+    result.shifts.assign(maps.size(), AlignShift{});
+    result.peaks.assign(maps.size(), 1.0);
+    std::vector<int> others;
+    for (int i = 0; i < count; ++i) {
+        if (i != ref)
+            others.push_back(i);
+    }
+    forEachIndex(int(others.size()), options.threads, [&](int job) {
+        const std::size_t i = std::size_t(others[std::size_t(job)]);
+        result.shifts[i] = correlation.measure(maps[i].pixels, &result.peaks[i]);
+    });
+
+    result.crop = commonArea(result.shifts, width, height);
+    if (result.crop.isEmpty()) {
+        result.message = QCoreApplication::translate(
+            "StackAlign", "The shifts leave no area that every map covers.");
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+AlignResult StackAlign::applyShifts(const std::vector<AlignMap>& maps,
+                                    const std::vector<AlignShift>& shifts, int threads)
+{
+    AlignResult result;
+    if (!acceptable(maps, &result))
+        return result;
+    if (shifts.size() != maps.size())
+        return refusal(QCoreApplication::translate("StackAlign", "%1 shifts are given for %2 maps.")
+                           .arg(shifts.size())
+                           .arg(maps.size()));
+    for (std::size_t i = 0; i < shifts.size(); ++i) {
+        if (!std::isfinite(shifts[i].dx) || !std::isfinite(shifts[i].dy))
+            return refusal(
+                QCoreApplication::translate("StackAlign", "The shift of map %1 is not a number.")
+                    .arg(i + 1),
+                int(i));
+    }
+    const AlignCrop crop = commonArea(shifts, maps[0].width, maps[0].height);
+    if (crop.isEmpty())
+        return refusal(QCoreApplication::translate(
+            "StackAlign", "The shifts leave no area that every map covers."));
+
+    result.shifts = shifts;
+    result.crop = crop;
+    result.maps.resize(maps.size());
+    forEachIndex(int(maps.size()), threads, [&](int i) {
+        result.maps[std::size_t(i)] = resample(maps[std::size_t(i)], shifts[std::size_t(i)], crop);
+    });
+    result.ok = true;
+    return result;
+}
+
+AlignResult StackAlign::alignMaps(const std::vector<AlignMap>& maps, const AlignOptions& options)
+{
+    AlignResult found = registerMaps(maps, options);
+    if (!found.ok)
+        return found;
+    AlignResult aligned = applyShifts(maps, found.shifts, options.threads);
+    aligned.peaks = found.peaks;
+    return aligned;
+}
