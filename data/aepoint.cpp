@@ -1,10 +1,9 @@
 #include "data/aepoint.h"
 
-#include "data/tddata0.h"
-
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QLineEdit>
+
+#include <cmath>
 
 AEPoint::AEPoint(QWidget* parent)
     : QFrame(parent)
@@ -28,33 +27,17 @@ void AEPoint::readEnergyAndMus(int i, int j, double& e, double& muI, double& muJ
 
 void AEPoint::loadData(const QString& path)
 {
-    // Opening a pipe or a device would block the window; a directory is no map either.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        loaded = false;
-        return;
-    }
-    if (TDData0::is2dDataFile(path)) {
-        load2dProcData(path);
-        return;
-    }
     loaded = false;
-    // An "ENERGY" header line sets the field as it is read.
-    const bool read = readTextMap(path, [this](const QString& energyText) {
-        Energy->setText(energyText);
-        Energy->setCursorPosition(0);
-        emit newEnergy(energyText.toDouble());
-    });
-    if (read)
-        takeMap();
+    // "Clear" chooses no file: nothing to read, nothing to say.
+    if (path.isEmpty())
+        return;
+    takeMap(readMapFile(path));
 }
 
 void AEPoint::load2dProcData(const QString& path)
 {
     loaded = false;
-    // A rejected file leaves the data set empty, which is no map.
-    if (read2dData(path))
-        takeMap();
+    takeMap(read2dData(path));
 }
 
 void AEPoint::inNewEnergy()
@@ -62,10 +45,21 @@ void AEPoint::inNewEnergy()
     emit newEnergy(Energy->text().toDouble());
 }
 
-void AEPoint::takeMap()
+void AEPoint::takeMap(bool read)
 {
-    if (!hasMap())
+    for (const QString& note : std::as_const(readNotes))
+        emit newMessage(note);
+    if (!read) {
+        emit newMessage(readError);
+        // The row shows the file it holds: none.
+        FileSelect->setShownPath(QString());
         return;
+    }
+    if (std::isfinite(headerEnergy)) {
+        Energy->setText(QString::number(headerEnergy, 'g', 12));
+        Energy->setCursorPosition(0);
+        emit newEnergy(headerEnergy);
+    }
     loaded = true;
     emit newData();
 }

@@ -29,11 +29,12 @@ public:
     // Reads the edits (a missing edit or an unreadable text counts as 0, a missing button as
     // unchecked) and clears the counts.
     void prepare();
-    // Counts one value: into its bin, below the first bin (also a value that is not a number,
-    // or whose bin position is not one), or above the last bin. Inline: a map counts millions.
+    // Counts one value: into its bin, below the first bin (also a value whose bin position is
+    // not a number), or above the last bin. A value that is not a number (a pixel without a
+    // result) counts nowhere. Inline: a map counts millions.
     void add(double v)
     {
-        if (bins <= 0)
+        if (bins <= 0 || v != v)
             return; // an empty histogram counts nothing
         const double q = (v - from) / width;
         // floor(q) < 0 exactly when q < 0, floor(q) >= bins when q >= bins; NaN fails both
