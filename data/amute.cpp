@@ -178,13 +178,18 @@ bool AMutE::readColumns(const QString& path)
 bool AMutE::readAs(const QString& path, Format format)
 {
     const QString shown = InputFile::shown(path);
-    readError = InputFile::problem(path);
-    if (!readError.isEmpty())
+    // Opening a pipe could wait for ever.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        readError = InputFile::problem(path);
         return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         cantOpen(path);
-        readError = InputFile::tr("%1: can't be read").arg(shown);
+        readError = InputFile::problem(path);
+        if (readError.isEmpty())
+            readError = InputFile::tr("%1: can't be read").arg(shown);
         return false;
     }
     if (InputFile::isBinary(file.peek(InputFile::PeekBytes))) {
@@ -386,21 +391,23 @@ double AMutE::findEdge() const
     if (n == 0)
         return 0.0;
     // The rise over the energy step: on an uneven grid a large rise over a wide step above the
-    // edge must not win over the edge itself. Pairs without a step (equal energies) have no slope.
+    // edge must not win over the edge itself. Pairs without a step (equal energies) have no
+    // slope; pairs falling by 1 or more are no edge.
     double best = -std::numeric_limits<double>::infinity();
     int b = -1;
     for (int i = 0; i + 1 < n; ++i) {
         const double step = shifted(i + 1) - shifted(i);
-        if (!(step > 0))
+        const double rise = points.at(i + 1).mu - points.at(i).mu;
+        if (!(step > 0) || !(rise > -1.0))
             continue;
-        const double slope = (points.at(i + 1).mu - points.at(i).mu) / step;
+        const double slope = rise / step;
         if (slope > best) {
             best = slope;
             b = i;
         }
     }
-    // A single point, or no slope at all (NaN data, one energy): no pair stands out, so the
-    // edge is put at the first point.
+    // A single point, or no pair at all (falling or NaN data, one energy): no pair stands out,
+    // so the edge is put at the first point.
     if (b < 0)
         return shifted(0);
     return (shifted(b) + shifted(b + 1)) / 2;

@@ -248,31 +248,44 @@ void TestAEPoint::textMap_data()
     QTest::addColumn<int>("points");
     QTest::addColumn<QString>("energy"); // the field afterwards
     QTest::addColumn<QStringList>("log");
+    // What the message box would show, "%1" standing for the file.
+    QTest::addColumn<QStringList>("messages");
 
     QTest::newRow("plain 3 x 2") << QByteArray("# X-NUM 3\n# Y-NUM 2\n0 0 1\n1 0 2\n2 0 3\n"
                                                "0 1 4\n1 1 5\n2 1 6\n")
-                                 << true << 3 << 2 << 6 << "" << QStringList{"newData()"};
+                                 << true << 3 << 2 << 6 << "" << QStringList{"newData()"}
+                                 << QStringList();
     QTest::newRow("energy header")
         << QByteArray("# ENERGY = 8340.5\n# X-NUM 2\n# Y-NUM 1\n0 0 1 2\n1 0 1 2\n") << true << 2
-        << 1 << 2 << "8340.5" << QStringList{"newEnergy(8340.5)", "newData()"};
+        << 1 << 2 << "8340.5" << QStringList{"newEnergy(8340.5)", "newData()"} << QStringList();
+    // Announced once, when the map is taken.
     QTest::newRow("later energy line wins")
         << QByteArray("# ENERGY = 8340.5\n# energy : 8341.25 keV\n# ENERGY 9000\n# X-NUM 1\n"
                       "# Y-NUM 1\n0 0 1\n")
-        << true << 1 << 1 << 1 << "8341.25"
-        << QStringList{"newEnergy(8340.5)", "newEnergy(8341.25)", "newData()"};
+        << true << 1 << 1 << 1 << "8341.25" << QStringList{"newEnergy(8341.25)", "newData()"}
+        << QStringList();
+    QTest::newRow("energy in keV")
+        << QByteArray("# ENERGY = 7.118\n# X-NUM 1\n# Y-NUM 1\n0 0 1\n") << true << 1 << 1 << 1
+        << "7118" << QStringList{"newEnergy(7118)", "newData()"}
+        << QStringList{"energies of %1 read as keV"};
+    // The map is good; the energy is left to the user.
     QTest::newRow("energy that is not a number")
         << QByteArray("# ENERGY = high\n# X-NUM 1\n# Y-NUM 1\n0 0 1\n") << true << 1 << 1 << 1
-        << "high" << QStringList{"newEnergy(0)", "newData()"};
+        << "" << QStringList{"newData()"}
+        << QStringList{"%1: ENERGY high is no X-ray energy and is not used"};
     QTest::newRow("column-mapped")
         << QByteArray("# 2003901\n# I0 :1\n# I :2\n0 0 5 100 50\n1 0 5 200 20\n0 1 5 300 30\n"
                       "1 1 5 400 40\n")
-        << true << 2 << 2 << 4 << "" << QStringList{"newData()"};
-    QTest::newRow("no size: read, not loaded")
-        << QByteArray("# ENERGY = 8000\n0 0 1\n1 0 2\n") << false << 0 << 0 << 2 << "8000"
-        << QStringList{"newEnergy(8000)"};
+        << true << 2 << 2 << 4 << "" << QStringList{"newData()"} << QStringList();
+    // A refused map sets no energy either.
+    QTest::newRow("no size")
+        << QByteArray("# ENERGY = 8000\n0 0 1\n1 0 2\n") << false << 0 << 0 << 0 << ""
+        << QStringList{} << QStringList{"%1: no X-NUM/Y-NUM"};
     QTest::newRow("size without points")
-        << QByteArray("# X-NUM 2\n# Y-NUM 2\n") << false << 2 << 2 << 0 << "" << QStringList{};
-    QTest::newRow("empty file") << QByteArray() << false << 0 << 0 << 0 << "" << QStringList{};
+        << QByteArray("# X-NUM 2\n# Y-NUM 2\n") << false << 0 << 0 << 0 << "" << QStringList{}
+        << QStringList{"%1: 0 pixel lines for the 2 x 2 pixels its header declares"};
+    QTest::newRow("empty file") << QByteArray() << false << 0 << 0 << 0 << "" << QStringList{}
+                                << QStringList{"%1: not a text map or 2dData file"};
 }
 
 void TestAEPoint::textMap()
@@ -284,6 +297,7 @@ void TestAEPoint::textMap()
     QFETCH(int, points);
     QFETCH(QString, energy);
     QFETCH(QStringList, log);
+    QFETCH(QStringList, messages);
 
     QVERIFY(tmp.isValid());
     const QString path = writeText(QDir(tmp.path()).filePath(QStringLiteral("map.dat")), content);
@@ -292,9 +306,12 @@ void TestAEPoint::textMap()
     AEPoint p;
     p.loaded = true; // as after an earlier map: every load decides afresh
     Recorder rec(&p);
-    QTest::ignoreMessage(QtDebugMsg,
-                         qPrintable(QStringLiteral("size %1 %2").arg(width).arg(height)));
+    QStringList said;
+    connect(&p, &AEPoint::newMessage, &p, [&said](const QString& m) { said.append(m); });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     dropFile(p, path);
+    qInstallMessageHandler(previous);
     QCOMPARE(p.loaded, loaded);
     QCOMPARE(p.A2DData::width, width);
     QCOMPARE(p.A2DData::height, height);
@@ -303,7 +320,12 @@ void TestAEPoint::textMap()
     QCOMPARE(p.Energy->cursorPosition(), 0);
     QCOMPARE(rec.log.first(), QStringLiteral("newDir(%1)").arg(QFileInfo(path).canonicalPath()));
     QCOMPARE(rec.withoutDirs(), log);
-    QCOMPARE(p.FileSelect->ui().FileName->text(), path);
+    QStringList expected;
+    for (const QString& m : std::as_const(messages))
+        expected.append(QString(m).arg(path));
+    QCOMPARE(said, expected);
+    // The row shows the file it holds, or none.
+    QCOMPARE(p.FileSelect->ui().FileName->text(), loaded ? path : QString());
 }
 
 void TestAEPoint::textMapFixture()
@@ -417,21 +439,23 @@ void TestAEPoint::unopenableKeepsData()
     QVERIFY(p.loaded);
 
     Recorder rec(&p);
+    QSignalSpy messages(&p, &AEPoint::newMessage);
     const QString missing = QDir(tmp.path()).filePath(QStringLiteral("none.dat"));
-    // The probe for a 2dData file is the only diagnostic.
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("can't open ") + missing));
     dropFile(p, missing);
     QVERIFY(!p.loaded);
     QCOMPARE(p.points.size(), 6);
     QCOMPARE(p.A2DData::width, 3);
     QVERIFY(rec.withoutDirs().isEmpty());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(), missing + ": no such file");
+    QVERIFY(p.FileSelect->ui().FileName->text().isEmpty());
 
-    // "Clear" chooses the empty path: the row is no longer loaded, its data stay.
+    // "Clear" chooses the empty path: the row is no longer loaded, its data stay; nothing to say.
     p.loaded = true;
-    QTest::ignoreMessage(QtDebugMsg, "can't open ");
     QTest::mouseClick(p.FileSelect->ui().ClearB, Qt::LeftButton);
     QVERIFY(!p.loaded);
     QCOMPARE(p.points.size(), 6);
+    QCOMPARE(messages.size(), 1);
 }
 
 void TestAEPoint::notARegularFile_data()

@@ -518,8 +518,14 @@ void TestAFileSelect::drop_data()
         << "";
     QTest::newRow("encoded blank")
         << QList<QUrl>{QUrl(QStringLiteral("file:///w/my%20a.dat"))} << "/w/my a.dat";
-    QTest::newRow("blanks simplified")
-        << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/w/a  b .dat "))} << "/w/a b .dat";
+    // The name exactly: "a  b.dat" is not its neighbour "a b.dat".
+    QTest::newRow("double and trailing blanks")
+        << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/w/a  b .dat "))} << "/w/a  b .dat ";
+    QTest::newRow("leading blank and tab")
+        << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/w/ a\tb.dat"))} << "/w/ a\tb.dat";
+    QTest::newRow("ideographic space")
+        << QList<QUrl>{QUrl::fromLocalFile(QString::fromUtf8("/w/a\u3000b.dat"))}
+        << QString::fromUtf8("/w/a\u3000b.dat");
     QTest::newRow("escaped characters")
         << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/w/run#2 50%?.dat"))}
         << "/w/run#2 50%?.dat";
