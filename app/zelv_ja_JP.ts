@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>A2DData</name>
+    <message>
+        <source>%1: not enough memory for %2 x %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: a 2dData file behind a byte order mark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: not a text map or 2dData file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: no X-NUM/Y-NUM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 pixel lines for the %3 x %4 pixels its coordinates span</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 pixel lines for the %3 x %4 pixels its header declares</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: ENERGY %2 is no X-ray energy and is not used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>energies of %1 read as keV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: a 2dData map of no pixels (%2 x %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AEPoint</name>
     <message>
         <source>Frame</source>
@@ -65,6 +104,37 @@
     <message>
         <source>0</source>
         <translation>0</translation>
+    </message>
+</context>
+<context>
+    <name>AMutE</name>
+    <message>
+        <source>%1: not a text file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: no I0 channel (mode 1) in its Mode line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: no Offset line before the data of a 9809 file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: not a spectrum: %2 points with a finite energy and absorbance, at least %3 needed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 points without a finite energy and absorbance left out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>energies of %1 read as keV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: energies from %2 to %3 eV; X-ray energies lie from %4 to %5 eV</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -672,10 +742,63 @@
     </message>
 </context>
 <context>
+    <name>InputFile</name>
+    <message>
+        <source>%1: can&apos;t be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PopBase</name>
     <message>
         <source>Frame</source>
         <translation>フレーム</translation>
+    </message>
+</context>
+<context>
+    <name>TDData0</name>
+    <message>
+        <source>%1: not a 2dData file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: 2dData size %2 x %3 refused: more than %4 pixels or negative</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: 2dData header of %2 bytes refused: more than %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: 2dData file of %2 bytes; its %3 x %4 map needs %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: not enough memory for %2 x %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: read error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TextLines</name>
+    <message>
+        <source>%1: line %2 is longer than 1 MiB; the file is not read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: read error at line %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

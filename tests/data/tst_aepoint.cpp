@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -96,6 +97,9 @@ private slots:
     void textMap_data();
     void textMap();
     void textMapFixture();
+    void nameThatIsNotUtf8();
+    void refusedMapsSayWhy_data();
+    void refusedMapsSayWhy();
     void twoDDataThroughDialog();
     void rejected2dData_data();
     void rejected2dData();
@@ -344,6 +348,74 @@ void TestAEPoint::textMapFixture()
     QCOMPARE(px.it, 0.125);
     QCOMPARE(px.i0, 1.0);
     QCOMPARE(p.muT(4), std::log(1 / 0.125));
+}
+
+// Dropped from a file manager, a Latin-1 name is opened by its bytes.
+void TestAEPoint::nameThatIsNotUtf8()
+{
+    QVERIFY(tmp.isValid());
+    const QByteArray bytes = QFile::encodeName(tmp.path()) + "/lat\xe9in.dat";
+    FILE* f = std::fopen(bytes.constData(), "w");
+    QVERIFY(f);
+    std::fputs("# X-NUM 2\n# Y-NUM 1\n0 0 0.5\n1 0 0.25\n", f);
+    std::fclose(f);
+
+    AEPoint p;
+    QSignalSpy messages(&p, &AEPoint::newMessage);
+    QTest::ignoreMessage(QtDebugMsg, "size 2 1");
+    UserActions::dropFileBytes(p.FileSelect, bytes);
+    QVERIFY(p.loaded);
+    QCOMPARE(p.points.size(), 2);
+    QCOMPARE(messages.size(), 0);
+    QCOMPARE(p.FileSelect->ui().FileName->text(), tmp.path() + QStringLiteral("/lat\ufffdin.dat"));
+}
+
+void TestAEPoint::refusedMapsSayWhy_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message"); // "%1" standing for the file
+
+    QTest::newRow("TIFF image") << QByteArray("II*\0\x08\0\0\0\x0e\0", 10)
+                                << "%1: not a text map or 2dData file";
+    QTest::newRow("spectrum") << QByteArray("8000 0.1\n8010 0.2\n")
+                              << "%1: not a text map or 2dData file";
+    QTest::newRow("no size") << QByteArray("0 0 1\n") << "%1: no X-NUM/Y-NUM";
+    QTest::newRow("ends early") << QByteArray("# X-NUM 64\n# Y-NUM 64\n0 0 1\n")
+                                << "%1: 1 pixel lines for the 64 x 64 pixels its header declares";
+    QTest::newRow("2dData cut short")
+        << QByteArray("2dData-V0.0 HeaderSize: 256\nWIDTH: 4096\nHEIGHT: 4096\n")
+               .leftJustified(256, '\0')
+        << "%1: 2dData file of 256 bytes; its 4096 x 4096 map needs 150995200";
+}
+
+// A map that was loaded, then a file that is none: the row is left without a map and says why;
+// its field shows no file.
+void TestAEPoint::refusedMapsSayWhy()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QVERIFY(tmp.isValid());
+    const QString bad = writeText(QDir(tmp.path()).filePath(QStringLiteral("bad.dat")), content);
+
+    AEPoint p;
+    QTest::ignoreMessage(QtDebugMsg, "size 3 2");
+    dropFile(p, fixture(QStringLiteral("map_plain_3x2.dat")));
+    QVERIFY(p.loaded);
+    p.Energy->setText(QStringLiteral("8333"));
+
+    Recorder rec(&p);
+    QSignalSpy messages(&p, &AEPoint::newMessage);
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    dropFile(p, bad);
+    qInstallMessageHandler(previous);
+    QVERIFY(!p.loaded);
+    QVERIFY(!p.hasMap());
+    QVERIFY(rec.withoutDirs().isEmpty());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(), QString(message).arg(bad));
+    QVERIFY(p.FileSelect->ui().FileName->text().isEmpty());
+    QCOMPARE(p.Energy->text(), QStringLiteral("8333"));
 }
 
 void TestAEPoint::twoDDataThroughDialog()
