@@ -252,7 +252,8 @@ bool A2DData::readMapFile(const QString& path)
     }
     // Read as a text map, such a file would be a screenful of garbage; as a 2dData file, every
     // value three bytes off.
-    if (file.peek(9).startsWith("\xEF\xBB\xBF" "2dData"))
+    const QByteArray head = file.peek(9);
+    if (head.startsWith("\xEF\xBB\xBF") && head.mid(3) == "2dData")
         return refuse(tr("%1: a 2dData file behind a byte order mark").arg(InputFile::shown(path)));
     file.close();
     if (TDData0::is2dDataFile(path))

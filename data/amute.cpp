@@ -314,13 +314,15 @@ bool AMutE::take(QList<MuPoint> read, const QString& path, Format format)
         return false;
     }
     if (lost > 0)
-        notes.append(
-            tr("%1: %2 points without a finite energy and absorbance left out").arg(shown).arg(lost));
+        notes.append(tr("%1: %2 points without a finite energy and absorbance left out")
+                         .arg(shown)
+                         .arg(lost));
 
     if (format == Format::Table) {
-        const auto highest = std::max_element(
-            read.cbegin(), read.cend(),
-            [](const MuPoint& a, const MuPoint& b) { return a.energy < b.energy; });
+        const auto highest =
+            std::max_element(read.cbegin(), read.cend(), [](const MuPoint& a, const MuPoint& b) {
+                return a.energy < b.energy;
+            });
         if (highest->energy < XrayEnergy::KeVBelow) {
             for (MuPoint& p : read)
                 p.energy *= XrayEnergy::EVPerKeV;

@@ -127,7 +127,7 @@ bool TDData0::read(const QString& path)
         return false;
     }
     if (header.headerSize > MaxHeaderSize) {
-        readError = tr("%1: 2dData header of %2 bytes refused: more than %3")
+        readError = tr("%1: 2dData header of %2 bytes refused: more than %3 bytes")
                         .arg(shown)
                         .arg(header.headerSize)
                         .arg(MaxHeaderSize);
@@ -144,7 +144,7 @@ bool TDData0::read(const QString& path)
     // A file cut short (while being copied, say) would give a map of plausible zeros.
     const qint64 needed = start + valueBytes + pixels;
     if (file.size() < needed) {
-        readError = tr("%1: 2dData file of %2 bytes; its %3 x %4 map needs %5")
+        readError = tr("%1: 2dData file of %2 bytes; its %3 x %4 map needs %5 bytes")
                         .arg(shown)
                         .arg(file.size())
                         .arg(header.width)
@@ -159,10 +159,8 @@ bool TDData0::read(const QString& path)
         newValues.resize(pixels);
         newFlags.resize(pixels);
     } catch (const std::bad_alloc&) {
-        readError = tr("%1: not enough memory for %2 x %3")
-                        .arg(shown)
-                        .arg(header.width)
-                        .arg(header.height);
+        readError =
+            tr("%1: not enough memory for %2 x %3").arg(shown).arg(header.width).arg(header.height);
         return false;
     }
 

@@ -82,8 +82,8 @@ inline TextMapReference referenceRead(const QString& path)
                 const double i0 = items.at(i0Column + 2).toDouble();
                 const double it = i0 != 0 ? items.at(iColumn + 2).toDouble()
                                           : std::numeric_limits<double>::quiet_NaN();
-                r.points.append(referencePoint(items.at(0).toDouble(), items.at(1).toDouble(),
-                                               it, i0));
+                r.points.append(
+                    referencePoint(items.at(0).toDouble(), items.at(1).toDouble(), it, i0));
             }
         } else if (n >= 3) {
             r.points.append(referencePoint(items.at(0).toDouble(), items.at(1).toDouble(),

@@ -352,8 +352,8 @@ void TestA2DData::axisAndEnergyLines()
     // Four pixel lines are no map of 100 x 50.
     QTest::ignoreMessage(QtDebugMsg, "size 100 50");
     QVERIFY(!d.readTextMap(fixture("map_axis.dat")));
-    QCOMPARE(d.readError,
-             fixture("map_axis.dat") + ": 4 pixel lines for the 100 x 50 pixels its header declares");
+    QCOMPARE(d.readError, fixture("map_axis.dat") +
+                              ": 4 pixel lines for the 100 x 50 pixels its header declares");
     QVERIFY(d.points.isEmpty());
     QVERIFY(std::isnan(d.headerEnergy));
 }

@@ -274,17 +274,16 @@ void TestAEPoint::textMap_data()
         << QStringList{"energies of %1 read as keV"};
     // The map is good; the energy is left to the user.
     QTest::newRow("energy that is not a number")
-        << QByteArray("# ENERGY = high\n# X-NUM 1\n# Y-NUM 1\n0 0 1\n") << true << 1 << 1 << 1
-        << "" << QStringList{"newData()"}
+        << QByteArray("# ENERGY = high\n# X-NUM 1\n# Y-NUM 1\n0 0 1\n") << true << 1 << 1 << 1 << ""
+        << QStringList{"newData()"}
         << QStringList{"%1: ENERGY high is no X-ray energy and is not used"};
     QTest::newRow("column-mapped")
         << QByteArray("# 2003901\n# I0 :1\n# I :2\n0 0 5 100 50\n1 0 5 200 20\n0 1 5 300 30\n"
                       "1 1 5 400 40\n")
         << true << 2 << 2 << 4 << "" << QStringList{"newData()"} << QStringList();
     // A refused map sets no energy either.
-    QTest::newRow("no size")
-        << QByteArray("# ENERGY = 8000\n0 0 1\n1 0 2\n") << false << 0 << 0 << 0 << ""
-        << QStringList{} << QStringList{"%1: no X-NUM/Y-NUM"};
+    QTest::newRow("no size") << QByteArray("# ENERGY = 8000\n0 0 1\n1 0 2\n") << false << 0 << 0
+                             << 0 << "" << QStringList{} << QStringList{"%1: no X-NUM/Y-NUM"};
     QTest::newRow("size without points")
         << QByteArray("# X-NUM 2\n# Y-NUM 2\n") << false << 0 << 0 << 0 << "" << QStringList{}
         << QStringList{"%1: 0 pixel lines for the 2 x 2 pixels its header declares"};
@@ -385,7 +384,7 @@ void TestAEPoint::refusedMapsSayWhy_data()
     QTest::newRow("2dData cut short")
         << QByteArray("2dData-V0.0 HeaderSize: 256\nWIDTH: 4096\nHEIGHT: 4096\n")
                .leftJustified(256, '\0')
-        << "%1: 2dData file of 256 bytes; its 4096 x 4096 map needs 150995200";
+        << "%1: 2dData file of 256 bytes; its 4096 x 4096 map needs 150995200 bytes";
 }
 
 // A map that was loaded, then a file that is none: the row is left without a map and says why;

@@ -161,8 +161,7 @@ void TestAMutE::transmission()
     const double energy[] = {12049.004589149094, 12054.822915058796, 12605.777993110652,
                              12611.871357383103, 12618.23602101974};
     const double mu[] = {std::log(252916.0 / 592687.0), std::log(100.0 / 50.0),
-                         std::log(300.0 / 100.0), std::log(200.0 / 400.0),
-                         std::log(400.0 / 100.0)};
+                         std::log(300.0 / 100.0), std::log(200.0 / 400.0), std::log(400.0 / 100.0)};
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(s.points.at(i).angle, angle[i]);
         QVERIFY2(close(s.points.at(i).energy, energy[i], 1e-9), qPrintable(QString::number(i)));

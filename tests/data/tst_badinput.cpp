@@ -279,15 +279,14 @@ void TestBadInput::spectrum_data()
         << none << quiet << tooFew(0) << quiet;
     QTest::newRow("a TIFF image") << File << QByteArray("II*\0\x08\0\0\0\x0e\0", 10) + noZero
                                   << false << none << none << quiet << notText << quiet;
-    QTest::newRow("four points")
-        << File << QByteArray("8000 0.1\n8010 0.2\n8020 0.3\n8030 0.4\n") << false << none << none
-        << quiet << tooFew(4) << quiet;
+    QTest::newRow("four points") << File << QByteArray("8000 0.1\n8010 0.2\n8020 0.3\n8030 0.4\n")
+                                 << false << none << none << quiet << tooFew(4) << quiet;
     QTest::newRow("five points") << File << table << true << ramp << eV << quiet << QString()
                                  << quiet;
     // Column titles, a footer or a stray word are no point at energy 0.
     QTest::newRow("lines that are no numbers")
-        << File << "energy mu\n" + table + "end of data\n0x10 1\n" << true << ramp << eV << quiet
-        << QString() << quiet;
+        << File << "energy mu\n" + table + "end of data\n0x10 1\n"
+        << true << ramp << eV << quiet << QString() << quiet;
 
     // Rows that lack I0 or a channel of their measurement are skipped; the rest is read.
     QByteArray fluo = header9809("1 3 3");
@@ -297,9 +296,8 @@ void TestBadInput::spectrum_data()
                 "  1.00  1000  10  " + QByteArray::number(30 + i) + "\n";
         fluoMu.prepend(10.0 / 1000 + (30.0 + i) / 1000); // sorted by energy: largest angle first
     }
-    QTest::newRow("9809 cut in a row")
-        << File << fluo + "  17.38000  17.38000  1.00  2000  40" << true << fluoMu << none << quiet
-        << QString() << quiet;
+    QTest::newRow("9809 cut in a row") << File << fluo + "  17.38000  17.38000  1.00  2000  40"
+                                       << true << fluoMu << none << quiet << QString() << quiet;
     QTest::newRow("9809 cut in the I0 value")
         << File << fluo + "  17.38000  17.38000  1.00  20" << true << fluoMu << none << quiet
         << QString() << quiet;
@@ -307,8 +305,8 @@ void TestBadInput::spectrum_data()
         << File << QByteArray("9809\n Mode 0 0 1 2\n 17.4 17.4 1.0 1000 500\n") << false << none
         << none << quiet << "%1: no Offset line before the data of a 9809 file" << quiet;
     QTest::newRow("9809 without mode-1 channel")
-        << File << header9809("2 2") + "  17.41446  17.41440  1.00  1000  10\n" << false << none
-        << none << QStringList{"No I0 channel (mode 1) in a XAFS file %1"}
+        << File << header9809("2 2") + "  17.41446  17.41440  1.00  1000  10\n"
+        << false << none << none << QStringList{"No I0 channel (mode 1) in a XAFS file %1"}
         << "%1: no I0 channel (mode 1) in its Mode line" << quiet;
     QTest::newRow("9809 without Mode line")
         << File << QByteArray("9809\n Offset 0 0 0\n 17.4 17.4 1.0 1000 500\n") << false << none
@@ -336,24 +334,22 @@ void TestBadInput::spectrum_data()
         << QString() << QStringList{leftOut.arg("%1", "4")};
 
     // Energies below 100 are keV; what still makes no sense is refused.
-    QTest::newRow("keV table")
-        << File << QByteArray("8 0.1\n8.25 0.2\n8.5 0.3\n8.75 0.4\n9 0.5\n") << true << ramp
-        << QList<double>{8000, 8250, 8500, 8750, 9000} << quiet << QString()
-        << QStringList{"energies of %1 read as keV"};
+    QTest::newRow("keV table") << File << QByteArray("8 0.1\n8.25 0.2\n8.5 0.3\n8.75 0.4\n9 0.5\n")
+                               << true << ramp << QList<double>{8000, 8250, 8500, 8750, 9000}
+                               << quiet << QString() << QStringList{"energies of %1 read as keV"};
     const QString notXray = QStringLiteral("%1: energies from %2 to %3 eV; X-ray energies lie from "
                                            "10 to 500000 eV");
     QTest::newRow("keV table of no X-ray energies")
         << File << QByteArray("0.001 1\n0.002 2\n0.003 3\n0.004 4\n0.005 5\n") << false << none
         << none << quiet << notXray.arg("%1", "1", "5") << quiet;
-    QTest::newRow("negative energies") << File << "-" + QByteArray(table).replace("\n8", "\n-8") << false
-                                       << none << none << quiet
-                                       << notXray.arg("%1", "-8.04e+06", "-8e+06") << quiet;
+    QTest::newRow("negative energies")
+        << File << "-" + QByteArray(table).replace("\n8", "\n-8") << false << none << none << quiet
+        << notXray.arg("%1", "-8.04e+06", "-8e+06") << quiet;
     QTest::newRow("zero energies")
         << File << QByteArray("0 0.1\n0 0.2\n0 0.3\n0 0.4\n0 0.5\n") << false << none << none
         << quiet << notXray.arg("%1", "0", "0") << quiet;
-    QTest::newRow("an energy of 1e308")
-        << File << "1e308 0.6\n" + table << false << none << none << quiet
-        << notXray.arg("%1", "8000", "1e+308") << quiet;
+    QTest::newRow("an energy of 1e308") << File << "1e308 0.6\n" + table << false << none << none
+                                        << quiet << notXray.arg("%1", "8000", "1e+308") << quiet;
     // Written from high to low energy: sorted as read.
     QTest::newRow("descending energies")
         << File << QByteArray("8040 0.5\n8030 0.4\n8020 0.3\n8010 0.2\n8000 0.1\n") << true << ramp
@@ -372,8 +368,8 @@ void TestBadInput::spectrum_data()
                                << "%1: not a file" << quiet;
     QTest::newRow("named pipe") << Fifo << QByteArray() << false << none << none << quiet
                                 << "%1: not a file" << quiet;
-    QTest::newRow("no read permission") << NoPermission << table << false << none << none << quiet
-                                        << "%1: can't be read" << quiet;
+    QTest::newRow("no read permission")
+        << NoPermission << table << false << none << none << quiet << "%1: can't be read" << quiet;
 }
 
 // Read into a spectrum that holds one already: a refused file leaves it as it was.
@@ -455,14 +451,16 @@ void TestBadInput::textMap_data()
     QTest::newRow("empty file") << File << QByteArray() << false << 0 << 0 << none << none << NaN
                                 << "size 0 0" << notAMap << quiet;
     // Not read at all.
-    QTest::newRow("binary garbage") << File << garbage() << false << 0 << 0 << none << none << NaN
-                                    << "" << notAMap << quiet;
-    QTest::newRow("a TIFF image")
-        << File << QByteArray("II*\0\x08\0\0\0\x0e\0\0\x01\x03\0\x01\0\0\0\x40\0", 20) << false
-        << 0 << 0 << none << none << NaN << "" << notAMap << quiet;
-    QTest::newRow("a spectrum")
-        << File << QByteArray("# energy mu\n8000 0.1\n8010 0.2\n8020 0.3\n") << false << 0 << 0
-        << none << none << NaN << "size 0 0" << notAMap << quiet;
+    QTest::newRow("binary garbage")
+        << File << garbage() << false << 0 << 0 << none << none << NaN << "" << notAMap << quiet;
+    QTest::newRow("a TIFF image") << File
+                                  << QByteArray("II*\0\x08\0\0\0\x0e\0\0\x01\x03\0\x01\0\0\0\x40\0",
+                                                20)
+                                  << false << 0 << 0 << none << none << NaN << "" << notAMap
+                                  << quiet;
+    QTest::newRow("a spectrum") << File << QByteArray("# energy mu\n8000 0.1\n8010 0.2\n8020 0.3\n")
+                                << false << 0 << 0 << none << none << NaN << "size 0 0" << notAMap
+                                << quiet;
     QTest::newRow("nan inf 1e400")
         << File << QByteArray("# X-NUM 3\n# Y-NUM 1\n0 0 nan\n1 0 inf 1e400\n2 0 1e-400 -inf\n")
         << true << 3 << 1 << QList<double>{0, 0, NaN, 1, 1, 0, Inf, Inf, 2, 0, 0, -Inf}
@@ -505,10 +503,9 @@ void TestBadInput::textMap_data()
         << "size 2 1" << QString() << quiet;
 
     // Header energies: keV converted, what is no X-ray energy left out with a note.
-    QTest::newRow("energy in keV")
-        << File << "# ENERGY = 7.118\n" + oneByOne << true << 1 << 1 << half
-        << QList<double>{std::log(2.0)} << 7118.0 << "size 1 1" << QString()
-        << QStringList{"energies of %1 read as keV"};
+    QTest::newRow("energy in keV") << File << "# ENERGY = 7.118\n" + oneByOne << true << 1 << 1
+                                   << half << QList<double>{std::log(2.0)} << 7118.0 << "size 1 1"
+                                   << QString() << QStringList{"energies of %1 read as keV"};
     for (const char* e : {"nan", "inf", "-inf", "1e308", "-8000", "0", "7.118e-5", "high"}) {
         QTest::newRow(qPrintable(QStringLiteral("energy %1").arg(QLatin1String(e))))
             << File << "# ENERGY = " + QByteArray(e) + "\n" + oneByOne << true << 1 << 1 << half
@@ -527,9 +524,11 @@ void TestBadInput::textMap_data()
                                          << none << none << NaN << "" << notAMap << quiet;
     // The data set is left as it was.
     QTest::newRow("missing") << Missing << QByteArray() << false << 1 << 1 << none << none << NaN
-                             << "" << "%1: no such file" << quiet;
+                             << ""
+                             << "%1: no such file" << quiet;
     QTest::newRow("directory") << Directory << QByteArray() << false << 1 << 1 << none << none
-                               << NaN << "" << "%1: not a file" << quiet;
+                               << NaN << ""
+                               << "%1: not a file" << quiet;
     QTest::newRow("no read permission")
         << NoPermission << oneByOne << false << 1 << 1 << none << none << NaN << ""
         << "%1: can't be read" << quiet;
@@ -604,7 +603,7 @@ void TestBadInput::twoDData_data()
     QTest::addColumn<QList<double>>("values");
     QTest::addColumn<QList<double>>("its");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QString>("error");       // of both, "%1" standing for the path
+    QTest::addColumn<QString>("error");      // of both, "%1" standing for the path
     QTest::addColumn<QString>("pointError"); // of the energy point when it differs
 
     const QList<double> none;
@@ -623,7 +622,8 @@ void TestBadInput::twoDData_data()
     const auto cut = [](qint64 bytes, int w, int h, qint64 needed) {
         return QStringLiteral("%1: 2dData file of ") + QString::number(bytes) +
                QStringLiteral(" bytes; its ") + QString::number(w) + QStringLiteral(" x ") +
-               QString::number(h) + QStringLiteral(" map needs ") + QString::number(needed);
+               QString::number(h) + QStringLiteral(" map needs ") + QString::number(needed) +
+               QStringLiteral(" bytes");
     };
     const QString noPixels = QStringLiteral("%1: a 2dData map of no pixels (%2 x %3)");
     const QByteArray first = "2dData-V0.0 HeaderSize: 256";
@@ -631,8 +631,8 @@ void TestBadInput::twoDData_data()
 
     QTest::newRow("empty file") << File << QByteArray() << false << false << 0 << 0 << none << none
                                 << notMap << notA2dData << QString();
-    QTest::newRow("binary garbage") << File << garbage() << false << false << 0 << 0 << none
-                                    << none << notMap << notA2dData << QString();
+    QTest::newRow("binary garbage") << File << garbage() << false << false << 0 << 0 << none << none
+                                    << notMap << notA2dData << QString();
     QTest::newRow("WIDTH 2000000000")
         << File << header2dData(first, 2000000000, 1) << false << false << 0 << 0 << none << none
         << QStringList{refusedDebug(2000000000, 1)} << refused(2000000000, 1) << QString();
@@ -648,9 +648,9 @@ void TestBadInput::twoDData_data()
         << File << header2dData(first, 4096, 4096) << false << false << 0 << 0 << none << none
         << QStringList() << cut(256, 4096, 4096, 256 + 9 * 4096 * 4096) << QString();
     // No pixels: a size for the reader, no map for an energy point.
-    QTest::newRow("0 x 2000000000") << File << header2dData(first, 0, 2000000000) << true << false
-                                    << 0 << 2000000000 << none << none << QStringList()
-                                    << QString() << noPixels.arg("%1", "0", "2000000000");
+    QTest::newRow("0 x 2000000000")
+        << File << header2dData(first, 0, 2000000000) << true << false << 0 << 2000000000 << none
+        << none << QStringList() << QString() << noPixels.arg("%1", "0", "2000000000");
     // A positive product of two negative sizes is refused as well.
     QTest::newRow("negative sizes")
         << File << header2dData(first, -3, -2) + doubles({1, 2, 3, 4, 5, 6}) << false << false << 0
@@ -661,8 +661,8 @@ void TestBadInput::twoDData_data()
         << 0 << none << none << QStringList() << cut(256 + 17, 2, 1, 256 + 18) << QString();
     QTest::newRow("header size beyond the file")
         << File << header2dData("2dData-V0.0 HeaderSize: 100000", 2, 1) + doubles({1.5, 2.5})
-        << false << false << 0 << 0 << none << none << QStringList()
-        << cut(256 + 16, 2, 1, 100018) << QString();
+        << false << false << 0 << 0 << none << none << QStringList() << cut(256 + 16, 2, 1, 100018)
+        << QString();
     QTest::newRow("header size beyond int")
         << File << header2dData("2dData-V0.0 HeaderSize: 99999999999", 2, 1) + doubles({1, 2})
         << true << false << 0 << 0 << none << none << QStringList() << QString()
@@ -679,7 +679,7 @@ void TestBadInput::twoDData_data()
         << longId + QByteArray(TenMB + 64 - longId.size(), 'x') + doubles({1.5, 2.5}) + "\1\1"
         << false << false << 0 << 0 << none << none << QStringList()
         << QStringLiteral("%1: 2dData header of ") + QString::number(TenMB + 64) +
-               QStringLiteral(" bytes refused: more than 1048576")
+               QStringLiteral(" bytes refused: more than 1048576 bytes")
         << QString();
     // A pixel whose flag is off holds no value.
     QTest::newRow("validity flag off")
@@ -714,7 +714,9 @@ void TestBadInput::twoDData()
     const QString path = makeInput(make, bytes);
     QVERIFY(!path.isEmpty());
     const QStringList expected = expectedMessages(messages, path);
-    const auto withPath = [&path](QString s) { return s.replace(QLatin1String("%1"), path); };
+    const auto withPath = [&path](QString s) {
+        return s.replace(QLatin1String("%1"), path);
+    };
 
     TDData0 map(1, 1);
     map.setValue(0, 42.0);
@@ -774,13 +776,12 @@ void TestBadInput::mapFile_data()
     QTest::newRow("text map") << File << QByteArray("# X-NUM 3\n# Y-NUM 1\n0 0 1\n1 0 1\n2 0 1\n")
                               << 3 << QString();
     QTest::newRow("2dData behind a byte order mark")
-        << File << "\xEF\xBB\xBF" + pixels << 0
-        << "%1: a 2dData file behind a byte order mark";
+        << File << "\xEF\xBB\xBF" + pixels << 0 << "%1: a 2dData file behind a byte order mark";
     QTest::newRow("a TIFF image") << File << QByteArray("MM\0*\0\0\0\x08\0\x0e", 10) << 0
                                   << "%1: not a text map or 2dData file";
     QTest::newRow("a 9809 spectrum")
-        << File << header9809("1 2") + "  17.41  17.41  1.00  1000  500\n" << 0
-        << "%1: no X-NUM/Y-NUM";
+        << File << header9809("1 2") + "  17.41  17.41  1.00  1000  500\n"
+        << 0 << "%1: no X-NUM/Y-NUM";
     QTest::newRow("named pipe") << Fifo << QByteArray() << 0 << "%1: not a file";
     QTest::newRow("missing") << Missing << QByteArray() << 0 << "%1: no such file";
 }

@@ -1,10 +1,12 @@
 // What the readers share: the checks before a file is opened, files named by bytes that are not
 // valid UTF-8, and the energies they take for X-ray energies.
+#include "app/startup.h"
 #include "data/amute.h"
 #include "data/inputfile.h"
 #include "data/xrayenergy.h"
 
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -53,6 +55,7 @@ private slots:
     void problem();
     void energyFromText_data();
     void energyFromText();
+    void japanese();
 
 private:
     QTemporaryDir dir;
@@ -132,7 +135,8 @@ void TestInputFile::latin1PipeDoesNotBlock()
 
 void TestInputFile::spectrumByItsBytes()
 {
-    const QByteArray name = "sp\xe9" "ctre.dat";
+    const QByteArray name = "sp\xe9"
+                            "ctre.dat";
     QVERIFY(writeRaw(dir.path(), name, "8000 0.1\n8010 0.2\n8020 0.3\n8030 0.4\n8040 0.5\n"));
     const QString path = InputFile::fromLocal8Bit(QFile::encodeName(dir.path()) + '/' + name);
     AMutE s;
@@ -152,12 +156,18 @@ void TestInputFile::problem_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("problem"); // "%1" standing for the path
-    QTest::newRow("regular file") << "file" << "";
-    QTest::newRow("missing") << "missing" << "%1: no such file";
-    QTest::newRow("folder") << "dir" << "%1: not a file";
-    QTest::newRow("named pipe") << "fifo" << "%1: not a file";
-    QTest::newRow("device") << "device" << "%1: not a file";
-    QTest::newRow("link to a file") << "link" << "";
+    QTest::newRow("regular file") << "file"
+                                  << "";
+    QTest::newRow("missing") << "missing"
+                             << "%1: no such file";
+    QTest::newRow("folder") << "dir"
+                            << "%1: not a file";
+    QTest::newRow("named pipe") << "fifo"
+                                << "%1: not a file";
+    QTest::newRow("device") << "device"
+                            << "%1: not a file";
+    QTest::newRow("link to a file") << "link"
+                                    << "";
 }
 
 void TestInputFile::problem()
@@ -219,6 +229,19 @@ void TestInputFile::energyFromText()
     else
         QVERIFY(std::isnan(e));
     QCOMPARE(XrayEnergy::plausible(e), ok);
+}
+
+// The readers' messages are translated; zela-batch prints them as the window shows them.
+void TestInputFile::japanese()
+{
+    QTranslator translator;
+    Startup::setUpTranslation(*QCoreApplication::instance(), translator, true);
+    const QString missing = dir.filePath(QStringLiteral("none.dat"));
+    QCOMPARE(InputFile::problem(missing), missing + QStringLiteral(": ファイルがありません"));
+    AMutE s;
+    QVERIFY(!s.readFile(missing));
+    QCOMPARE(s.readError, missing + QStringLiteral(": ファイルがありません"));
+    QCoreApplication::removeTranslator(&translator);
 }
 
 QTEST_GUILESS_MAIN(TestInputFile)

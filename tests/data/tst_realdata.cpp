@@ -90,8 +90,9 @@ void TestRealData::spectra()
                       << "edge" << QString::number(edge, 'f', 1) << "eV"
                       << s.readNotes.join(QLatin1String("; "));
     if (element > 0)
-        QVERIFY2(std::abs(edge - element) <= Tolerance,
-                 qPrintable(QStringLiteral("edge %1 eV, the element's %2 eV").arg(edge).arg(element)));
+        QVERIFY2(
+            std::abs(edge - element) <= Tolerance,
+            qPrintable(QStringLiteral("edge %1 eV, the element's %2 eV").arg(edge).arg(element)));
 }
 
 // The Fe foil's file states the edge its maker found, E0 = 7105.507 eV: its step is 0.5 eV at the

@@ -321,9 +321,10 @@ void TestTDData0::shortFile()
     TDData0 back(1, 1);
     back.setValue(0, 42.0);
     QVERIFY(!back.read(path));
-    QCOMPARE(back.readError, QStringLiteral("%1: 2dData file of %2 bytes; its 3 x 2 map needs 566")
-                                 .arg(path)
-                                 .arg(length));
+    QCOMPARE(back.readError,
+             QStringLiteral("%1: 2dData file of %2 bytes; its 3 x 2 map needs 566 bytes")
+                 .arg(path)
+                 .arg(length));
     QCOMPARE(back.width, 1);
     QCOMPARE(back.values, QList<double>{42.0});
 

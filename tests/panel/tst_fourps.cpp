@@ -793,7 +793,7 @@ void TestFourPs::refusedFilesSayWhy()
     auto write = [&dir](const char* name, const QByteArray& bytes) {
         QFile f(dir.filePath(name));
         return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() ? f.fileName()
-                                                                                : QString();
+                                                                              : QString();
     };
     QByteArray random;
     for (int i = 0; i < 3000; ++i)

@@ -354,8 +354,7 @@ void TestAXafsFileSelect::unreadableAfterSpectrumKeepsIt()
     // So does a readable file without rows: it is refused with a message, and the name field
     // shows the file whose spectrum is in use.
     QSignalSpy messages(&s, &AXafsFileSelect::newMessage);
-    const QString blank =
-        writeText(QDir(tmp->path()).filePath(QStringLiteral("blank.dat")), "\n");
+    const QString blank = writeText(QDir(tmp->path()).filePath(QStringLiteral("blank.dat")), "\n");
     dropFile(&s, blank);
     QCOMPARE(edges.size(), 1);
     QVERIFY(s.valid);
