@@ -9,7 +9,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
@@ -136,7 +135,6 @@ void fitVictoreen(const QList<MuPoint>& points, double shift, InSet inSet, doubl
 
 bool AMutE::readFile(const QString& path)
 {
-    readError.clear();
     readNotes.clear();
     // Checked before the format is: opening a pipe could wait for ever.
     readError = InputFile::problem(path);
