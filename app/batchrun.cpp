@@ -7,6 +7,7 @@
 #include "calc/subtractedmu.h"
 #include "data/a2ddata.h"
 #include "data/amute.h"
+#include "data/xrayenergy.h"
 
 #include <QByteArrayList>
 #include <QCommandLineParser>
@@ -464,7 +465,9 @@ bool BatchRun::readInputs()
     edge = 8350;
     for (int i = 0; i < o.refs.size(); ++i) {
         auto s = std::make_unique<AMutE>();
-        if (!s->readFile(o.refs.at(i).file) || !s->valid) {
+        const bool read = s->readFile(o.refs.at(i).file) && s->valid;
+        reportRead(s->readNotes, read ? QString() : s->readError);
+        if (!read) {
             usage(QStringLiteral("--ref %1: %2 is no spectrum")
                       .arg(i + 1)
                       .arg(quoted(o.refs.at(i).file)));
@@ -476,7 +479,9 @@ bool BatchRun::readInputs()
     }
     if (!o.target.isEmpty()) {
         target = std::make_unique<AMutE>();
-        if (!target->readFile(o.target) || !target->valid) {
+        const bool read = target->readFile(o.target) && target->valid;
+        reportRead(target->readNotes, read ? QString() : target->readError);
+        if (!read) {
             usage(QStringLiteral("--target: %1 is no spectrum").arg(quoted(o.target)));
             return false;
         }
@@ -501,20 +506,22 @@ bool BatchRun::readInputs()
     for (int i = 0; i < o.points.size(); ++i) {
         const Point& given = o.points.at(i);
         auto map = std::make_unique<A2DData>();
-        QString headerEnergy;
-        const bool read = map->readMapFile(
-            given.file, [&headerEnergy](const QString& text) { headerEnergy = text; });
+        const bool read = map->readMapFile(given.file);
+        reportRead(map->readNotes, read ? QString() : map->readError);
         if (!read) {
             usage(QStringLiteral("--point %1: %2 is no map").arg(i + 1).arg(quoted(given.file)));
             return false;
         }
-        if (given.energy.isEmpty() && headerEnergy.isNull()) {
+        const bool headerEnergy = std::isfinite(map->headerEnergy);
+        if (given.energy.isEmpty() && !headerEnergy) {
             usage(QStringLiteral("--point %1: %2 has no ENERGY header; give ENERGY=MAP")
                       .arg(i + 1)
                       .arg(quoted(given.file)));
             return false;
         }
-        energies.append(given.energy.isEmpty() ? headerEnergy : given.energy);
+        // The energy field: as typed, or the header's energy as the row shows it.
+        energies.append(given.energy.isEmpty() ? XrayEnergy::shown(map->headerEnergy)
+                                               : given.energy);
         maps.push_back(std::move(map));
     }
     return true;
@@ -647,6 +654,14 @@ bool BatchRun::writeResult()
     if (!written)
         status = Rejected;
     return written;
+}
+
+void BatchRun::reportRead(const QStringList& notes, const QString& error)
+{
+    QStringList lines = notes;
+    if (!error.isEmpty())
+        lines << error;
+    report(lines);
 }
 
 void BatchRun::report(const QStringList& lines)

@@ -104,6 +104,8 @@ private:
     AnalysisInput analysisInput() const;
     bool calculate(const AnalysisInput& input);
     bool writeResult();
+    // What a reader found: its notes, then its error (none when empty).
+    void reportRead(const QStringList& notes, const QString& error);
     void report(const QStringList& lines);
     void usage(const QString& text);
 

@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>A2DData</name>
+    <message>
+        <source>%1: not enough memory for %2 x %3</source>
+        <translation>%1: %2 x %3 のためのメモリが足りません</translation>
+    </message>
+    <message>
+        <source>%1: a 2dData file behind a byte order mark</source>
+        <translation>%1: バイトオーダーマークの後ろにある 2dData ファイルです</translation>
+    </message>
+    <message>
+        <source>%1: not a text map or 2dData file</source>
+        <translation>%1: テキストマップでも 2dData ファイルでもありません</translation>
+    </message>
+    <message>
+        <source>%1: no X-NUM/Y-NUM</source>
+        <translation>%1: X-NUM/Y-NUM がありません</translation>
+    </message>
+    <message>
+        <source>%1: %2 pixel lines for the %3 x %4 pixels its coordinates span</source>
+        <translation>%1: 座標が示す %3 x %4 画素に対して画素の行が %2 行しかありません</translation>
+    </message>
+    <message>
+        <source>%1: %2 pixel lines for the %3 x %4 pixels its header declares</source>
+        <translation>%1: ヘッダーが示す %3 x %4 画素に対して画素の行が %2 行しかありません</translation>
+    </message>
+    <message>
+        <source>%1: ENERGY %2 is no X-ray energy and is not used</source>
+        <translation>%1: ENERGY %2 は X 線のエネルギーではないため使いません</translation>
+    </message>
+    <message>
+        <source>energies of %1 read as keV</source>
+        <translation>%1 のエネルギーを keV として読みました</translation>
+    </message>
+    <message>
+        <source>%1: a 2dData map of no pixels (%2 x %3)</source>
+        <translation>%1: 画素のない 2dData マップです (%2 x %3)</translation>
+    </message>
+</context>
+<context>
     <name>AEPoint</name>
     <message>
         <source>Frame</source>
@@ -65,6 +104,37 @@
     <message>
         <source>0</source>
         <translation>0</translation>
+    </message>
+</context>
+<context>
+    <name>AMutE</name>
+    <message>
+        <source>%1: not a text file</source>
+        <translation>%1: テキストファイルではありません</translation>
+    </message>
+    <message>
+        <source>%1: no I0 channel (mode 1) in its Mode line</source>
+        <translation>%1: Mode 行に I0 チャンネル (モード 1) がありません</translation>
+    </message>
+    <message>
+        <source>%1: no Offset line before the data of a 9809 file</source>
+        <translation>%1: 9809 ファイルのデータの前に Offset 行がありません</translation>
+    </message>
+    <message>
+        <source>%1: not a spectrum: %2 points with a finite energy and absorbance, at least %3 needed</source>
+        <translation>%1: スペクトルではありません: 有限のエネルギーと吸光度を持つ点が %2 点しかありません (%3 点以上必要です)</translation>
+    </message>
+    <message>
+        <source>%1: %2 points without a finite energy and absorbance left out</source>
+        <translation>%1: 有限のエネルギーと吸光度を持たない %2 点を除きました</translation>
+    </message>
+    <message>
+        <source>energies of %1 read as keV</source>
+        <translation>%1 のエネルギーを keV として読みました</translation>
+    </message>
+    <message>
+        <source>%1: energies from %2 to %3 eV; X-ray energies lie from %4 to %5 eV</source>
+        <translation>%1: エネルギーが %2 ～ %3 eV です。X 線のエネルギーは %4 ～ %5 eV の範囲にあります</translation>
     </message>
 </context>
 <context>
@@ -692,6 +762,21 @@
     </message>
 </context>
 <context>
+    <name>InputFile</name>
+    <message>
+        <source>%1: can&apos;t be read</source>
+        <translation>%1: 読み込めません</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: ファイルがありません</translation>
+    </message>
+    <message>
+        <source>%1: not a file</source>
+        <translation>%1: ファイルではありません</translation>
+    </message>
+</context>
+<context>
     <name>PopBase</name>
     <message>
         <source>Frame</source>
@@ -766,6 +851,44 @@
     <message>
         <source>The shift of map %1 is not a number.</source>
         <translation>マップ %1 のシフトが数値ではありません。</translation>
+    </message>
+</context>
+<context>
+    <name>TDData0</name>
+    <message>
+        <source>%1: not a 2dData file</source>
+        <translation>%1: 2dData ファイルではありません</translation>
+    </message>
+    <message>
+        <source>%1: 2dData size %2 x %3 refused: more than %4 pixels or negative</source>
+        <translation>%1: 2dData の大きさ %2 x %3 は受け付けられません (%4 画素を超えるか負です)</translation>
+    </message>
+    <message>
+        <source>%1: not enough memory for %2 x %3</source>
+        <translation>%1: %2 x %3 のためのメモリが足りません</translation>
+    </message>
+    <message>
+        <source>%1: read error</source>
+        <translation>%1: 読み込みエラーです</translation>
+    </message>
+    <message>
+        <source>%1: 2dData header of %2 bytes refused: more than %3 bytes</source>
+        <translation>%1: %2 バイトの 2dData ヘッダーは受け付けられません (%3 バイトを超えています)</translation>
+    </message>
+    <message>
+        <source>%1: 2dData file of %2 bytes; its %3 x %4 map needs %5 bytes</source>
+        <translation>%1: 2dData ファイルは %2 バイトですが、%3 x %4 のマップには %5 バイト必要です</translation>
+    </message>
+</context>
+<context>
+    <name>TextLines</name>
+    <message>
+        <source>%1: line %2 is longer than 1 MiB; the file is not read</source>
+        <translation>%1: %2 行目が 1 MiB より長いため、ファイルを読みません</translation>
+    </message>
+    <message>
+        <source>%1: read error at line %2</source>
+        <translation>%1: %2 行目で読み込みエラーです</translation>
     </message>
 </context>
 <context>

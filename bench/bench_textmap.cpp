@@ -45,8 +45,7 @@ BENCHMARK_DEFINE_F(TextMap, Read)(benchmark::State& state)
 {
     for (auto _ : state) {
         A2DData data;
-        QString energy;
-        data.readTextMap(path, [&energy](const QString& e) { energy = e; });
+        data.readTextMap(path);
         if (data.points.size() != qsizetype(Side) * Side || !data.hasMap())
             state.SkipWithError("map not read");
         benchmark::DoNotOptimize(data.points.data());

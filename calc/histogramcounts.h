@@ -19,11 +19,12 @@ struct HistogramCounts
     // the counts.
     void prepare(double firstCentre, double lastCentre, double binCount, bool automatic);
 
-    // Counts one value: into its bin, below the first bin (also a value that is not a number,
-    // or whose bin position is not one), or above the last bin. Inline: a map counts millions.
+    // Counts one value: into its bin, below the first bin (also a value whose bin position is
+    // not a number), or above the last bin. A value that is not a number (a pixel without a
+    // result) counts nowhere. Inline: a map counts millions.
     void add(double v)
     {
-        if (bins <= 0)
+        if (bins <= 0 || v != v)
             return; // an empty histogram counts nothing
         const double q = (v - from) / width;
         // floor(q) < 0 exactly when q < 0, floor(q) >= bins when q >= bins; NaN fails both

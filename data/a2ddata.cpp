@@ -1,22 +1,25 @@
 #include "data/a2ddata.h"
 
+#include "data/inputfile.h"
 #include "data/lineitems.h"
 #include "data/tddata0.h"
+#include "data/textlines.h"
+#include "data/xrayenergy.h"
 
 #include <QByteArray>
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
-#include <QStringDecoder>
-#include <QTextStream>
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // The white space of QString::simplified among ASCII characters.
 bool isBlank(char c)
@@ -27,16 +30,15 @@ bool isBlank(char c)
 // Reads the lines of one text map into a data set. Lines of plain ASCII data, nearly all of a
 // map, are split and converted in place; every other line goes through QString with the same
 // conversions, which give the same items and numbers.
-class TextMapReader
+class TextMapReader : public TextLines::Sink
 {
 public:
-    TextMapReader(A2DData& data, const A2DData::EnergyFound& energyFound)
+    explicit TextMapReader(A2DData& data)
         : d(data)
-        , energyFound(energyFound)
     {
     }
 
-    void asciiLine(const char* b, const char* e)
+    void asciiLine(const char* b, const char* e) override
     {
         if (first)
             marker(qsizetype(e - b) >= 9 && std::memcmp(b, "# 2003901", 9) == 0);
@@ -63,7 +65,7 @@ public:
              [this](qsizetype k) { return asciiToDouble(spans[k].b, spans[k].e); });
     }
 
-    void textLine(const QString& line)
+    void textLine(const QString& line) override
     {
         if (first)
             marker(line.startsWith(QLatin1String("# 2003901")));
@@ -75,6 +77,8 @@ public:
     }
 
     bool columnMapped = false;
+    bool hasEnergy = false;
+    QString energyText; // of the last "ENERGY" line
 
 private:
     struct Span
@@ -122,8 +126,10 @@ private:
             if (n >= 3)
                 d.height = items.at(2).toInt();
         } else if (key == QLatin1String("ENERGY")) {
-            if (n >= 4 && energyFound)
-                energyFound(items.at(3));
+            if (n >= 4) {
+                hasEnergy = true;
+                energyText = items.at(3);
+            }
         } else if (key == QLatin1String("I0")) {
             if (n >= 3)
                 i0Column = column(line);
@@ -143,8 +149,10 @@ private:
             const qint64 itAt = qint64(iColumn) + 2;
             if (i0At >= n || itAt >= n)
                 return;
-            p.it = value(itAt);
             p.i0 = value(i0At);
+            // No incident beam counted: the pixel has no absorbance. i0 stays 0, so its muT is
+            // the NaN stored here, not the raw count.
+            p.it = p.i0 != 0.0 ? value(itAt) : NaN;
         } else {
             if (n < 3)
                 return;
@@ -157,33 +165,15 @@ private:
     }
 
     A2DData& d;
-    const A2DData::EnergyFound& energyFound;
     bool first = true;
     int i0Column = 0;
     int iColumn = 0;
     std::vector<Span> spans;
 };
 
-bool isAscii(const char* b, const char* e)
+QString notEnoughMemory(const QString& path, int w, int h)
 {
-    unsigned char any = 0;
-    for (const char* p = b; p < e; ++p)
-        any |= static_cast<unsigned char>(*p);
-    return any < 0x80;
-}
-
-// Removes every carriage return, as a file opened in text mode does; returns the new length.
-qint64 dropReturns(char* p, qint64 n)
-{
-    char* end = p + n;
-    char* w = static_cast<char*>(std::memchr(p, '\r', n));
-    if (w == nullptr)
-        return n;
-    for (const char* r = w; r < end; ++r) {
-        if (*r != '\r')
-            *w++ = *r;
-    }
-    return w - p;
+    return A2DData::tr("%1: not enough memory for %2 x %3").arg(path).arg(w).arg(h);
 }
 
 } // namespace
@@ -234,125 +224,160 @@ double A2DData::muT(int index) const
     if (index < 0 || index >= points.size())
         return 0.0;
     const MapPoint& p = points.at(index);
+    // Nothing transmitted is no measurement (an absorbance of infinity at best).
     if (p.i0 != 0.0)
-        return p.it != 0.0 ? std::log(p.i0 / p.it) : 1.0;
+        return p.it != 0.0 ? std::log(p.i0 / p.it) : NaN;
     return p.it;
 }
 
-bool A2DData::readTextMap(const QString& path, const EnergyFound& energyFound)
+void A2DData::startRead()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    clear();
-    TextMapReader reader(*this, energyFound);
+    headerEnergy = NaN;
+    readError.clear();
+    readNotes.clear();
+}
 
-    // The same lines as a text stream on the file in text mode gives: the encoding is told by a
-    // byte order mark, an initial UTF-8 one is dropped, lines end at line feeds, and every
-    // carriage return is removed after decoding.
-    const auto encoding = QStringConverter::encodingForData(file.peek(1 << 14));
-    if (encoding && *encoding != QStringConverter::Utf8) {
-        // UTF-16 or UTF-32: rare enough to leave to the text stream.
-        file.setTextModeEnabled(true);
-        QTextStream in(&file);
-        QString line;
-        while (in.readLineInto(&line))
-            reader.textLine(line);
-    } else {
-        QStringDecoder decode(QStringConverter::Utf8,
-                              QStringConverter::Flag::Stateless |
-                                  QStringConverter::Flag::ConvertInitialBom);
-        const qint64 chunkSize = 1 << 20;
-        QByteArray pending;
-        bool first = true;
-        bool atEnd = false;
-        while (!atEnd) {
-            const QByteArray chunk = file.read(chunkSize);
-            atEnd = chunk.isEmpty();
-            pending.append(chunk);
-            if (first) {
-                if (pending.size() < 3 && !atEnd)
-                    continue;
-                if (pending.startsWith("\xEF\xBB\xBF"))
-                    pending.remove(0, 3);
-                first = false;
-            }
-            char* const begin = pending.data();
-            char* const end = begin + pending.size();
-            char* b = begin;
-            while (b < end) {
-                char* nl = static_cast<char*>(std::memchr(b, '\n', end - b));
-                if (nl == nullptr) {
-                    if (!atEnd)
-                        break;
-                    nl = end; // last line without a line end
-                }
-                if (isAscii(b, nl)) {
-                    const char* lineEnd = b + dropReturns(b, nl - b);
-                    if (nl < end || lineEnd > b)
-                        reader.asciiLine(b, lineEnd);
-                } else {
-                    QString line;
-                    if (nl < end) {
-                        line = decode(QByteArrayView(b, nl - b));
-                    } else {
-                        // The text stream never completes a sequence cut off by the end of the
-                        // file: it is dropped, not replaced.
-                        QStringDecoder last(QStringConverter::Utf8,
-                                            QStringConverter::Flag::ConvertInitialBom);
-                        line = last(QByteArrayView(b, nl - b));
-                    }
-                    line.remove(u'\r');
-                    if (nl < end || !line.isEmpty())
-                        reader.textLine(line);
-                }
-                b = nl < end ? nl + 1 : end;
-            }
-            pending.remove(0, b - begin);
-        }
+bool A2DData::refuse(const QString& error)
+{
+    clear();
+    headerEnergy = NaN;
+    readNotes.clear();
+    readError = error;
+    return false;
+}
+
+bool A2DData::readMapFile(const QString& path)
+{
+    startRead();
+    // A pipe or a device would block the reader; nothing is changed for a file not there.
+    readError = InputFile::problem(path);
+    if (!readError.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        readError = InputFile::tr("%1: can't be read").arg(InputFile::shown(path));
+        return false;
+    }
+    // Read as a text map, such a file would be a screenful of garbage; as a 2dData file, every
+    // value three bytes off.
+    const QByteArray head = file.peek(9);
+    if (head.startsWith("\xEF\xBB\xBF") && head.mid(3) == "2dData")
+        return refuse(tr("%1: a 2dData file behind a byte order mark").arg(InputFile::shown(path)));
+    file.close();
+    if (TDData0::is2dDataFile(path))
+        return read2dData(path);
+    return readTextMap(path);
+}
+
+bool A2DData::readTextMap(const QString& path)
+{
+    startRead();
+    const QString shownPath = InputFile::shown(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        readError = InputFile::problem(path);
+        if (readError.isEmpty())
+            readError = InputFile::tr("%1: can't be read").arg(shownPath);
+        return false;
+    }
+    const QString notAMap = tr("%1: not a text map or 2dData file").arg(shownPath);
+    if (InputFile::isBinary(file.peek(InputFile::PeekBytes)))
+        return refuse(notAMap);
+    file.close();
+    if (!readTextMapLines(path))
+        return false;
+    qDebug() << "size" << width << height;
+
+    if (points.isEmpty() && (columnMapped || (width <= 0 && height <= 0)))
+        return refuse(notAMap);
+    if (width <= 0 || height <= 0)
+        return refuse(tr("%1: no X-NUM/Y-NUM").arg(shownPath));
+    if (points.size() < qint64(width) * height) {
+        const QString lines = QString::number(points.size());
+        return refuse(columnMapped
+                          ? tr("%1: %2 pixel lines for the %3 x %4 pixels its coordinates span")
+                                .arg(shownPath, lines)
+                                .arg(width)
+                                .arg(height)
+                          : tr("%1: %2 pixel lines for the %3 x %4 pixels its header declares")
+                                .arg(shownPath, lines)
+                                .arg(width)
+                                .arg(height));
+    }
+    return true;
+}
+
+bool A2DData::readTextMapLines(const QString& path)
+{
+    startRead();
+    const QString shownPath = InputFile::shown(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        readError = InputFile::problem(path);
+        if (readError.isEmpty())
+            readError = InputFile::tr("%1: can't be read").arg(shownPath);
+        return false;
+    }
+    clear();
+    TextMapReader reader(*this);
+    qint64 line = 0;
+    TextLines::Status status = TextLines::Complete;
+    try {
+        status = TextLines::read(file, reader, &line);
+    } catch (const std::bad_alloc&) {
+        const int w = width;
+        const int h = height;
+        return refuse(notEnoughMemory(shownPath, w, h));
     }
     file.close();
+    if (status != TextLines::Complete)
+        return refuse(TextLines::problem(path, status, line));
 
-    if (reader.columnMapped)
+    columnMapped = reader.columnMapped;
+    if (columnMapped)
         deriveSize();
-    qDebug() << "size" << width << height;
+    if (reader.hasEnergy) {
+        bool keV = false;
+        if (!XrayEnergy::fromText(reader.energyText, headerEnergy, &keV))
+            readNotes.append(tr("%1: ENERGY %2 is no X-ray energy and is not used")
+                                 .arg(shownPath, reader.energyText));
+        else if (keV)
+            readNotes.append(tr("energies of %1 read as keV").arg(shownPath));
+    }
     return true;
 }
 
 bool A2DData::read2dData(const QString& path)
 {
+    startRead();
     clear();
     TDData0 map(0, 0);
     // A rejected file leaves the data set empty; the caller must not take it as a map.
     if (!map.read(path))
-        return false;
+        return refuse(map.readError);
+    const qsizetype pixels = qsizetype(map.width) * map.height;
+    if (pixels == 0)
+        return refuse(tr("%1: a 2dData map of no pixels (%2 x %3)")
+                          .arg(InputFile::shown(path))
+                          .arg(map.width)
+                          .arg(map.height));
+    try {
+        points.reserve(pixels);
+    } catch (const std::bad_alloc&) {
+        return refuse(notEnoughMemory(InputFile::shown(path), map.width, map.height));
+    }
     width = map.width;
     height = map.height;
-    const qsizetype pixels = qsizetype(width) * height;
-    // A map of no pixels may still claim a billion empty rows.
-    if (pixels == 0)
-        return true;
-    points.reserve(pixels);
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
             MapPoint p;
             p.x = c;
             p.y = r;
             const qsizetype at = c + qsizetype(r) * width;
-            p.it = at < map.values.size() ? map.values.at(at) : 0.0;
+            // The file says this pixel holds no measurement.
+            p.it = map.validFlags.at(at) ? map.values.at(at) : NaN;
             points.append(std::move(p));
         }
     }
     return true;
-}
-
-bool A2DData::readMapFile(const QString& path, const EnergyFound& energyFound)
-{
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return false;
-    // A rejected 2dData file leaves the data set empty, which is no map.
-    if (TDData0::is2dDataFile(path))
-        return read2dData(path) && hasMap();
-    return readTextMap(path, energyFound) && hasMap();
 }

@@ -1,9 +1,11 @@
 #include "data/aepoint.h"
 
-#include "data/tddata0.h"
+#include "data/xrayenergy.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+
+#include <cmath>
 
 AEPoint::AEPoint(QWidget* parent)
     : QFrame(parent)
@@ -28,22 +30,16 @@ void AEPoint::readEnergyAndMus(int i, int j, double& e, double& muI, double& muJ
 void AEPoint::loadData(const QString& path)
 {
     loaded = false;
-    // An "ENERGY" header line sets the field as it is read.
-    const bool read = readMapFile(path, [this](const QString& energyText) {
-        Energy->setText(energyText);
-        Energy->setCursorPosition(0);
-        emit newEnergy(energyText.toDouble());
-    });
-    if (read)
-        takeMap();
+    // "Clear" chooses no file: nothing to read, nothing to say.
+    if (path.isEmpty())
+        return;
+    takeMap(readMapFile(path));
 }
 
 void AEPoint::load2dProcData(const QString& path)
 {
     loaded = false;
-    // A rejected file leaves the data set empty, which is no map.
-    if (read2dData(path))
-        takeMap();
+    takeMap(read2dData(path));
 }
 
 void AEPoint::inNewEnergy()
@@ -51,10 +47,21 @@ void AEPoint::inNewEnergy()
     emit newEnergy(Energy->text().toDouble());
 }
 
-void AEPoint::takeMap()
+void AEPoint::takeMap(bool read)
 {
-    if (!hasMap())
+    for (const QString& note : std::as_const(readNotes))
+        emit newMessage(note);
+    if (!read) {
+        emit newMessage(readError);
+        // The row shows the file it holds: none.
+        FileSelect->setShownPath(QString());
         return;
+    }
+    if (std::isfinite(headerEnergy)) {
+        Energy->setText(XrayEnergy::shown(headerEnergy));
+        Energy->setCursorPosition(0);
+        emit newEnergy(headerEnergy);
+    }
     loaded = true;
     emit newData();
 }

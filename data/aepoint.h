@@ -35,15 +35,20 @@ signals:
     void newEnergy(double e);
     void newData();
     void changedCB();
+    // A line for the user about the last file chosen: why it was refused, or what its reading
+    // changed (readNotes).
+    void newMessage(const QString& text);
 
 public slots:
-    // A 2dData file (told by its first bytes) or a text map; newData() only for a usable map.
+    // A 2dData file (told by its first bytes) or a text map; newData() only for a usable map,
+    // after newEnergy() for the energy of its header. A refused file leaves the row without a
+    // map and its file field empty, and says why through newMessage().
     void loadData(const QString& path);
     void load2dProcData(const QString& path);
     void inNewEnergy();
 
 private:
-    void takeMap();
+    void takeMap(bool read);
 };
 
 // Lets qobject_cast<A2DData*> reach the map of an energy point from a plain QObject pointer.

@@ -1,13 +1,16 @@
 #include "data/amute.h"
 
+#include "data/inputfile.h"
 #include "data/lineitems.h"
 #include "data/linearsolver.h"
+#include "data/textlines.h"
+#include "data/xrayenergy.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -37,6 +40,30 @@ void narrow(double v, double& min, double& max)
 void cantOpen(const QString& path)
 {
     qDebug().noquote() << "Can't open a XAFS file" << path;
+}
+
+// Hands every line of a spectrum file to parse as text.
+template <typename Parse> class SpectrumLines : public TextLines::Sink
+{
+public:
+    explicit SpectrumLines(Parse& parse)
+        : parse(parse)
+    {
+    }
+    void asciiLine(const char* b, const char* e) override { parse(QString::fromLatin1(b, e - b)); }
+    void textLine(const QString& line) override { parse(line); }
+
+private:
+    Parse& parse;
+};
+
+// A number of a table; an overflow counts (as an infinity, left out later), anything else that
+// QString::toDouble refuses does not.
+bool tableNumber(const QString& text, double& v)
+{
+    bool ok = false;
+    v = text.toDouble(&ok);
+    return ok || std::isinf(v);
 }
 
 // Least-squares A, B, C of mu ≈ A + B·λ³ + C·λ⁴ over the points whose shifted energy passes
@@ -108,63 +135,74 @@ void fitVictoreen(const QList<MuPoint>& points, double shift, InSet inSet, doubl
 
 bool AMutE::readFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile() || !info.isReadable())
+    readNotes.clear();
+    // Checked before the format is: opening a pipe could wait for ever.
+    readError = InputFile::problem(path);
+    if (!readError.isEmpty())
         return false;
-    filePath = path;
-    fileName = info.fileName();
-    if (is9809File(path))
-        return read9809(path);
-    return readColumns(path);
+    return readAs(path, is9809File(path) ? Format::Spectrum9809 : Format::Table);
 }
 
 bool AMutE::is9809File(const QString& path) const
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         cantOpen(path);
         return false;
     }
-    QTextStream in(&file);
-    const QString first = in.readLine();
+    // Only the start of the first line matters, however long the line is.
+    QByteArray head = file.read(InputFile::PeekBytes);
     file.close();
-    return first.simplified().startsWith(QLatin1String("9809"));
-}
-
-void AMutE::startRead()
-{
-    points.clear();
-    valid = false;
-    angleMin = energyMin = muMin = 1e300;
-    angleMax = energyMax = muMax = -1e300;
-}
-
-void AMutE::addPoint(const MuPoint& p)
-{
-    points.append(p);
-    narrow(p.angle, angleMin, angleMax);
-    narrow(p.energy, energyMin, energyMax);
-    narrow(p.mu, muMin, muMax);
+    const qsizetype nl = head.indexOf('\n');
+    if (nl >= 0)
+        head.truncate(nl);
+    return QString::fromUtf8(head).simplified().startsWith(QLatin1String("9809"));
 }
 
 bool AMutE::read9809(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        cantOpen(path);
+    readError.clear();
+    readNotes.clear();
+    return readAs(path, Format::Spectrum9809);
+}
+
+bool AMutE::readColumns(const QString& path)
+{
+    readError.clear();
+    readNotes.clear();
+    return readAs(path, Format::Table);
+}
+
+bool AMutE::readAs(const QString& path, Format format)
+{
+    const QString shown = InputFile::shown(path);
+    // Opening a pipe could wait for ever.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        readError = InputFile::problem(path);
         return false;
     }
-    startRead();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        cantOpen(path);
+        readError = InputFile::problem(path);
+        if (readError.isEmpty())
+            readError = InputFile::tr("%1: can't be read").arg(shown);
+        return false;
+    }
+    if (InputFile::isBinary(file.peek(InputFile::PeekBytes))) {
+        readError = tr("%1: not a text file").arg(shown);
+        return false;
+    }
 
+    QList<MuPoint> read;
     double d = DefaultSpacing;
     QList<int> modes;
     int measurement = -1;
     int i0Column = -1;
     bool started = false;
 
-    QTextStream in(&file);
-    QString line;
-    while (in.readLineInto(&line)) {
+    auto line9809 = [&](const QString& line) {
         const QStringList items = lineItems(line);
         const int n = items.size();
 
@@ -194,7 +232,7 @@ bool AMutE::read9809(const QString& path)
                 }
             }
             if (complete)
-                addPoint(p);
+                read.append(p);
         }
 
         if (items.contains(QLatin1String("Mode"))) {
@@ -215,49 +253,107 @@ bool AMutE::read9809(const QString& path)
         const int at = items.indexOf(QLatin1String("D="));
         if (at >= 0 && at + 1 < n)
             d = items.at(at + 1).toDouble();
+    };
+
+    // A line of text ("energy mu"), a footer or garbage is no point.
+    auto lineTable = [&](const QString& line) {
+        if (line.simplified().startsWith(u'#'))
+            return;
+        const QStringList items = lineItems(line);
+        MuPoint p;
+        if (items.size() < 2 || !tableNumber(items.at(0), p.energy) ||
+            !tableNumber(items.at(1), p.mu))
+            return;
+        read.append(p);
+    };
+
+    qint64 stoppedAt = 0;
+    TextLines::Status status = TextLines::Complete;
+    if (format == Format::Spectrum9809) {
+        SpectrumLines lines(line9809);
+        status = TextLines::read(file, lines, &stoppedAt);
+    } else {
+        SpectrumLines lines(lineTable);
+        status = TextLines::read(file, lines, &stoppedAt);
     }
     file.close();
-
-    if (started && i0Column < 0) {
-        // Without a mode-1 channel there is no I0 to divide by: the file is not usable.
-        qDebug().noquote() << "No I0 channel (mode 1) in a XAFS file" << path;
+    if (status != TextLines::Complete) {
+        readError = TextLines::problem(path, status, stoppedAt);
         return false;
     }
-    if (!started || points.isEmpty())
-        return false;
-    valid = true;
-    fitBackground();
-    return true;
+
+    if (format == Format::Spectrum9809) {
+        if (started && i0Column < 0) {
+            // Without a mode-1 channel there is no I0 to divide by: the file is not usable.
+            qDebug().noquote() << "No I0 channel (mode 1) in a XAFS file" << path;
+            readError = tr("%1: no I0 channel (mode 1) in its Mode line").arg(shown);
+            return false;
+        }
+        if (!started) {
+            readError = tr("%1: no Offset line before the data of a 9809 file").arg(shown);
+            return false;
+        }
+    }
+    return take(std::move(read), path, format);
 }
 
-bool AMutE::readColumns(const QString& path)
+bool AMutE::take(QList<MuPoint> read, const QString& path, Format format)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        cantOpen(path);
+    const QString shown = InputFile::shown(path);
+    QStringList notes;
+    const qsizetype lost = read.removeIf(
+        [](const MuPoint& p) { return !std::isfinite(p.energy) || !std::isfinite(p.mu); });
+    if (read.size() < MinPoints) {
+        readError = tr("%1: not a spectrum: %2 points with a finite energy and absorbance, "
+                       "at least %3 needed")
+                        .arg(shown)
+                        .arg(read.size())
+                        .arg(MinPoints);
         return false;
     }
-    startRead();
+    if (lost > 0)
+        notes.append(tr("%1: %2 points without a finite energy and absorbance left out")
+                         .arg(shown)
+                         .arg(lost));
 
-    QTextStream in(&file);
-    QString line;
-    while (in.readLineInto(&line)) {
-        if (line.simplified().startsWith(u'#'))
-            continue;
-        const QStringList items = lineItems(line);
-        if (items.size() < 2)
-            continue;
-        MuPoint p;
-        p.energy = items.at(0).toDouble();
-        p.mu = items.at(1).toDouble();
-        p.angle = std::asin(HcEV / p.energy / TwoDColumns) * 180 / Pi;
-        addPoint(p);
+    if (format == Format::Table) {
+        const auto highest =
+            std::max_element(read.cbegin(), read.cend(), [](const MuPoint& a, const MuPoint& b) {
+                return a.energy < b.energy;
+            });
+        if (highest->energy < XrayEnergy::KeVBelow) {
+            for (MuPoint& p : read)
+                p.energy *= XrayEnergy::EVPerKeV;
+            notes.append(tr("energies of %1 read as keV").arg(shown));
+        }
+        for (MuPoint& p : read)
+            p.angle = std::asin(HcEV / p.energy / TwoDColumns) * 180 / Pi;
     }
-    file.close();
-
-    if (points.isEmpty())
+    // Interpolation and the edge assume ascending energies; tables are written either way.
+    std::stable_sort(read.begin(), read.end(),
+                     [](const MuPoint& a, const MuPoint& b) { return a.energy < b.energy; });
+    if (!XrayEnergy::plausible(read.first().energy) || !XrayEnergy::plausible(read.last().energy)) {
+        readError = tr("%1: energies from %2 to %3 eV; X-ray energies lie from %4 to %5 eV")
+                        .arg(shown)
+                        .arg(read.first().energy, 0, 'g', 6)
+                        .arg(read.last().energy, 0, 'g', 6)
+                        .arg(XrayEnergy::Min)
+                        .arg(XrayEnergy::Max);
         return false;
+    }
+
+    points = std::move(read);
+    angleMin = energyMin = muMin = 1e300;
+    angleMax = energyMax = muMax = -1e300;
+    for (const MuPoint& p : std::as_const(points)) {
+        narrow(p.angle, angleMin, angleMax);
+        narrow(p.energy, energyMin, energyMax);
+        narrow(p.mu, muMin, muMax);
+    }
+    filePath = path;
+    fileName = QFileInfo(shown).fileName();
     valid = true;
+    readNotes = notes;
     fitBackground();
     return true;
 }
@@ -294,17 +390,24 @@ double AMutE::findEdge() const
     const int n = points.size();
     if (n == 0)
         return 0.0;
-    double best = -1.0;
+    // The rise over the energy step: on an uneven grid a large rise over a wide step above the
+    // edge must not win over the edge itself. Pairs without a step (equal energies) have no
+    // slope; pairs falling by 1 or more are no edge.
+    double best = -std::numeric_limits<double>::infinity();
     int b = -1;
     for (int i = 0; i + 1 < n; ++i) {
+        const double step = shifted(i + 1) - shifted(i);
         const double rise = points.at(i + 1).mu - points.at(i).mu;
-        if (rise > best) {
-            best = rise;
+        if (!(step > 0) || !(rise > -1.0))
+            continue;
+        const double slope = rise / step;
+        if (slope > best) {
+            best = slope;
             b = i;
         }
     }
-    // A single point, or no rise above -1 (falling or NaN data): no pair stands out, so the
-    // edge is put at the first point.
+    // A single point, or no pair at all (falling or NaN data, one energy): no pair stands out,
+    // so the edge is put at the first point.
     if (b < 0)
         return shifted(0);
     return (shifted(b) + shifted(b + 1)) / 2;

@@ -2,8 +2,10 @@
 
 #include "data/mupoint.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The forms of the absorbance of a point. Any other kind number gives 0 wherever a kind is taken.
 enum MuKind {
@@ -17,16 +19,28 @@ enum MuKind {
 // One X-ray absorption spectrum read from a "9809" file or a plain energy/absorbance table,
 // with pre-edge and post-edge Victoreen curves A + B·λ³ + C·λ⁴ fitted by least squares.
 // Energies taken into any computation are shifted: E' = energy - energyShift.
+//
+// Every read first empties readError and readNotes. A read that succeeds replaces the points
+// (sorted by energy), the ranges, filePath and fileName and refits the curves; readNotes then
+// says what the read changed or left out ("energies of <file> read as keV"). A refused file
+// changes nothing else: readError says, in one line naming the file, what is wrong with it.
 class AMutE
 {
+    Q_DECLARE_TR_FUNCTIONS(AMutE)
+
 public:
+    // Fewer points than this are no spectrum (a binary file may yield a few by chance).
+    static constexpr int MinPoints = 5;
+
     virtual ~AMutE() = default;
 
-    // Reads either format, recognised by the first line; true when points were read.
-    // A path that is not a readable regular file changes nothing.
+    // Reads either format, recognised by the first line; true when a spectrum was read.
     bool readFile(const QString& path);
+    // The first line, looked at within the first InputFile::PeekBytes bytes, begins "9809".
     bool is9809File(const QString& path) const;
     bool read9809(const QString& path);
+    // Lines of two numbers, energy and absorbance; a table whose energies are all below
+    // XrayEnergy::KeVBelow is in keV.
     bool readColumns(const QString& path);
 
     // Fits both curves with the current limits and shift (nothing without points).
@@ -34,7 +48,8 @@ public:
     double preEdge(double e) const;
     double postEdge(double e) const;
     double edgeJump() const;
-    // Mid-point of the steepest rise of mu between neighbours, on the shifted scale.
+    // Mid-point of the pair of neighbours where mu rises most steeply (rise over energy step),
+    // on the shifted scale.
     double findEdge() const;
     // Absorbance of point i in form kind; 0 for a bad index or kind.
     double value(int kind, int i) const;
@@ -67,8 +82,13 @@ public:
     double postB = 0.0;
     double postC = 0.0;
 
+    QString readError;
+    QStringList readNotes;
+
 private:
-    void startRead();
-    void addPoint(const MuPoint& p);
+    enum class Format { Table, Spectrum9809 };
+    bool readAs(const QString& path, Format format);
+    // Checks the points read from path and, when they make a spectrum, takes them.
+    bool take(QList<MuPoint> read, const QString& path, Format format);
     double shifted(int i) const { return points.at(i).energy - energyShift; }
 };

@@ -1,5 +1,6 @@
 #include "data/tddata0.h"
 
+#include "data/inputfile.h"
 #include "data/takeitem.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -30,9 +32,11 @@ bool probe(const QString& path, QByteArray& bytes)
     return true;
 }
 
+// The bytes themselves: decoded text would hide a byte order mark in front, and the blocks are
+// found by byte offsets.
 bool starts2dData(const QByteArray& bytes)
 {
-    return QString::fromUtf8(bytes).startsWith(QLatin1String("2dData"));
+    return bytes.startsWith("2dData");
 }
 
 QString doubleText(double v)
@@ -72,8 +76,9 @@ bool TDData0::readHeader(const QString& path, Header& header)
         qDebug().noquote() << "can't open" << path;
         return false;
     }
-    // Never more than the file holds, whatever the header claims.
-    const QByteArray block = file.read(std::clamp<qint64>(headerSize, 0, file.size()));
+    // Never more than the file holds, whatever the header claims, and never a huge block.
+    const QByteArray block =
+        file.read(std::clamp<qint64>(headerSize, 0, std::min(file.size(), MaxHeaderSize)));
     file.close();
     header.ok = true;
     header.headerSize = headerSize;
@@ -99,9 +104,14 @@ bool TDData0::readHeader(const QString& path, Header& header)
 
 bool TDData0::read(const QString& path)
 {
+    readError.clear();
+    const QString shown = InputFile::shown(path);
     Header header;
     if (!readHeader(path, header)) {
         qDebug().noquote() << path << "is not a TDData0 file.";
+        const bool opens = QFile(path).open(QIODevice::ReadOnly);
+        readError = opens ? tr("%1: not a 2dData file").arg(shown)
+                          : InputFile::tr("%1: can't be read").arg(shown);
         return false;
     }
     // Sizes come from the file: refuse what can't be a map before anything is allocated.
@@ -109,6 +119,69 @@ bool TDData0::read(const QString& path)
     if (header.width < 0 || header.height < 0 || pixels > MaxPixels) {
         qDebug().noquote() << path << "2dData size" << header.width << "x" << header.height
                            << "refused: more than" << MaxPixels << "pixels or negative";
+        readError = tr("%1: 2dData size %2 x %3 refused: more than %4 pixels or negative")
+                        .arg(shown)
+                        .arg(header.width)
+                        .arg(header.height)
+                        .arg(MaxPixels);
+        return false;
+    }
+    if (header.headerSize > MaxHeaderSize) {
+        readError = tr("%1: 2dData header of %2 bytes refused: more than %3 bytes")
+                        .arg(shown)
+                        .arg(header.headerSize)
+                        .arg(MaxHeaderSize);
+        return false;
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        readError = InputFile::tr("%1: can't be read").arg(shown);
+        return false;
+    }
+    const qint64 start = std::max<qint64>(header.headerSize, 0);
+    const qint64 valueBytes = 8 * pixels;
+    // A file cut short (while being copied, say) would give a map of plausible zeros.
+    const qint64 needed = start + valueBytes + pixels;
+    if (file.size() < needed) {
+        readError = tr("%1: 2dData file of %2 bytes; its %3 x %4 map needs %5 bytes")
+                        .arg(shown)
+                        .arg(file.size())
+                        .arg(header.width)
+                        .arg(header.height)
+                        .arg(needed);
+        return false;
+    }
+
+    QList<double> newValues;
+    QList<bool> newFlags;
+    try {
+        newValues.resize(pixels);
+        newFlags.resize(pixels);
+    } catch (const std::bad_alloc&) {
+        readError =
+            tr("%1: not enough memory for %2 x %3").arg(shown).arg(header.width).arg(header.height);
+        return false;
+    }
+
+    bool complete = file.seek(start) &&
+                    file.read(reinterpret_cast<char*>(newValues.data()), valueBytes) == valueBytes;
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
+        for (qint64 i = 0; i < pixels; ++i)
+            newValues[i] = qFromLittleEndian(newValues.at(i));
+    }
+    bool* flags = newFlags.data();
+    QByteArray bytes;
+    for (qint64 done = 0; complete && done < pixels;) {
+        bytes = file.read(std::min(Chunk, pixels - done));
+        complete = !bytes.isEmpty();
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            flags[done + i] = bytes.at(i) != 0;
+        done += bytes.size();
+    }
+    file.close();
+    if (!complete) {
+        readError = tr("%1: read error").arg(shown);
         return false;
     }
 
@@ -117,39 +190,8 @@ bool TDData0::read(const QString& path)
     height = header.height;
     minValue = header.minValue;
     maxValue = header.maxValue;
-    values.resize(pixels);
-    validFlags.resize(pixels);
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || pixels == 0)
-        return true;
-    const qint64 start = std::max<qint64>(header.headerSize, 0);
-    const qint64 valueBytes = 8 * pixels;
-
-    // Only whole doubles are taken: a value cut off by the end of the file keeps its old value.
-    const qint64 available = std::max<qint64>(file.size() - start, 0);
-    const qint64 wholeValues = std::min(valueBytes, available) / 8 * 8;
-    if (wholeValues > 0 && file.seek(start)) {
-        const qint64 got = file.read(reinterpret_cast<char*>(values.data()), wholeValues);
-        if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
-            for (qint64 i = 0; i < got / 8; ++i)
-                values[i] = qFromLittleEndian(values.at(i));
-        }
-    }
-
-    if (file.seek(start + valueBytes)) {
-        bool* flags = validFlags.data();
-        QByteArray bytes;
-        for (qint64 done = 0; done < pixels;) {
-            bytes = file.read(std::min(Chunk, pixels - done));
-            if (bytes.isEmpty())
-                break;
-            for (qsizetype i = 0; i < bytes.size(); ++i)
-                flags[done + i] = bytes.at(i) != 0;
-            done += bytes.size();
-        }
-    }
-    file.close();
+    values = std::move(newValues);
+    validFlags = std::move(newFlags);
     return true;
 }
 

@@ -26,18 +26,21 @@ public:
     };
 
     // read refuses headers with more pixels than this (4096 × 4096). Each pixel later costs
-    // some 65 bytes (this map and a map point of an energy point), some 1.1 GB at the limit,
-    // and a header alone can claim it: a short file is read with its missing pixels as 0.
+    // some 65 bytes (this map and a map point of an energy point), some 1.1 GB at the limit.
     static constexpr qint64 MaxPixels = qint64(1) << 24;
+    // ... and header blocks longer than this; real ones take 256 or 512 bytes.
+    static constexpr qint64 MaxHeaderSize = qint64(1) << 20;
 
     explicit TDData0(int width = 0, int height = 0, QObject* parent = nullptr);
 
-    // True when the file's first six bytes read "2dData" ("can't open" when it can't be opened).
+    // True when the file's first six bytes are "2dData" ("can't open" when it can't be opened).
     static bool is2dDataFile(const QString& path);
+    // Reads at most MaxHeaderSize bytes of the header block.
     static bool readHeader(const QString& path, Header& header);
-    // Replaces this map by the file's contents. False, with this map unchanged, for a file that
-    // is not a 2dData file or whose size is negative or above MaxPixels. A file shorter than its
-    // blocks is not an error: the pixels it lacks keep their values and flags.
+    // Replaces this map by the file's contents. False, with this map unchanged and readError
+    // saying why, for a file that is not a 2dData file, whose size is negative or above
+    // MaxPixels, whose header block is longer than MaxHeaderSize, whose blocks the file does not
+    // hold in full, or whose map does not fit in memory.
     bool read(const QString& path);
     bool save(const QString& path) const;
     // Resizes and sets every pixel to 0 (through setValue) and invalid.
@@ -54,6 +57,8 @@ public:
     double maxValue = -1e300;
     QRect region;
     bool regionSet = false;
+    // Why the last read refused its file, naming it; empty after a read that succeeded.
+    QString readError;
 
 public slots:
     void setRegion(QRect rR);

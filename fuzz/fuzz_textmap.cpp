@@ -1,10 +1,13 @@
 // libFuzzer target: the text map reader, checked against the plain reading (text stream,
 // QString conversions) whose results its fast path must give bit for bit.
 #include "data/a2ddata.h"
+#include "data/inputfile.h"
+#include "data/xrayenergy.h"
 #include "fuzz/fuzzinput.h"
 #include "tests/data/textmapreference.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -34,10 +37,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = fuzzinput::write(data, size);
+    A2DData checked;
+    if (checked.readTextMap(path) != checked.readError.isEmpty())
+        fuzzinput::fail("readTextMap: result and readError disagree");
+    if (checked.readError.isEmpty() &&
+        (!checked.hasMap() || checked.points.size() < qint64(checked.width) * checked.height))
+        fuzzinput::fail("readTextMap: a map accepted without all its pixels");
+
     A2DData map;
-    QStringList energies;
-    if (!map.readTextMap(path, [&energies](const QString& e) { energies.append(e); }))
-        fuzzinput::fail("readTextMap: a readable file refused");
+    // The only input files that cannot be read in full have a line too long.
+    if (!map.readTextMapLines(path) && size <= size_t(InputFile::MaxLineBytes))
+        fuzzinput::fail("readTextMapLines: a readable file refused");
     for (qsizetype i = -1; i <= map.points.size(); ++i)
         map.muT(int(i));
     if (size >= CompareBelow)
@@ -46,8 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TextMapReference expected = referenceRead(path);
     if (map.headerLines != expected.headerLines)
         fuzzinput::fail("readTextMap: header lines differ");
-    if (energies != expected.energies)
-        fuzzinput::fail("readTextMap: energies differ");
+    double energy = std::numeric_limits<double>::quiet_NaN();
+    if (!expected.energies.isEmpty())
+        XrayEnergy::fromText(expected.energies.last(), energy);
+    if (!sameBits(map.headerEnergy, energy))
+        fuzzinput::fail("readTextMap: header energy differs");
     if (map.width != expected.width || map.height != expected.height)
         fuzzinput::fail("readTextMap: size differs", QStringLiteral("%1 x %2, expected %3 x %4")
                                                          .arg(map.width)

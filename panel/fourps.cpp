@@ -156,6 +156,7 @@ FourPs::FourPs(QWidget* parent)
     for (AXafsFileSelect* s : std::as_const(spectra)) {
         connect(s, &AXafsFileSelect::newDir, this, &FourPs::receiveNewDir);
         connect(s, &AXafsFileSelect::newFilePath, this, &FourPs::receiveNewFile);
+        connect(s, &AXafsFileSelect::newMessage, this, &FourPs::showMessage);
         connect(s, &AXafsFileSelect::updated, this, &FourPs::calcBoth);
         connect(s, &AXafsFileSelect::updated, displays, qOverload<>(&QWidget::update));
     }
@@ -239,6 +240,7 @@ void FourPs::buildPoints()
         connect(p, &AEPoint::newDir, this, &FourPs::receiveNewDir);
         connect(p, &AEPoint::newEnergy, this, &FourPs::receiveNewEnergy);
         connect(p, &AEPoint::changedCB, this, &FourPs::calcBoth);
+        connect(p, &AEPoint::newMessage, this, &FourPs::showMessage);
         p->UseCB->setChecked(j < 4);
         ePoints.append(p);
     }
@@ -504,7 +506,11 @@ void FourPs::receiveNewDispFiles(const QStringList& paths)
 {
     for (const QString& path : paths) {
         auto* s = new AMutE();
-        if (!s->readFile(path)) {
+        const bool read = s->readFile(path);
+        for (const QString& note : std::as_const(s->readNotes))
+            showMessage(note);
+        if (!read) {
+            showMessage(s->readError);
             delete s;
             continue;
         }

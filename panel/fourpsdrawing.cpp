@@ -544,17 +544,22 @@ void FourPs::drawDMap(QStylePainter* p)
         const qint64 known = std::min<qint64>(pixels, map.points.size());
         double lo = std::numeric_limits<double>::infinity();
         double hi = -lo;
+        // Pixels without a measurement (NaN) or with an infinite one have no colour to
+        // stretch the range to.
         for (qint64 i = 0; i < known; ++i) {
             const double v = map.muT(static_cast<int>(i));
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
+            if (std::isfinite(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
         }
         if (known < pixels) {
             lo = std::min(lo, -1.0);
             hi = std::max(hi, -1.0);
         }
         dataMap->initScale(0, 0, nx, ny);
-        dataMap->setZRange(lo, hi);
+        if (lo <= hi)
+            dataMap->setZRange(lo, hi);
     }
     const MapPainter cells(cc, dataMap->colorBar(), nx, ny,
                            [&map](qint64 i) { return dataValue(map, i); });
@@ -568,12 +573,14 @@ void FourPs::autoMapRange(bool keepUpper)
     double dmax = -dmin;
     for (qint64 i = 0; i < resultData.pixelCount(); ++i) {
         const double v = resultValue(i, m);
+        if (!std::isfinite(v))
+            continue;
         if (v < dmin)
             dmin = v;
         if (v > dmax)
             dmax = v;
     }
-    // Without a single comparable value the range stays as it is.
+    // Without a single finite value the range stays as it is.
     if (dmin <= dmax) {
         const cBar* bar = resultMap->colorBar();
         if (keepUpper)

@@ -1,5 +1,7 @@
 #include "selectors/afileselect.h"
 
+#include "data/inputfile.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -96,12 +98,17 @@ void AFileSelect::newFile(const QString& path)
     QString name = path;
     if (m_mode == 1 && !m_suffix.isEmpty() && info.suffix() != m_suffix)
         name += QLatin1Char('.') + m_suffix;
-    form.FileName->setText(name);
+    form.FileName->setText(InputFile::shown(name));
     m_dir = canonicalDir(path);
     m_chosenName = info.fileName();
     emit newDir(m_dir);
     emit newFilePath(name);
     emit selectedFile();
+}
+
+void AFileSelect::setShownPath(const QString& path)
+{
+    form.FileName->setText(InputFile::shown(path));
 }
 
 void AFileSelect::setDir(const QString& newDir)
@@ -127,16 +134,16 @@ void AFileSelect::dropEvent(QDropEvent* event)
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty())
         return;
-    const QString scheme = QStringLiteral("file://");
-    const QString url = urls.first().toString();
+    const QByteArray scheme = "file://";
+    // The encoded form: every byte of the name escaped as it is, so that white space stays as
+    // it is and a name that is not valid UTF-8 keeps its bytes.
+    const QByteArray url = urls.first().toEncoded();
     if (!url.startsWith(scheme))
         return;
-    // The text form keeps characters such as "#", "%" and "?" escaped; the file's name has them
-    // plain.
-    QString path = QUrl::fromPercentEncoding(url.mid(scheme.size()).simplified().toUtf8());
+    QByteArray path = QByteArray::fromPercentEncoding(url.mid(scheme.size()));
     // A host-qualified URL names a network path.
-    if (!path.startsWith(QLatin1Char('/')))
-        path.prepend(QStringLiteral("//"));
+    if (!path.startsWith('/'))
+        path.prepend("//");
     event->acceptProposedAction();
-    newFile(path);
+    newFile(InputFile::fromLocal8Bit(path));
 }

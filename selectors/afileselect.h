@@ -32,6 +32,10 @@ public:
     QString chosenName() const { return m_chosenName; }
     void setChosenName(const QString& name) { m_chosenName = name; }
 
+    // Shows path in the name field, as the file chosen; no signal. An owner that refused the
+    // chosen file shows the file it holds instead.
+    void setShownPath(const QString& path);
+
     // The form's widgets, reached by object name: ui().FileName, ui().dE, ...
     const Ui_AFileSelect& ui() const { return form; }
     QFileDialog* fileDialog() const { return m_dialog; }

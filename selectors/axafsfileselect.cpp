@@ -62,12 +62,20 @@ bool AXafsFileSelect::subtractedMuAt(double e, double* out) const
 
 void AXafsFileSelect::newFile(const QString& path)
 {
+    // "Clear" chooses no file: nothing to read, nothing to say.
+    if (path.isEmpty())
+        return;
+    const bool read = readFile(path);
+    for (const QString& note : std::as_const(readNotes))
+        emit newMessage(note);
+    if (!read) {
+        emit newMessage(readError);
+        setShownPath(filePath);
+        return;
+    }
     if (m_display != nullptr)
         m_display->clearScale();
-    // Only a spectrum read from this file announces an edge: a path that cannot be read leaves
-    // the previous spectrum in place, and its edge is not news.
-    if (readFile(path))
-        emit foundNewEdge(findEdge());
+    emit foundNewEdge(findEdge());
 }
 
 void AXafsFileSelect::setNewDE()

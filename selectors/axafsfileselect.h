@@ -37,9 +37,14 @@ public:
 signals:
     void foundNewEdge(double e);
     void updated();
+    // A line for the user about the last file chosen: why it was refused, or what its reading
+    // changed (readNotes).
+    void newMessage(const QString& text);
 
 private slots:
-    // Hides AFileSelect::newFile on purpose: this one loads, the base's one chooses.
+    // Hides AFileSelect::newFile on purpose: this one loads, the base's one chooses. A refused
+    // file changes nothing: the spectrum stays, the name field shows its file again, and
+    // newMessage() says why.
     void newFile(const QString& path);
     void setNewDE();
     void draw(QStylePainter* p);

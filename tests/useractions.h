@@ -27,6 +27,19 @@ inline void dropFile(QWidget* target, const QString& path)
     QApplication::sendEvent(target, &drop);
 }
 
+// Drops the file named by the local path bytes, which need not be valid UTF-8, as a file
+// manager does: the URL carries every byte escaped.
+inline void dropFileBytes(QWidget* target, const QByteArray& localPath)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromEncoded("file://" + localPath.toPercentEncoding("/"))});
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
 // Replaces the text of edit by typing, and finishes the edit with Return.
 inline void typeInto(QLineEdit* edit, const QString& text)
 {

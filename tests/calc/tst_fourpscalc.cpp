@@ -328,14 +328,11 @@ void TestFourPsCalc::rejections()
         p->LCFCB->setChecked(lcfPoints.contains(QString::number(i)));
     }
     for (int i : digits(maps)) {
+        panel.loadMap(i, plainMap(dir, i, 2, 2));
         if (i == 0 && hugeMap) {
-            QFile f(dir.filePath("huge.dat"));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("# X-NUM 100000\n# Y-NUM 100000\n0 0 0.5\n1 0 0.5\n2 0 0.5\n");
-            f.close();
-            panel.loadMap(0, f.fileName());
-        } else {
-            panel.loadMap(i, plainMap(dir, i, 2, 2));
+            // No file of that size is read with its pixels missing: the size is set directly.
+            panel.point(0)->A2DData::width = 100000;
+            panel.point(0)->A2DData::height = 100000;
         }
         QVERIFY(panel.point(i)->loaded);
     }

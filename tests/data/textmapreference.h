@@ -10,16 +10,16 @@
 
 #include <limits>
 
-// What reading a text map must give, done the slow and plain way: a text stream on a file in
-// text mode, simplified lines split at white space, QString's own conversions. Shared by the
-// reader's tests and its fuzz target.
+// What reading the lines of a text map must give, done the slow and plain way: a text stream on
+// a file in text mode, simplified lines split at white space, QString's own conversions. Shared
+// by the reader's tests and its fuzz target.
 struct TextMapReference
 {
     QStringList headerLines;
     QList<MapPoint> points;
     int width = 0;
     int height = 0;
-    QStringList energies;
+    QStringList energies; // item 3 of every "ENERGY" line; the last one counts
 };
 
 inline MapPoint referencePoint(double x, double y, double it, double i0)
@@ -77,10 +77,14 @@ inline TextMapReference referenceRead(const QString& path)
             }
         } else if (mapped) {
             if (i0Column >= 0 && iColumn >= 0 && qint64(i0Column) + 2 < n &&
-                qint64(iColumn) + 2 < n)
-                r.points.append(referencePoint(items.at(0).toDouble(), items.at(1).toDouble(),
-                                               items.at(iColumn + 2).toDouble(),
-                                               items.at(i0Column + 2).toDouble()));
+                qint64(iColumn) + 2 < n) {
+                // A pixel without incident beam has no absorbance.
+                const double i0 = items.at(i0Column + 2).toDouble();
+                const double it = i0 != 0 ? items.at(iColumn + 2).toDouble()
+                                          : std::numeric_limits<double>::quiet_NaN();
+                r.points.append(
+                    referencePoint(items.at(0).toDouble(), items.at(1).toDouble(), it, i0));
+            }
         } else if (n >= 3) {
             r.points.append(referencePoint(items.at(0).toDouble(), items.at(1).toDouble(),
                                            items.at(2).toDouble(),

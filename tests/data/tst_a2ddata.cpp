@@ -1,5 +1,6 @@
 #include "data/a2ddata.h"
 #include "data/tddata0.h"
+#include "data/xrayenergy.h"
 #include "tests/data/textmapreference.h"
 
 #include <QRandomGenerator>
@@ -9,8 +10,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 QString fixture(const char* name)
 {
@@ -63,17 +67,23 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// Reads path with readTextMap, discarding the "size" diagnostic, and collects the energies.
-bool readQuietly(A2DData& data, const QString& path, QStringList* energies = nullptr)
+// Reads the lines of path with readTextMapLines, discarding any diagnostic.
+bool readQuietly(A2DData& data, const QString& path)
 {
     const QtMessageHandler previous =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    const bool opened = data.readTextMap(path, [energies](const QString& e) {
-        if (energies)
-            energies->append(e);
-    });
+    const bool opened = data.readTextMapLines(path);
     qInstallMessageHandler(previous);
     return opened;
+}
+
+// The energy the reader must take from the header lines the plain reading found.
+double expectedEnergy(const TextMapReference& r)
+{
+    double e = NaN;
+    if (!r.energies.isEmpty())
+        XrayEnergy::fromText(r.energies.last(), e);
+    return e;
 }
 
 // A random line of the pieces a map file, a damaged one included, is made of.
@@ -264,7 +274,8 @@ void TestA2DData::muT_data()
     QTest::addColumn<double>("mut");
     QTest::newRow("ln(i0 / it)") << 0.5 << 2.0 << std::log(4.0);
     QTest::newRow("transmittance") << 0.25 << 1.0 << std::log(4.0);
-    QTest::newRow("it = 0") << 0.0 << 3.0 << 1.0;
+    // Nothing transmitted is no measurement.
+    QTest::newRow("it = 0") << 0.0 << 3.0 << NaN;
     QTest::newRow("i0 = 0") << 0.75 << 0.0 << 0.75;
 }
 
@@ -300,15 +311,15 @@ void TestA2DData::extraAt()
 void TestA2DData::plainMap()
 {
     A2DData d;
-    QStringList energies;
     QTest::ignoreMessage(QtDebugMsg, "size 3 2");
-    QVERIFY(d.readTextMap(fixture("map_plain_3x2.dat"),
-                          [&energies](const QString& e) { energies.append(e); }));
+    QVERIFY(d.readTextMap(fixture("map_plain_3x2.dat")));
     QCOMPARE(d.width, 3);
     QCOMPARE(d.height, 2);
     QVERIFY(d.hasMap());
     QCOMPARE(d.headerLines, (QStringList{"# X-NUM 3", "# Y-NUM 2"}));
-    QVERIFY(energies.isEmpty());
+    QVERIFY(std::isnan(d.headerEnergy));
+    QVERIFY(d.readError.isEmpty());
+    QVERIFY(d.readNotes.isEmpty());
     const double it[] = {0.5, 0.25, 1, 2, 0.125, 4};
     const QList<MapPoint> expected = {mapPoint(0, 0, it[0], 1), mapPoint(1, 0, it[1], 1),
                                       mapPoint(2, 0, it[2], 1), mapPoint(0, 1, it[3], 1),
@@ -323,13 +334,11 @@ void TestA2DData::plainMap()
 void TestA2DData::axisAndEnergyLines()
 {
     A2DData d;
-    QStringList energies;
-    QTest::ignoreMessage(QtDebugMsg, "size 100 50");
-    QVERIFY(d.readTextMap(fixture("map_axis.dat"),
-                          [&energies](const QString& e) { energies.append(e); }));
+    QVERIFY(d.readTextMapLines(fixture("map_axis.dat")));
     QCOMPARE(d.width, 100);
     QCOMPARE(d.height, 50);
-    QCOMPARE(energies, (QStringList{"8340.5", "8341.25"}));
+    // The last line of four items or more counts.
+    QCOMPARE(d.headerEnergy, 8341.25);
     QCOMPARE(d.headerLines.size(), 10);
     QCOMPARE(d.headerLines.first(), QStringLiteral("# 1306 marker: read like a file without one"));
     QCOMPARE(d.headerLines.last(), QStringLiteral("# comment line kept as a header line"));
@@ -337,8 +346,16 @@ void TestA2DData::axisAndEnergyLines()
                                       mapPoint(2, 0, 0, 2), mapPoint(3, 0, 0.5, 0)};
     QCOMPARE(comparePoints(d.points, expected), QString());
     QCOMPARE(d.muT(0), std::log(2.0));
-    QCOMPARE(d.muT(2), 1.0);
+    QVERIFY(std::isnan(d.muT(2)));
     QCOMPARE(d.muT(3), 0.5);
+
+    // Four pixel lines are no map of 100 x 50.
+    QTest::ignoreMessage(QtDebugMsg, "size 100 50");
+    QVERIFY(!d.readTextMap(fixture("map_axis.dat")));
+    QCOMPARE(d.readError, fixture("map_axis.dat") +
+                              ": 4 pixel lines for the 100 x 50 pixels its header declares");
+    QVERIFY(d.points.isEmpty());
+    QVERIFY(std::isnan(d.headerEnergy));
 }
 
 void TestA2DData::lowerCaseKeys()
@@ -361,17 +378,19 @@ void TestA2DData::columnMapped()
     QCOMPARE(d.width, 2);
     QCOMPARE(d.height, 2);
     QCOMPARE(d.headerLines.size(), 5);
+    // An I0 of 0 counted no incident beam: that pixel has no absorbance, not its raw count.
     const QList<MapPoint> expected = {mapPoint(0, 0, 50, 100), mapPoint(1, 0, 0, 200),
-                                      mapPoint(0, 1, 0.75, 0), mapPoint(1, 1, 30, 300)};
+                                      mapPoint(0, 1, NaN, 0), mapPoint(1, 1, 30, 300)};
     QCOMPARE(comparePoints(d.points, expected), QString());
     QCOMPARE(d.muT(0), std::log(2.0));
-    QCOMPARE(d.muT(1), 1.0);
-    QCOMPARE(d.muT(2), 0.75);
+    QVERIFY(std::isnan(d.muT(1)));
+    QVERIFY(std::isnan(d.muT(2)));
 
-    // A negative column takes no line.
+    // A negative column takes no line: no map.
     writeFile(path, "# 2003901\n# I0 :-1\n# I :2\n0 0 5 100 50\n");
     QTest::ignoreMessage(QtDebugMsg, "size 0 0");
-    QVERIFY(d.readTextMap(path));
+    QVERIFY(!d.readTextMap(path));
+    QCOMPARE(d.readError, path + ": not a text map or 2dData file");
     QVERIFY(d.points.isEmpty());
     QVERIFY(!d.hasMap());
 }
@@ -386,8 +405,8 @@ void TestA2DData::markerOnlyOnFirstLine()
 
     // The marker test is made on the line as read: a leading blank hides it.
     writeFile(path, " # 2003901\n# I0 :1\n# I :2\n0 0 5 100 50\n");
-    QTest::ignoreMessage(QtDebugMsg, "size 0 0");
-    QVERIFY(d.readTextMap(path));
+    QVERIFY(d.readTextMapLines(path));
+    QVERIFY(!d.columnMapped);
     QCOMPARE(comparePoints(d.points, {mapPoint(0, 0, 5, 100)}), QString());
 }
 
@@ -396,8 +415,9 @@ void TestA2DData::noSize()
     writeFile(path, "0 0 1\n1 0 2\n");
     A2DData d;
     QTest::ignoreMessage(QtDebugMsg, "size 0 0");
-    QVERIFY(d.readTextMap(path));
-    QCOMPARE(d.points.size(), 2);
+    QVERIFY(!d.readTextMap(path));
+    QCOMPARE(d.readError, path + ": no X-NUM/Y-NUM");
+    QVERIFY(d.points.isEmpty());
     QVERIFY(!d.hasMap());
 }
 
@@ -406,10 +426,8 @@ void TestA2DData::unopenableTextMap()
     A2DData d;
     QTest::ignoreMessage(QtDebugMsg, "size 3 2");
     QVERIFY(d.readTextMap(fixture("map_plain_3x2.dat")));
-    bool called = false;
-    QVERIFY(
-        !d.readTextMap(dir.filePath("missing.dat"), [&called](const QString&) { called = true; }));
-    QVERIFY(!called);
+    QVERIFY(!d.readTextMap(dir.filePath("missing.dat")));
+    QCOMPARE(d.readError, dir.filePath("missing.dat") + ": no such file");
     QCOMPARE(d.points.size(), 6);
     QCOMPARE(d.width, 3);
     QCOMPARE(d.headerLines.size(), 2);
@@ -433,10 +451,11 @@ void TestA2DData::twoDDataReplacesTextMap()
     QCOMPARE(d.width, 3);
     QCOMPARE(d.height, 2);
     QVERIFY(d.headerLines.isEmpty());
+    // A pixel the file marks invalid holds no value.
     QList<MapPoint> expected;
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 3; ++c)
-            expected.append(mapPoint(c, r, 0.5 * (c + 3 * r) - 1, 0));
+            expected.append(mapPoint(c, r, c + 3 * r == 2 ? NaN : 0.5 * (c + 3 * r) - 1, 0));
     }
     QCOMPARE(comparePoints(d.points, expected), QString());
     QCOMPARE(d.muT(4), 1.0);
@@ -450,6 +469,7 @@ void TestA2DData::rejected2dDataLeavesEmptySet()
     const QString file = fixture("map_plain_3x2.dat");
     QTest::ignoreMessage(QtDebugMsg, qPrintable(file + " is not a TDData0 file."));
     QVERIFY(!d.read2dData(file));
+    QCOMPARE(d.readError, file + ": not a 2dData file");
     QVERIFY(d.points.isEmpty());
     QVERIFY(d.headerLines.isEmpty());
     QCOMPARE(d.width, 0);
@@ -476,13 +496,12 @@ void TestA2DData::sameAsPlainConversions()
         writeFile(path, text);
         const TextMapReference expected = referenceRead(path);
         A2DData d;
-        QStringList energies;
-        QVERIFY(readQuietly(d, path, &energies));
+        QVERIFY(readQuietly(d, path));
         const QString context = QStringLiteral("round %1: %2")
                                     .arg(round)
                                     .arg(QString::fromLatin1(text.toPercentEncoding(" #")));
         QVERIFY2(d.headerLines == expected.headerLines, qPrintable(context));
-        QVERIFY2(energies == expected.energies, qPrintable(context));
+        QVERIFY2(sameBits(d.headerEnergy, expectedEnergy(expected)), qPrintable(context));
         QVERIFY2(d.width == expected.width && d.height == expected.height, qPrintable(context));
         const QString points = comparePoints(d.points, expected.points);
         QVERIFY2(points.isEmpty(), qPrintable(points + ", " + context));
@@ -499,11 +518,10 @@ void TestA2DData::sameAsPlainConversionsLarge()
     writeFile(path, text);
     const TextMapReference expected = referenceRead(path);
     A2DData d;
-    QStringList energies;
-    QVERIFY(readQuietly(d, path, &energies));
+    QVERIFY(readQuietly(d, path));
     QVERIFY(d.points.size() > 50000);
     QCOMPARE(d.headerLines, expected.headerLines);
-    QCOMPARE(energies, expected.energies);
+    QVERIFY(sameBits(d.headerEnergy, expectedEnergy(expected)));
     QCOMPARE(d.width, expected.width);
     QCOMPARE(d.height, expected.height);
     QCOMPARE(comparePoints(d.points, expected.points), QString());
@@ -517,11 +535,11 @@ void TestA2DData::utf16FileReadByTextStream()
         QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
         writeFile(path, encode(text));
         A2DData d;
-        QStringList energies;
-        QVERIFY(readQuietly(d, path, &energies));
+        QTest::ignoreMessage(QtDebugMsg, "size 2 1");
+        QVERIFY(d.readTextMap(path));
         QCOMPARE(d.width, 2);
         QCOMPARE(d.height, 1);
-        QCOMPARE(energies, QStringList{"8340.5"});
+        QCOMPARE(d.headerEnergy, 8340.5);
         QCOMPARE(comparePoints(d.points, {mapPoint(0, 0, 0.5, 1), mapPoint(1, 0, 2, 4)}),
                  QString());
     }

@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -96,6 +97,9 @@ private slots:
     void textMap_data();
     void textMap();
     void textMapFixture();
+    void nameThatIsNotUtf8();
+    void refusedMapsSayWhy_data();
+    void refusedMapsSayWhy();
     void twoDDataThroughDialog();
     void rejected2dData_data();
     void rejected2dData();
@@ -248,31 +252,43 @@ void TestAEPoint::textMap_data()
     QTest::addColumn<int>("points");
     QTest::addColumn<QString>("energy"); // the field afterwards
     QTest::addColumn<QStringList>("log");
+    // What the message box would show, "%1" standing for the file.
+    QTest::addColumn<QStringList>("messages");
 
     QTest::newRow("plain 3 x 2") << QByteArray("# X-NUM 3\n# Y-NUM 2\n0 0 1\n1 0 2\n2 0 3\n"
                                                "0 1 4\n1 1 5\n2 1 6\n")
-                                 << true << 3 << 2 << 6 << "" << QStringList{"newData()"};
+                                 << true << 3 << 2 << 6 << "" << QStringList{"newData()"}
+                                 << QStringList();
     QTest::newRow("energy header")
         << QByteArray("# ENERGY = 8340.5\n# X-NUM 2\n# Y-NUM 1\n0 0 1 2\n1 0 1 2\n") << true << 2
-        << 1 << 2 << "8340.5" << QStringList{"newEnergy(8340.5)", "newData()"};
+        << 1 << 2 << "8340.5" << QStringList{"newEnergy(8340.5)", "newData()"} << QStringList();
+    // Announced once, when the map is taken.
     QTest::newRow("later energy line wins")
         << QByteArray("# ENERGY = 8340.5\n# energy : 8341.25 keV\n# ENERGY 9000\n# X-NUM 1\n"
                       "# Y-NUM 1\n0 0 1\n")
-        << true << 1 << 1 << 1 << "8341.25"
-        << QStringList{"newEnergy(8340.5)", "newEnergy(8341.25)", "newData()"};
+        << true << 1 << 1 << 1 << "8341.25" << QStringList{"newEnergy(8341.25)", "newData()"}
+        << QStringList();
+    QTest::newRow("energy in keV")
+        << QByteArray("# ENERGY = 7.118\n# X-NUM 1\n# Y-NUM 1\n0 0 1\n") << true << 1 << 1 << 1
+        << "7118" << QStringList{"newEnergy(7118)", "newData()"}
+        << QStringList{"energies of %1 read as keV"};
+    // The map is good; the energy is left to the user.
     QTest::newRow("energy that is not a number")
-        << QByteArray("# ENERGY = high\n# X-NUM 1\n# Y-NUM 1\n0 0 1\n") << true << 1 << 1 << 1
-        << "high" << QStringList{"newEnergy(0)", "newData()"};
+        << QByteArray("# ENERGY = high\n# X-NUM 1\n# Y-NUM 1\n0 0 1\n") << true << 1 << 1 << 1 << ""
+        << QStringList{"newData()"}
+        << QStringList{"%1: ENERGY high is no X-ray energy and is not used"};
     QTest::newRow("column-mapped")
         << QByteArray("# 2003901\n# I0 :1\n# I :2\n0 0 5 100 50\n1 0 5 200 20\n0 1 5 300 30\n"
                       "1 1 5 400 40\n")
-        << true << 2 << 2 << 4 << "" << QStringList{"newData()"};
-    QTest::newRow("no size: read, not loaded")
-        << QByteArray("# ENERGY = 8000\n0 0 1\n1 0 2\n") << false << 0 << 0 << 2 << "8000"
-        << QStringList{"newEnergy(8000)"};
+        << true << 2 << 2 << 4 << "" << QStringList{"newData()"} << QStringList();
+    // A refused map sets no energy either.
+    QTest::newRow("no size") << QByteArray("# ENERGY = 8000\n0 0 1\n1 0 2\n") << false << 0 << 0
+                             << 0 << "" << QStringList{} << QStringList{"%1: no X-NUM/Y-NUM"};
     QTest::newRow("size without points")
-        << QByteArray("# X-NUM 2\n# Y-NUM 2\n") << false << 2 << 2 << 0 << "" << QStringList{};
-    QTest::newRow("empty file") << QByteArray() << false << 0 << 0 << 0 << "" << QStringList{};
+        << QByteArray("# X-NUM 2\n# Y-NUM 2\n") << false << 0 << 0 << 0 << "" << QStringList{}
+        << QStringList{"%1: 0 pixel lines for the 2 x 2 pixels its header declares"};
+    QTest::newRow("empty file") << QByteArray() << false << 0 << 0 << 0 << "" << QStringList{}
+                                << QStringList{"%1: not a text map or 2dData file"};
 }
 
 void TestAEPoint::textMap()
@@ -284,6 +300,7 @@ void TestAEPoint::textMap()
     QFETCH(int, points);
     QFETCH(QString, energy);
     QFETCH(QStringList, log);
+    QFETCH(QStringList, messages);
 
     QVERIFY(tmp.isValid());
     const QString path = writeText(QDir(tmp.path()).filePath(QStringLiteral("map.dat")), content);
@@ -292,9 +309,12 @@ void TestAEPoint::textMap()
     AEPoint p;
     p.loaded = true; // as after an earlier map: every load decides afresh
     Recorder rec(&p);
-    QTest::ignoreMessage(QtDebugMsg,
-                         qPrintable(QStringLiteral("size %1 %2").arg(width).arg(height)));
+    QStringList said;
+    connect(&p, &AEPoint::newMessage, &p, [&said](const QString& m) { said.append(m); });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     dropFile(p, path);
+    qInstallMessageHandler(previous);
     QCOMPARE(p.loaded, loaded);
     QCOMPARE(p.A2DData::width, width);
     QCOMPARE(p.A2DData::height, height);
@@ -303,7 +323,12 @@ void TestAEPoint::textMap()
     QCOMPARE(p.Energy->cursorPosition(), 0);
     QCOMPARE(rec.log.first(), QStringLiteral("newDir(%1)").arg(QFileInfo(path).canonicalPath()));
     QCOMPARE(rec.withoutDirs(), log);
-    QCOMPARE(p.FileSelect->ui().FileName->text(), path);
+    QStringList expected;
+    for (const QString& m : std::as_const(messages))
+        expected.append(QString(m).arg(path));
+    QCOMPARE(said, expected);
+    // The row shows the file it holds, or none.
+    QCOMPARE(p.FileSelect->ui().FileName->text(), loaded ? path : QString());
 }
 
 void TestAEPoint::textMapFixture()
@@ -322,6 +347,74 @@ void TestAEPoint::textMapFixture()
     QCOMPARE(px.it, 0.125);
     QCOMPARE(px.i0, 1.0);
     QCOMPARE(p.muT(4), std::log(1 / 0.125));
+}
+
+// Dropped from a file manager, a Latin-1 name is opened by its bytes.
+void TestAEPoint::nameThatIsNotUtf8()
+{
+    QVERIFY(tmp.isValid());
+    const QByteArray bytes = QFile::encodeName(tmp.path()) + "/lat\xe9in.dat";
+    FILE* f = std::fopen(bytes.constData(), "w");
+    QVERIFY(f);
+    std::fputs("# X-NUM 2\n# Y-NUM 1\n0 0 0.5\n1 0 0.25\n", f);
+    std::fclose(f);
+
+    AEPoint p;
+    QSignalSpy messages(&p, &AEPoint::newMessage);
+    QTest::ignoreMessage(QtDebugMsg, "size 2 1");
+    UserActions::dropFileBytes(p.FileSelect, bytes);
+    QVERIFY(p.loaded);
+    QCOMPARE(p.points.size(), 2);
+    QCOMPARE(messages.size(), 0);
+    QCOMPARE(p.FileSelect->ui().FileName->text(), tmp.path() + QStringLiteral("/lat\ufffdin.dat"));
+}
+
+void TestAEPoint::refusedMapsSayWhy_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message"); // "%1" standing for the file
+
+    QTest::newRow("TIFF image") << QByteArray("II*\0\x08\0\0\0\x0e\0", 10)
+                                << "%1: not a text map or 2dData file";
+    QTest::newRow("spectrum") << QByteArray("8000 0.1\n8010 0.2\n")
+                              << "%1: not a text map or 2dData file";
+    QTest::newRow("no size") << QByteArray("0 0 1\n") << "%1: no X-NUM/Y-NUM";
+    QTest::newRow("ends early") << QByteArray("# X-NUM 64\n# Y-NUM 64\n0 0 1\n")
+                                << "%1: 1 pixel lines for the 64 x 64 pixels its header declares";
+    QTest::newRow("2dData cut short")
+        << QByteArray("2dData-V0.0 HeaderSize: 256\nWIDTH: 4096\nHEIGHT: 4096\n")
+               .leftJustified(256, '\0')
+        << "%1: 2dData file of 256 bytes; its 4096 x 4096 map needs 150995200 bytes";
+}
+
+// A map that was loaded, then a file that is none: the row is left without a map and says why;
+// its field shows no file.
+void TestAEPoint::refusedMapsSayWhy()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QVERIFY(tmp.isValid());
+    const QString bad = writeText(QDir(tmp.path()).filePath(QStringLiteral("bad.dat")), content);
+
+    AEPoint p;
+    QTest::ignoreMessage(QtDebugMsg, "size 3 2");
+    dropFile(p, fixture(QStringLiteral("map_plain_3x2.dat")));
+    QVERIFY(p.loaded);
+    p.Energy->setText(QStringLiteral("8333"));
+
+    Recorder rec(&p);
+    QSignalSpy messages(&p, &AEPoint::newMessage);
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    dropFile(p, bad);
+    qInstallMessageHandler(previous);
+    QVERIFY(!p.loaded);
+    QVERIFY(!p.hasMap());
+    QVERIFY(rec.withoutDirs().isEmpty());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(), QString(message).arg(bad));
+    QVERIFY(p.FileSelect->ui().FileName->text().isEmpty());
+    QCOMPARE(p.Energy->text(), QStringLiteral("8333"));
 }
 
 void TestAEPoint::twoDDataThroughDialog()
@@ -417,21 +510,23 @@ void TestAEPoint::unopenableKeepsData()
     QVERIFY(p.loaded);
 
     Recorder rec(&p);
+    QSignalSpy messages(&p, &AEPoint::newMessage);
     const QString missing = QDir(tmp.path()).filePath(QStringLiteral("none.dat"));
-    // The probe for a 2dData file is the only diagnostic.
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("can't open ") + missing));
     dropFile(p, missing);
     QVERIFY(!p.loaded);
     QCOMPARE(p.points.size(), 6);
     QCOMPARE(p.A2DData::width, 3);
     QVERIFY(rec.withoutDirs().isEmpty());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(), missing + ": no such file");
+    QVERIFY(p.FileSelect->ui().FileName->text().isEmpty());
 
-    // "Clear" chooses the empty path: the row is no longer loaded, its data stay.
+    // "Clear" chooses the empty path: the row is no longer loaded, its data stay; nothing to say.
     p.loaded = true;
-    QTest::ignoreMessage(QtDebugMsg, "can't open ");
     QTest::mouseClick(p.FileSelect->ui().ClearB, Qt::LeftButton);
     QVERIFY(!p.loaded);
     QCOMPARE(p.points.size(), 6);
+    QCOMPARE(messages.size(), 1);
 }
 
 void TestAEPoint::notARegularFile_data()

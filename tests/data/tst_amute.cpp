@@ -92,7 +92,7 @@ private slots:
     void plainTable();
     void unreadablePath();
     void unopenableFileDiagnostics();
-    void failedReadKeepsPathAndResetsRanges();
+    void failedReadChangesNothing();
     void fitsKnownCoefficients();
     void pointsAtTheLimitsTakeNoPart();
     void shiftMovesFitSetsAndEdge();
@@ -143,8 +143,8 @@ void TestAMutE::recognisesFormat()
     QCOMPARE(s.filePath, file);
     QCOMPARE(s.fileName, QFileInfo(file).fileName());
     if (!is9809) {
-        // A plain table keeps its first column as the energy.
-        QCOMPARE(s.points.first().energy, file.endsWith("9890.dat") ? 9890.0 : 8000.0);
+        // A plain table keeps its first column as the energy (sorted: the 1000 eV row first).
+        QCOMPARE(s.points.first().energy, file.endsWith("9890.dat") ? 9890.0 : 1000.0);
     }
 }
 
@@ -155,24 +155,24 @@ void TestAMutE::transmission()
     AMutE s;
     QVERIFY(s.readFile(fixture("9809_trans.dat")));
     QVERIFY(s.valid);
-    QCOMPARE(s.points.size(), 4);
+    QCOMPARE(s.points.size(), 5);
 
-    const double angle[] = {9.4442, 9.4396, 9.4348, 9.4302};
+    const double angle[] = {9.4442, 9.4396, 9.4348, 9.4302, 9.4254};
     const double energy[] = {12049.004589149094, 12054.822915058796, 12605.777993110652,
-                             12611.871357383103};
+                             12611.871357383103, 12618.23602101974};
     const double mu[] = {std::log(252916.0 / 592687.0), std::log(100.0 / 50.0),
-                         std::log(300.0 / 100.0), std::log(200.0 / 400.0)};
-    for (int i = 0; i < 4; ++i) {
+                         std::log(300.0 / 100.0), std::log(200.0 / 400.0), std::log(400.0 / 100.0)};
+    for (int i = 0; i < 5; ++i) {
         QCOMPARE(s.points.at(i).angle, angle[i]);
         QVERIFY2(close(s.points.at(i).energy, energy[i], 1e-9), qPrintable(QString::number(i)));
         QCOMPARE(s.points.at(i).mu, mu[i]);
     }
-    QCOMPARE(s.angleMin, 9.4302);
+    QCOMPARE(s.angleMin, 9.4254);
     QCOMPARE(s.angleMax, 9.4442);
     QCOMPARE(s.energyMin, s.points.at(0).energy);
-    QCOMPARE(s.energyMax, s.points.at(3).energy);
+    QCOMPARE(s.energyMax, s.points.at(4).energy);
     QCOMPARE(s.muMin, mu[0]);
-    QCOMPARE(s.muMax, mu[2]);
+    QCOMPARE(s.muMax, mu[4]);
 }
 
 // Modes 1, 3, 3: the sum of channel / I0; the row without its second mode-3 channel is skipped.
@@ -180,11 +180,13 @@ void TestAMutE::fluorescence()
 {
     AMutE s;
     QVERIFY(s.readFile(fixture("9809_fluo.dat")));
-    QCOMPARE(s.points.size(), 2);
+    QCOMPARE(s.points.size(), 5);
     QVERIFY(close(s.points.at(0).energy, 6606.169784508875, 1e-9));
     QVERIFY(close(s.points.at(1).energy, 6612.572477892668, 1e-9));
+    QVERIFY(close(s.points.at(2).energy, 6625.564948504232, 1e-9));
     QCOMPARE(s.points.at(0).mu, 10.0 / 1000 + 30.0 / 1000);
     QCOMPARE(s.points.at(1).mu, 40.0 / 2000 + 20.0 / 2000);
+    QCOMPARE(s.points.at(4).mu, 40.0 / 1000 + 40.0 / 1000);
 }
 
 // The I0 column is item 5 here: a 5-item row lacks it and is skipped.
@@ -192,9 +194,11 @@ void TestAMutE::shortRowsAreSkipped()
 {
     AMutE s;
     QVERIFY(s.readFile(fixture("9809_short.dat")));
-    QCOMPARE(s.points.size(), 1);
+    QCOMPARE(s.points.size(), 5);
     QCOMPARE(s.points.at(0).mu, std::log(100.0 / 50.0));
     QVERIFY(close(s.points.at(0).energy, 6612.526925309009, 1e-9));
+    QCOMPARE(s.points.at(4).mu, std::log(100.0 / 5.0));
+    QVERIFY(close(s.points.at(4).energy, 6638.602493186273, 1e-9));
 }
 
 void TestAMutE::noI0ChannelIsRejected()
@@ -204,42 +208,48 @@ void TestAMutE::noI0ChannelIsRejected()
     QTest::ignoreMessage(
         QtDebugMsg, qPrintable(QStringLiteral("No I0 channel (mode 1) in a XAFS file ") + file));
     QVERIFY(!s.readFile(file));
+    QCOMPARE(s.readError, file + ": no I0 channel (mode 1) in its Mode line");
     QVERIFY(!s.valid);
     QVERIFY(s.points.isEmpty());
-    QCOMPARE(s.energyMin, 1e300);
-    QCOMPARE(s.energyMax, -1e300);
+    QVERIFY(s.filePath.isEmpty());
 }
 
 void TestAMutE::noOffsetLine()
 {
     AMutE s;
     QVERIFY(!s.readFile(fixture("9809_nooffset.dat")));
+    QCOMPARE(s.readError,
+             fixture("9809_nooffset.dat") + ": no Offset line before the data of a 9809 file");
     QVERIFY(!s.valid);
     QVERIFY(s.points.isEmpty());
 }
 
-// The third column is ignored, "#" and blank lines and one-item lines skipped, a text that is no
-// number reads 0, and an energy below the 2d limit keeps its point with a NaN angle.
+// The third column is ignored, "#" and blank lines, one-item lines and lines whose numbers are no
+// numbers skipped, the points sorted by energy, and an energy below the 2d limit keeps its point
+// with a NaN angle.
 void TestAMutE::plainTable()
 {
     AMutE s;
     QVERIFY(s.readFile(fixture("columns.dat")));
-    QCOMPARE(s.points.size(), 5);
-    const double energy[] = {8000, 8010, 8020, 1000, 8030};
-    const double mu[] = {0.1, 0.2, 0.3, 0.5, 0.0};
-    for (int i = 0; i < 5; ++i) {
+    QCOMPARE(s.points.size(), 6);
+    const double energy[] = {1000, 8000, 8010, 8020, 8040, 8050};
+    const double mu[] = {0.5, 0.1, 0.2, 0.3, 0.4, 0.45};
+    for (int i = 0; i < 6; ++i) {
         QCOMPARE(s.points.at(i).energy, energy[i]);
         QCOMPARE(s.points.at(i).mu, mu[i]);
     }
-    QVERIFY(close(s.points.at(0).angle, 14.308076992282663, 1e-12));
-    QVERIFY(close(s.points.at(1).angle, 14.289834145739142, 1e-12));
-    QVERIFY(std::isnan(s.points.at(3).angle));
+    QVERIFY(close(s.points.at(1).angle, 14.308076992282663, 1e-12));
+    QVERIFY(close(s.points.at(2).angle, 14.289834145739142, 1e-12));
+    QVERIFY(std::isnan(s.points.at(0).angle));
     // NaN never narrows a range.
-    QVERIFY(close(s.angleMin, 14.253489171104526, 1e-12));
     QVERIFY(close(s.angleMax, 14.308076992282663, 1e-12));
+    QVERIFY(s.angleMin < 14.253489171104526);
     QCOMPARE(s.energyMin, 1000.0);
-    QCOMPARE(s.muMin, 0.0);
+    QCOMPARE(s.energyMax, 8050.0);
+    QCOMPARE(s.muMin, 0.1);
     QCOMPARE(s.muMax, 0.5);
+    QVERIFY(s.readError.isEmpty());
+    QVERIFY(s.readNotes.isEmpty());
 }
 
 void TestAMutE::unreadablePath()
@@ -273,7 +283,8 @@ void TestAMutE::unopenableFileDiagnostics()
     QVERIFY(!s.read9809(missing));
 }
 
-void TestAMutE::failedReadKeepsPathAndResetsRanges()
+// A file that opens but holds no spectrum changes nothing but the reason given.
+void TestAMutE::failedReadChangesNothing()
 {
     QTemporaryDir dir;
     const QString empty = dir.filePath("empty.dat");
@@ -284,15 +295,17 @@ void TestAMutE::failedReadKeepsPathAndResetsRanges()
 
     AMutE s;
     QVERIFY(s.readFile(fixture("columns.dat")));
+    const AMutE before = s;
     QVERIFY(!s.readFile(empty));
-    QVERIFY(!s.valid);
-    QVERIFY(s.points.isEmpty());
-    QCOMPARE(s.filePath, empty);
-    QCOMPARE(s.fileName, QStringLiteral("empty.dat"));
-    for (double m : {s.angleMin, s.energyMin, s.muMin})
-        QCOMPARE(m, 1e300);
-    for (double m : {s.angleMax, s.energyMax, s.muMax})
-        QCOMPARE(m, -1e300);
+    QCOMPARE(s.readError, empty + ": not a spectrum: 0 points with a finite energy and "
+                                  "absorbance, at least 5 needed");
+    QVERIFY(s.valid);
+    QCOMPARE(s.points.size(), before.points.size());
+    QCOMPARE(s.filePath, fixture("columns.dat"));
+    QCOMPARE(s.fileName, QStringLiteral("columns.dat"));
+    QCOMPARE(s.energyMin, before.energyMin);
+    QCOMPARE(s.muMax, before.muMax);
+    QCOMPARE(s.preA, before.preA);
 }
 
 void TestAMutE::fitsKnownCoefficients()
@@ -410,8 +423,11 @@ void TestAMutE::findEdge_data()
     QTest::newRow("one point") << QList<double>{8000} << QList<double>{1} << 5.0 << 7995.0;
     QTest::newRow("steepest rise")
         << QList<double>{10, 20, 30, 40} << QList<double>{0, 0.1, 1.0, 1.2} << 0.0 << 25.0;
-    QTest::newRow("difference, not slope")
-        << QList<double>{10, 11, 100, 101} << QList<double>{0, 0.5, 1.1, 1.2} << 0.0 << 55.5;
+    // A steep rise over 1 eV beats a larger one over 89 eV.
+    QTest::newRow("slope, not difference")
+        << QList<double>{10, 11, 100, 101} << QList<double>{0, 0.5, 1.1, 1.2} << 0.0 << 10.5;
+    QTest::newRow("equal energies have no slope")
+        << QList<double>{10, 20, 20, 30} << QList<double>{0, 0.1, 5, 5.2} << 0.0 << 25.0;
     QTest::newRow("equal rises: first")
         << QList<double>{10, 20, 30, 40} << QList<double>{0, 1, 1, 2} << 0.0 << 15.0;
     QTest::newRow("falling but above -1")

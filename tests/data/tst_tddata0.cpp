@@ -299,20 +299,18 @@ void TestTDData0::headerSizeNotANumber()
 void TestTDData0::shortFile_data()
 {
     QTest::addColumn<int>("length");
-    QTest::addColumn<int>("valuesRead");
-    QTest::addColumn<int>("flagsRead");
-    QTest::newRow("header only") << 512 << 0 << 0;
-    QTest::newRow("header cut") << 300 << 0 << 0;
-    QTest::newRow("two values and a half") << 512 + 20 << 2 << 0;
-    QTest::newRow("values, three flags") << 512 + 48 + 3 << 6 << 3;
+    QTest::newRow("header only") << 512;
+    QTest::newRow("header cut") << 300;
+    QTest::newRow("two values and a half") << 512 + 20;
+    QTest::newRow("values, three flags") << 512 + 48 + 3;
+    QTest::newRow("one flag missing") << 512 + 48 + 5;
 }
 
-// The missing values stay 0, the missing flags false, in a freshly created map.
+// A file cut anywhere in its blocks is refused: the pixels it lacks would pass for data. The map
+// read into keeps what it held.
 void TestTDData0::shortFile()
 {
     QFETCH(int, length);
-    QFETCH(int, valuesRead);
-    QFETCH(int, flagsRead);
     TDData0 map(3, 2);
     fillSample(map);
     map.validFlags.fill(true);
@@ -320,14 +318,22 @@ void TestTDData0::shortFile()
     QVERIFY(map.save(path));
     write(path, contents(path).left(length));
 
-    TDData0 back;
+    TDData0 back(1, 1);
+    back.setValue(0, 42.0);
+    QVERIFY(!back.read(path));
+    QCOMPARE(back.readError,
+             QStringLiteral("%1: 2dData file of %2 bytes; its 3 x 2 map needs 566 bytes")
+                 .arg(path)
+                 .arg(length));
+    QCOMPARE(back.width, 1);
+    QCOMPARE(back.values, QList<double>{42.0});
+
+    // Complete, it reads.
+    expectSave(headerText(512, 3, 2, "abc", "0", "1.5"));
+    QVERIFY(map.save(path));
     QVERIFY(back.read(path));
-    QCOMPARE(back.width, 3);
-    QCOMPARE(back.height, 2);
-    for (int i = 0; i < 6; ++i) {
-        QCOMPARE(back.values.at(i), i < valuesRead ? map.values.at(i) : 0.0);
-        QCOMPARE(back.validFlags.at(i), i < flagsRead);
-    }
+    QVERIFY(back.readError.isEmpty());
+    QCOMPARE(back.values, map.values);
 }
 
 void TestTDData0::refusedSizes_data()

@@ -60,14 +60,11 @@ double edgeEnergy(const QString& reference)
     return s ? s->findEdge() : qQNaN();
 }
 
-std::unique_ptr<A2DData> textMap(const QString& name, QString* energy = nullptr)
+std::unique_ptr<A2DData> textMap(const QString& name)
 {
     auto map = std::make_unique<A2DData>();
     QTest::ignoreMessage(QtDebugMsg, "size 64 64");
-    const bool read = map->readTextMap(dataFile(name), [energy](const QString& text) {
-        if (energy != nullptr)
-            *energy = text;
-    });
+    const bool read = map->readTextMap(dataFile(name));
     return read ? std::move(map) : nullptr;
 }
 
@@ -281,16 +278,15 @@ void TestExamples::textMapsRead()
     QFETCH(int, point);
     QFETCH(QString, energy);
     QFETCH(bool, columnMapped);
-    QString found;
     const std::unique_ptr<A2DData> map =
-        textMap(QLatin1String(MapNames[point]) + QStringLiteral(".dat"), &found);
+        textMap(QLatin1String(MapNames[point]) + QStringLiteral(".dat"));
     QVERIFY(map);
     QVERIFY(map->hasMap());
     QCOMPARE(map->width, MapSize);
     QCOMPARE(map->height, MapSize);
     QCOMPARE(map->points.size(), Pixels);
-    QCOMPARE(found, energy);
-    QCOMPARE(found.toDouble(), Energies[point]);
+    QCOMPARE(map->headerEnergy, energy.toDouble());
+    QCOMPARE(map->headerEnergy, Energies[point]);
     QCOMPARE(map->headerLines.first().startsWith(QLatin1String("# 2003901")), columnMapped);
     for (int i = 0; i < Pixels; ++i) {
         const MapPoint& p = map->points.at(i);

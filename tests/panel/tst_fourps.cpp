@@ -209,6 +209,7 @@ private slots:
     void loadReference_data();
     void loadReference();
     void loadTarget();
+    void refusedFilesSayWhy();
     void editEdgeFields_data();
     void editEdgeFields();
     void dragEdgeLine_data();
@@ -779,6 +780,84 @@ void TestFourPs::loadTarget()
             QCOMPARE(text(p->muEdits.at(j)), QString());
     }
     QCOMPARE(text(panel->energyPoint(4)->MutT), QString()); // 8460 lies beyond 8450
+}
+
+// Files that are no spectrum or map: each is refused with a line in the message box naming it,
+// the row keeps what it held and shows that file, and nothing else changes.
+void TestFourPs::refusedFilesSayWhy()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString refPath = writeSpectrum(dir, "ref.dat", 0.9);
+    const QString mapPath = writeMap(dir, "map.dat", 2, 2, 8360);
+    auto write = [&dir](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() ? f.fileName()
+                                                                              : QString();
+    };
+    QByteArray random;
+    for (int i = 0; i < 3000; ++i)
+        random.append(char((i * 7919 + 13) % 256));
+    const QString binary = write("random.bin", random);
+    const QString tiff = write("image.tif", QByteArray("II*\0\x08\0\0\0\x0e\0", 10) + random);
+    const QString twoColumns = write("two.dat", "8000 0.1\n8010 0.2\n");
+
+    Panel panel;
+    AXafsFileSelect* ref = panel->spectrum(0);
+    dropFile(ref, refPath);
+    AEPoint* point = panel->energyPoint(2);
+    dropFile(point->FileSelect, mapPath);
+    QVERIFY(point->loaded);
+    const QString edge = text(panel->EdgeE);
+    const QString results = panel->CalcRes->text();
+    const qsizetype lines = panel->messages().size();
+
+    dropFile(ref, binary);
+    QCOMPARE(panel->messages().mid(lines).first(), binary + QStringLiteral(": not a text file"));
+    QVERIFY(ref->valid);
+    QCOMPARE(ref->filePath, refPath);
+    QCOMPARE(ref->ui().FileName->text(), refPath);
+    QCOMPARE(text(panel->EdgeE), edge);
+    QCOMPARE(panel->CalcRes->text(), results);
+
+    dropFile(panel->TargetFile, twoColumns);
+    QVERIFY(panel->messages().contains(
+        twoColumns + QStringLiteral(": not a spectrum: 2 points with a finite energy and "
+                                    "absorbance, at least 5 needed")));
+    QVERIFY(!panel->TargetFile->valid);
+    QVERIFY(panel->TargetFile->ui().FileName->text().isEmpty());
+
+    chooseSeveral(panel->DispFSelect, {binary});
+    QVERIFY(panel->messages().contains(binary + QStringLiteral(": not a text file")));
+    QVERIFY(panel->displayOnlySpectra().isEmpty());
+
+    dropFile(point->FileSelect, tiff);
+    QVERIFY(panel->messages().contains(tiff + QStringLiteral(": not a text map or 2dData file")));
+    QVERIFY(!point->loaded);
+    QVERIFY(point->FileSelect->ui().FileName->text().isEmpty());
+    QCOMPARE(text(point->Energy), QStringLiteral("8360"));
+
+    // keV, in a spectrum and a map header: read as eV, and said once.
+    QFile in(refPath);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QByteArray keV;
+    for (const QByteArray& line : in.readAll().split('\n')) {
+        const QList<QByteArray> items = line.split(' ');
+        if (items.size() == 2)
+            keV += QByteArray::number(items.at(0).toDouble() / 1000, 'g', 10) + ' ' + items.at(1) +
+                   '\n';
+    }
+    const QString keVPath = write("kev.dat", keV);
+    dropFile(panel->spectrum(1), keVPath);
+    QCOMPARE(panel->messages().filter(QStringLiteral("keV")),
+             QStringList{QStringLiteral("energies of %1 read as keV").arg(keVPath)});
+    QVERIFY(panel->spectrum(1)->valid);
+    QCOMPARE(text(panel->EdgeE), QString::number(Edge));
+    const QString keVMap = write("kevmap.dat", "# ENERGY = 8.36\n# X-NUM 1\n# Y-NUM 1\n0 0 0.5\n");
+    dropFile(point->FileSelect, keVMap);
+    QVERIFY(point->loaded);
+    QCOMPARE(text(point->Energy), QStringLiteral("8360"));
+    QCOMPARE(panel->messages().last(), QStringLiteral("energies of %1 read as keV").arg(keVMap));
 }
 
 void TestFourPs::editEdgeFields_data()

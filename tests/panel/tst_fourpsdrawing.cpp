@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "data/aepoint.h"
 #include "data/amute.h"
+#include "data/tddata0.h"
 #include "panel/fourps.h"
 #include "panel/mappainter.h"
 #include "plot/cbar.h"
@@ -28,6 +29,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -260,6 +262,7 @@ private slots:
     void valueReadout_data();
     void valueReadout();
     void dataMap();
+    void nonFiniteLeftOutOfRanges();
     void imageMatchesCells_data();
     void imageMatchesCells();
     void japaneseTitles();
@@ -1022,6 +1025,52 @@ void TestFourPsDrawing::dataMap()
     panel->energyPoint(1)->ShowMapB->setChecked(true);
     QCOMPARE(panel->shownPoint(), 1);
     check(it2);
+}
+
+// Pixels without a value (NaN) or with an infinite one take no part in the automatic colour
+// ranges: the finite ones span the colour bar.
+void TestFourPsDrawing::nonFiniteLeftOutOfRanges()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A 2dData map holds absorbances: inf, -inf, a pixel marked invalid, 1 and 2.
+    TDData0 raw(5, 1);
+    const double values[] = {1.0, inf, -inf, 7.0, 2.0};
+    for (int i = 0; i < 5; ++i)
+        raw.setValue(i, values[i]);
+    raw.validFlags[3] = false;
+    const QString path = dir.filePath("inf.2dp");
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QVERIFY(raw.save(path));
+    qInstallMessageHandler(previous);
+
+    Panel panel;
+    panel->energyPoint(0)->FileSelect->newFile(path);
+    QVERIFY(panel->energyPoint(0)->loaded);
+    DispMBase* data = panel->dataMapPanel();
+    QVERIFY(showWindow(data));
+    const QImage img = paint(data->area());
+    QCOMPARE(data->colorBar()->zmin, 1.0);
+    QCOMPARE(data->colorBar()->zmax, 2.0);
+    const ChCoord* cc = data->area()->coord();
+    QCOMPARE(img.pixel(cellCentre(cc, 0, 0)), data->colorBar()->colorAt(1.0)->rgb());
+    QCOMPARE(img.pixel(cellCentre(cc, 4, 0)), data->colorBar()->colorAt(2.0)->rgb());
+
+    // The result map's range on a double click: C1 holds NaN, inf, 3, -inf, 5.
+    const double c1[] = {nan, inf, 3.0, -inf, 5.0};
+    setResult(panel.p.get(), 5, 1, [&c1](int c, int, int m) { return m == 9 ? c1[c] : 0.0; });
+    panel->MapC1->setChecked(true);
+    DispMBase* result = panel->resultMapPanel();
+    QVERIFY(showWindow(result));
+    DispArea* area = result->area();
+    paint(area);
+    result->setZRange(-100, 100);
+    doubleClick(area, Qt::LeftButton, Qt::NoModifier, area->rect().center());
+    QCOMPARE(result->colorBar()->zmin, 3.0);
+    QCOMPARE(result->colorBar()->zmax, 5.0);
 }
 
 void TestFourPsDrawing::imageMatchesCells_data()

@@ -88,7 +88,7 @@ void TestHistgram::prepareReadsEdits()
 void TestHistgram::add_data()
 {
     QTest::addColumn<double>("v");
-    QTest::addColumn<int>("bin"); // -1 below, 11 above
+    QTest::addColumn<int>("bin"); // -1 below, 11 above, -2 nowhere
 
     QTest::newRow("0 in bin 0") << 0.0 << 0;
     QTest::newRow("1 in bin 10") << 1.0 << 10;
@@ -96,7 +96,8 @@ void TestHistgram::add_data()
     QTest::newRow("-0.06 below") << -0.06 << -1;
     QTest::newRow("-0.04 in bin 0") << -0.04 << 0;
     QTest::newRow("0.5 in bin 5") << 0.5 << 5;
-    QTest::newRow("NaN below") << NaN << -1;
+    // A pixel without a result is neither small nor large.
+    QTest::newRow("NaN nowhere") << NaN << -2;
     QTest::newRow("+inf above") << Inf << 11;
     QTest::newRow("-inf below") << -Inf << -1;
     QTest::newRow("huge above") << 1e300 << 11;
@@ -114,7 +115,7 @@ void TestHistgram::add()
     if (bin >= 0 && bin < 11)
         expected[bin] = 2;
     QCOMPARE(b.h.counts, expected);
-    QCOMPARE(b.h.below, bin < 0 ? 2 : 0);
+    QCOMPARE(b.h.below, bin == -1 ? 2 : 0);
     QCOMPARE(b.h.above, bin >= 11 ? 2 : 0);
     QCOMPARE(b.h.maxCount, bin >= 0 && bin < 11 ? 2 : 0);
 }
@@ -173,7 +174,8 @@ void TestHistgram::binCount()
         QCOMPARE(b.h.from, 0.0);
         QCOMPARE(b.h.to, 1.0);
     } else {
-        QCOMPARE(b.h.below, 2);
+        // -5 below; NaN nowhere.
+        QCOMPARE(b.h.below, 1);
         QCOMPARE(b.h.above, 1);
         QCOMPARE(b.h.width, 1.0 / (bins - 1));
         QCOMPARE(std::accumulate(b.h.counts.begin(), b.h.counts.end(), 0), 3);

@@ -1,6 +1,8 @@
 #include "app/startup.h"
 #include "selectors/afileselect.h"
 
+#include "tests/useractions.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -15,6 +17,8 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -92,6 +96,7 @@ private slots:
     void selectingFile();
     void drop_data();
     void drop();
+    void dropNameThatIsNotUtf8();
     void dragEnterAccepted();
     void editingDE();
     void selShowsDialogNonModal();
@@ -518,8 +523,14 @@ void TestAFileSelect::drop_data()
         << "";
     QTest::newRow("encoded blank")
         << QList<QUrl>{QUrl(QStringLiteral("file:///w/my%20a.dat"))} << "/w/my a.dat";
-    QTest::newRow("blanks simplified")
-        << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/w/a  b .dat "))} << "/w/a b .dat";
+    // The name exactly: "a  b.dat" is not its neighbour "a b.dat".
+    QTest::newRow("double and trailing blanks")
+        << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/w/a  b .dat "))} << "/w/a  b .dat ";
+    QTest::newRow("leading blank and tab")
+        << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/w/ a\tb.dat"))} << "/w/ a\tb.dat";
+    QTest::newRow("ideographic space")
+        << QList<QUrl>{QUrl::fromLocalFile(QString::fromUtf8("/w/a\u3000b.dat"))}
+        << QString::fromUtf8("/w/a\u3000b.dat");
     QTest::newRow("escaped characters")
         << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/w/run#2 50%?.dat"))}
         << "/w/run#2 50%?.dat";
@@ -560,6 +571,31 @@ void TestAFileSelect::drop()
                                        QStringLiteral("selectedFile()")}));
         QCOMPARE(s.ui().FileName->text(), path);
     }
+}
+
+// A Latin-1 name has no QString QFile opens: the path handed on opens it by its bytes, and the
+// field shows the name as well as it decodes.
+void TestAFileSelect::dropNameThatIsNotUtf8()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QByteArray bytes = QFile::encodeName(tmp.path()) + "/lat\xe9in.dat";
+    {
+        FILE* f = std::fopen(bytes.constData(), "w");
+        QVERIFY(f);
+        std::fputs("map bytes\n", f);
+        std::fclose(f);
+    }
+    AFileSelect s;
+    QStringList paths;
+    connect(&s, &AFileSelect::newFilePath, &s, [&paths](const QString& p) { paths.append(p); });
+    UserActions::dropFileBytes(&s, bytes);
+    QCOMPARE(paths.size(), 1);
+    QFile file(paths.first());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("map bytes\n"));
+    QCOMPARE(s.ui().FileName->text(), tmp.path() + QStringLiteral("/lat\ufffdin.dat"));
+    QCOMPARE(s.dir(), QFileInfo(tmp.path()).canonicalFilePath());
 }
 
 void TestAFileSelect::dragEnterAccepted()

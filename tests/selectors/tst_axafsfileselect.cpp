@@ -351,11 +351,19 @@ void TestAXafsFileSelect::unreadableAfterSpectrumKeepsIt()
     QCOMPARE(edges.size(), 1);
     QVERIFY(s.valid);
 
-    // A readable file without rows replaces it by nothing.
-    dropFile(&s, writeText(QDir(tmp->path()).filePath(QStringLiteral("blank.dat")), "\n"));
+    // So does a readable file without rows: it is refused with a message, and the name field
+    // shows the file whose spectrum is in use.
+    QSignalSpy messages(&s, &AXafsFileSelect::newMessage);
+    const QString blank = writeText(QDir(tmp->path()).filePath(QStringLiteral("blank.dat")), "\n");
+    dropFile(&s, blank);
     QCOMPARE(edges.size(), 1);
-    QVERIFY(!s.valid);
-    QVERIFY(s.points.isEmpty());
+    QVERIFY(s.valid);
+    QCOMPARE(s.points.size(), 51);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(),
+             blank + ": not a spectrum: 0 points with a finite energy and absorbance, at least 5 "
+                     "needed");
+    QCOMPARE(s.ui().FileName->text(), spectrum);
 }
 
 void TestAXafsFileSelect::setNewDE_data()
