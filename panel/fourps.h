@@ -2,6 +2,7 @@
 
 #include "calc/neqfit.h"
 #include "data/a2ddata.h"
+#include "panel/panelsession.h"
 #include "plot/ccolors.h"
 #include "plot/displays.h"
 #include "selectors/reffiles.h"
@@ -39,7 +40,8 @@ struct ValenceMix;
 //
 // The form's widgets are public (Ui_FourPs), so that tests and the batch program can drive the
 // panel as a user would. The calculations live in calc/fourpscalc.cpp, the result file in
-// calc/fourpswrite.cpp, the painting in panel/fourpsdrawing.cpp.
+// calc/fourpswrite.cpp, the painting in panel/fourpsdrawing.cpp, what it remembers between
+// sessions in panel/fourpssession.cpp.
 class FourPs : public QFrame, public Ui_FourPs
 {
     Q_OBJECT
@@ -128,6 +130,16 @@ public:
     // The lines of the message box, oldest first.
     QStringList messages() const;
 
+    // What the panel holds now, as the next session would start with it
+    // (panel/fourpssession.cpp).
+    PanelSession session() const;
+    // Takes over every setting of s and loads its files that still exist (a missing one is
+    // named in the message box); an empty file unloads the row. One calculation follows.
+    void applySession(const PanelSession& s);
+    // The panel as it was built, without files.
+    const PanelSession& defaultSession() const { return defaults; }
+    void resetToDefaults();
+
     // Read-only views of the form's choices.
     // 0 "No normalize", 1 "Sub pre Vic.", 3 by the edge jump, 4 by both curves, 5 none checked.
     int normalization() const;
@@ -146,6 +158,10 @@ public:
     int shownPoint() const;
     // Rows whose "UseCB" is on and whose spectrum holds data.
     int validUsedRefCount() const;
+
+signals:
+    // The whole calculation (histogram ranges, map, target, LCF) has run once more.
+    void calculated();
 
 private slots:
     void noticedNewEdge(double e);
@@ -191,6 +207,19 @@ private:
     void buildTable();
     void buildMarkLines();
 
+    // A marker line is being dragged: fields, curves and columns follow, the calculation waits.
+    void markerMoved();
+    // The drag ended: everything is refreshed and calculated once.
+    void markerReleased();
+    // As a new edge does: refit every spectrum, refresh the columns; then one calculation.
+    void refreshAndCalculate();
+    // Empties reference n's column (its row holds no spectrum any more).
+    void clearRefColumn(int n);
+    // The map of point p was cleared: no map there any more, and the results follow.
+    void mapCleared(AEPoint* p);
+    // A file type chosen in one spectrum dialog is offered first in all of them.
+    void shareSpectrumFilter(const QString& filter);
+
     void showMessage(const QString& text);
     bool applyMapRange();
     void refreshRefColumn(int n);
@@ -229,6 +258,11 @@ private:
     QList<AMutE*> allMutSpectra() const;
     // Map m of result pixel index; 0 beyond the points or without that map.
     double resultValue(qint64 index, int m) const;
+
+    // Set while calcBoth() is not to run: during a drag, and while a change that would start it
+    // several times is made; the one calculation follows at the end.
+    bool calcHeld = false;
+    PanelSession defaults; // what the constructor built
 
     QLineEdit* multiEnergyEdit = nullptr;
     AFileSelect* multiFileSelect = nullptr;

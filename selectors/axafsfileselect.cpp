@@ -6,6 +6,7 @@
 #include "plot/drawtext.h"
 
 #include <QDebug>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QStylePainter>
 
@@ -19,6 +20,9 @@ const QColor PostEdgeColor(0, 0, 200);
 const double RangeWiden = 0.05;   // of the data span, at both ends
 const double TextGap = 0.15;      // of a text row, between the plot-area top and the text
 const int EdgeJumpWidthUnits = 3; // of the left margin
+// The text formats of spectra the readers take, as XAFS programs name them.
+const char* const SpectrumPatterns =
+    "*.dat *.xmu *.mu *.e *.xdi *.txt *.nor *.chi *.csv *.asc *.xas *.spe";
 
 int px(double v)
 {
@@ -31,6 +35,24 @@ AXafsFileSelect::AXafsFileSelect(QWidget* parent)
 {
     // Connected first, so the spectrum is loaded before anyone else hears of the file.
     connect(this, &AXafsFileSelect::newFilePath, this, &AXafsFileSelect::newFile);
+    fileDialog()->setNameFilters(spectrumFilters());
+}
+
+QStringList AXafsFileSelect::spectrumFilters()
+{
+    return {tr("XAFS spectra") + QStringLiteral(" (%1)").arg(QLatin1String(SpectrumPatterns)),
+            tr("All files") + QStringLiteral(" (*)")};
+}
+
+void AXafsFileSelect::unload()
+{
+    // The limits and the shift are the panel's settings, not the file's.
+    const AMutE kept = *this;
+    static_cast<AMutE&>(*this) = AMutE();
+    preEdgeEnd = kept.preEdgeEnd;
+    edgeEnergy = kept.edgeEnergy;
+    postEdgeStart = kept.postEdgeStart;
+    energyShift = kept.energyShift;
 }
 
 void AXafsFileSelect::setDisplay(DispABase* dab)
@@ -75,6 +97,11 @@ void AXafsFileSelect::newFile(const QString& path)
 {
     if (m_display != nullptr)
         m_display->clearScale();
+    // "Clear": the selector holds no spectrum any more.
+    if (path.isEmpty()) {
+        unload();
+        return;
+    }
     // Only a spectrum read from this file announces an edge: a path that cannot be read leaves
     // the previous spectrum in place, and its edge is not news.
     if (readFile(path))

@@ -119,6 +119,14 @@ void loadSpectrum(AFileSelect* s, const QString& path)
     s->newFile(path);
 }
 
+// The graph window at the size the pixel checks were made for; it opens smaller on a small
+// screen.
+bool showGraphs(const Panel& panel)
+{
+    panel->displaySet()->resize(1285, 853);
+    return showWindow(panel->displaySet());
+}
+
 DispABase* graph(const Panel& panel, Displays::DispId id)
 {
     return panel->displaySet()->disp(id);
@@ -286,7 +294,7 @@ void TestFourPsDrawing::loadAllMut(Panel& panel, const QTemporaryDir& dir)
     QCOMPARE(panel->EdgeE->text(), QStringLiteral("8347.5"));
     panel->NNone->setChecked(true);
     QCOMPARE(panel->normalization(), 0);
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
 }
 
 void TestFourPsDrawing::emptyGraphs_data()
@@ -305,7 +313,7 @@ void TestFourPsDrawing::emptyGraphs()
     QFETCH(int, id);
 
     Panel panel;
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
     DispArea* area = graph(panel, Displays::DispId(id))->area();
     const QImage img = paint(area);
     // No frame, no range labels, no titles: every pixel white.
@@ -467,7 +475,7 @@ void TestFourPsDrawing::lcfVsMps()
     newest.fourPsValence = 0.37;
     newest.colorIndex = 3;
     points << older << newest;
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
 
     DispArea* area = graph(panel, Displays::LCFvs4PS)->area();
     const QImage img = paint(area);
@@ -526,7 +534,7 @@ void TestFourPsDrawing::wholeMapHistogram()
             h->add(v);
     }
     QCOMPARE(h->maxCount, 5);
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
 
     DispArea* area = graph(panel, valence ? Displays::HistA : Displays::HistDMut)->area();
     paint(area);
@@ -609,7 +617,7 @@ void TestFourPsDrawing::perReferenceBars()
     }
     second->add(0.2);
     all->add(0.5);
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
 
     DispArea* area = graph(panel, valence ? Displays::HistA : Displays::HistDMut)->area();
     const QImage img = paint(area);
@@ -675,7 +683,7 @@ void TestFourPsDrawing::noHistogramShown()
     h->prepare();
     h->add(0.5);
     QVERIFY(h->bins > 0);
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
 
     DispArea* area = graph(panel, valence ? Displays::HistA : Displays::HistDMut)->area();
     const QImage img = paint(area);
@@ -718,7 +726,7 @@ void TestFourPsDrawing::thicknessScatter()
         loadSpectrum(panel->spectrum(1), writeSpectrum(dir, "ref2.dat", 1.0));
     }
     setResult(panel.p.get(), 1, 1, [](int, int, int m) { return m == 0 ? 0.25 : 0.3; });
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
 
     DispArea* area = graph(panel, Displays::DMutVOrA)->area();
     const QImage img = paint(area);
@@ -760,7 +768,7 @@ void TestFourPsDrawing::hugeRangesDoNotStall()
         panel->refRow(1)->ui().Valence->setText("1e30");
         panel->lcfScatter().append(FourPs::LcfPoint());
     }
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
     DispArea* area = graph(panel, Displays::DispId(id))->area();
     // Grid lines closer than a pixel fill the plot area with the grid colour.
     const QImage img = paint(area);
