@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QWheelEvent>
@@ -255,6 +256,7 @@ private slots:
     void emptyGraphs();
     void allMutCurves();
     void legendPressTogglesCurve();
+    void clearUnloadsSpectrum();
     void allMutZoomedOutShowsLimits();
     void lcfVsMps();
     void wholeMapHistogram_data();
@@ -441,6 +443,58 @@ void TestFourPsDrawing::legendPressTogglesCurve()
     QVERIFY(same(curvePixel(), Red));
     img = paint(area);
     QCOMPARE(count(img, entry, HiddenGrey), 0);
+}
+
+void TestFourPsDrawing::clearUnloadsSpectrum()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Panel panel;
+    loadAllMut(panel, dir);
+    QVERIFY(showWindow(panel.p.get()));
+    DispArea* area = graph(panel, Displays::Muts)->area();
+    paint(area);
+    const ChCoord* cc = area->coord();
+    const int indent = px(area->width() * 0.1);
+    const int row = -px((cc->py1 - cc->py0) / 20);
+    auto entry = [&](int j) {
+        return QRect(px(px(cc->px1) - 2.1 * indent), px(cc->py1) + px(0.15 * row) + j * row,
+                     2 * indent, px(0.85 * row));
+    };
+    auto ink = [](const QColor& c) {
+        return [c](QRgb p) {
+            return inkOf(p, c) && !same(p, White);
+        };
+    };
+    const QColor Black(0, 0, 0);
+    const QColor Extra(240, 0, 240); // the display-only spectrum, colour 5
+    const double mu = 0.3 + 0.0004 * 230 + 0.5;
+    QImage img = paint(area);
+    QVERIFY(same(img.pixel(px(cc->toScreenX(8430)), px(cc->toScreenY(mu))), Black));
+    QVERIFY(count(img, entry(0), ink(Black)) >= 3);
+    QVERIFY(count(img, entry(2), ink(Extra)) >= 3);
+    QSignalSpy calculated(panel.p.get(), &FourPs::calculated);
+
+    // "Clear" in the row of the first reference.
+    QTest::mouseClick(panel->spectrum(0)->ui().ClearB, Qt::LeftButton);
+
+    QVERIFY(!panel->spectrum(0)->valid);
+    QVERIFY(panel->spectrum(0)->ui().FileName->text().isEmpty());
+    QCOMPARE(calculated.count(), 1);
+    for (int i = 0; i < FourPs::PointCount; ++i)
+        QCOMPARE(panel->energyPoint(i)->Mut1->text(), QString());
+    QVERIFY(!panel->energyPoint(0)->Mut2->text().isEmpty());
+    // Its curve and its legend entry are gone: the legend now starts with the second
+    // reference, and its third row is empty.
+    img = paint(area);
+    QVERIFY(!same(img.pixel(px(cc->toScreenX(8430)), px(cc->toScreenY(mu))), Black));
+    QCOMPARE(count(img, entry(0), ink(Black)), 0);
+    QVERIFY(count(img, entry(0), ink(Red)) >= 3);
+    QVERIFY(count(img, entry(1), ink(Extra)) >= 3);
+    QCOMPARE(count(img, entry(2), [](QRgb p) { return !same(p, White); }), 0);
+    // Its own graph is empty.
+    const QImage own = paint(graph(panel, Displays::Ref1)->area());
+    QCOMPARE(count(own, own.rect(), White), own.width() * own.height());
 }
 
 void TestFourPsDrawing::allMutZoomedOutShowsLimits()
