@@ -73,7 +73,7 @@ inline QRect fileInDialog(QFileDialog* dialog, const QString& path, QAbstractIte
     if (model == nullptr || shown == nullptr)
         return QRect();
     QRect at;
-    QTest::qWaitFor(
+    const bool listed = QTest::qWaitFor(
         [&] {
             QModelIndex index = model->index(path);
             if (auto* proxy = qobject_cast<QAbstractProxyModel*>(shown->model()))
@@ -82,7 +82,7 @@ inline QRect fileInDialog(QFileDialog* dialog, const QString& path, QAbstractIte
             return at.isValid() && shown->viewport()->rect().contains(at.center());
         },
         5000);
-    return at;
+    return listed ? at : QRect();
 }
 
 // A button of the dialog's button box (Open, Save, Cancel).
