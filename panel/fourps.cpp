@@ -257,8 +257,14 @@ void FourPs::buildRefRows()
         row->setUse(i < 2);
         showNumber(row->ui().Valence, i);
         connect(row, &ARefFile::foundNewEdge, this, &FourPs::noticedNewEdge);
-        // Only the results depend on the valence.
-        connect(row->ui().Valence, &QLineEdit::editingFinished, this, &FourPs::calcBoth);
+        // Only the results depend on the valence; leaving the field unchanged changes nothing.
+        QLineEdit* valence = row->ui().Valence;
+        connect(valence, &QLineEdit::editingFinished, this, [this, valence] {
+            if (!valence->isModified())
+                return;
+            valence->setModified(false);
+            calcBoth();
+        });
     }
 }
 
@@ -602,6 +608,8 @@ void FourPs::receiveNewDispFiles(const QStringList& paths)
 
 void FourPs::receiveNewPaths(const QStringList& paths)
 {
+    // Several maps may take a while to read.
+    const BusyCursor busy;
     for (int i = 0; i < paths.size() && i < ePoints.size(); ++i)
         ePoints.at(i)->FileSelect->newFile(paths.at(i));
 }
@@ -620,8 +628,11 @@ void FourPs::calcBoth()
 
 void FourPs::calcAndWrite()
 {
-    const BusyCursor busy;
-    calcMap();
+    {
+        // Not over the writer's question whether to replace a file.
+        const BusyCursor busy;
+        calcMap();
+    }
     write();
 }
 

@@ -307,6 +307,12 @@ void TestPanelInputs::valenceReachesResults()
     QCOMPARE(resultValence(panel.get()), 3.636);
     QCOMPARE(panel->HgATo->text(), QStringLiteral("4.5"));
     QVERIFY(qAbs(panel->lastTargetResult().valence - (2 * 0.4 / 2.2 + 4 * 1.8 / 2.2)) < 1e-9);
+
+    // Leaving the field again without a change calculates nothing.
+    QLineEdit* valence = panel.row(1)->ui().Valence;
+    QTest::mouseClick(valence, Qt::LeftButton);
+    QTest::keyClick(valence, Qt::Key_Return);
+    QCOMPARE(calculated.count(), 1);
 }
 
 void TestPanelInputs::energyShiftReachesColumnAndResults()
