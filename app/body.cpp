@@ -1,6 +1,17 @@
 #include "app/body.h"
 
 #include "panel/fourps.h"
+#include "panel/panelsession.h"
+#include "widgets/screenfit.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
 
 Body::Body(QWidget* parent)
     : QMainWindow(parent)
@@ -9,5 +20,88 @@ Body::Body(QWidget* parent)
     // Not translated: the title reads the same in every language.
     setWindowTitle(QStringLiteral("zela"));
     panel = new FourPs();
-    form.bodyLayout->addWidget(panel);
+    form.panelScroll->setWidget(panel);
+    panel->installEventFilter(this);
+    connect(form.actionResetDefaults, &QAction::triggered, this, &Body::resetToDefaults);
+    fitToScreen();
+}
+
+QSize Body::wantedSize() const
+{
+    // Menu bar, status bar and margins: what the window adds around the scroll area.
+    const QSize chrome = sizeHint() - form.panelScroll->sizeHint();
+    const int frame = 2 * form.panelScroll->frameWidth();
+    return chrome + panel->sizeHint() + QSize(frame, frame);
+}
+
+void Body::fitToScreen()
+{
+    ensurePolished();
+    QSize wanted = wantedSize();
+    const QSize room = ScreenFit::room(this);
+    // A scroll bar takes room from the panel.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (wanted.height() > room.height())
+        wanted.rwidth() += bar;
+    if (wanted.width() > room.width())
+        wanted.rheight() += bar;
+    resize(wanted.boundedTo(room));
+    fittedPanelHint = panel->sizeHint();
+}
+
+void Body::followPanelHeight()
+{
+    const QSize hint = panel->sizeHint();
+    if (hint.height() == fittedPanelHint.height() || isMaximized() || isFullScreen())
+        return;
+    // Whether the window showed all of the panel as it was.
+    const bool wasWhole = fittedPanelHint.height() <= form.panelScroll->viewport()->height();
+    fittedPanelHint = hint;
+    int wanted = wantedSize().height();
+    // A panel wider than the window keeps its horizontal scroll bar below it.
+    QScrollBar* bar = form.panelScroll->horizontalScrollBar();
+    if (bar->isVisible())
+        wanted += bar->height();
+    // Shorter when the panel needs less; taller, up to the screen, only when it was shown whole
+    // (a window the screen already cuts gains nothing).
+    int h = height();
+    if (wanted < h)
+        h = wanted;
+    else if (wasWhole)
+        h = std::min(wanted, ScreenFit::room(this).height());
+    if (h != height())
+        resize(width(), h);
+}
+
+bool Body::eventFilter(QObject* watched, QEvent* e)
+{
+    // The panel's new size hint is complete once the layouts below it are done.
+    if (watched == panel && e->type() == QEvent::LayoutRequest)
+        QTimer::singleShot(0, this, &Body::followPanelHeight);
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void Body::restoreSession()
+{
+    QSettings settings;
+    panel->applySession(PanelSession::load(settings, panel->defaultSession()));
+    remembering = true;
+}
+
+void Body::resetToDefaults()
+{
+    panel->resetToDefaults();
+    if (remembering) {
+        QSettings settings;
+        settings.clear();
+    }
+}
+
+void Body::closeEvent(QCloseEvent* e)
+{
+    if (remembering) {
+        QSettings settings;
+        panel->session().save(settings);
+    }
+    QMainWindow::closeEvent(e);
 }

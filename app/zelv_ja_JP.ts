@@ -182,12 +182,32 @@
         <source>Edge Jump : %1</source>
         <translation>吸収端ジャンプ : %1</translation>
     </message>
+    <message>
+        <source>XAFS spectra</source>
+        <translation>XAFSスペクトル</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>すべてのファイル</translation>
+    </message>
 </context>
 <context>
     <name>Body</name>
     <message>
         <source>MainWindow</source>
         <translation>メインウィンドウ</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation>既定値に戻す</translation>
+    </message>
+    <message>
+        <source>Energies, edge, valences, method, files and folders as on a first start</source>
+        <translation>エネルギー、吸収端、価数、解析法、ファイル、フォルダを初回起動時の状態に戻します</translation>
     </message>
 </context>
 <context>
@@ -219,6 +239,10 @@
     <message>
         <source>P/D</source>
         <translation>P/D</translation>
+    </message>
+    <message>
+        <source>zela – %1</source>
+        <translation>zela – %1</translation>
     </message>
 </context>
 <context>
@@ -253,6 +277,10 @@
     <message>
         <source>P/D</source>
         <translation>P/D</translation>
+    </message>
+    <message>
+        <source>zela – %1</source>
+        <translation>zela – %1</translation>
     </message>
 </context>
 <context>
@@ -304,6 +332,10 @@
     <message>
         <source>M2/M3</source>
         <translation>M2/M3</translation>
+    </message>
+    <message>
+        <source>zela – Graphs</source>
+        <translation>zela – グラフ</translation>
     </message>
 </context>
 <context>
@@ -759,6 +791,18 @@
     <message>
         <source>background and references cannot be told apart over these energies</source>
         <translation>これらのエネルギーではバックグラウンドと標準を区別できません</translation>
+    </message>
+    <message>
+        <source>zela – Result Map</source>
+        <translation>zela – 解析結果マップ</translation>
+    </message>
+    <message>
+        <source>zela – Data Map</source>
+        <translation>zela – 入力データマップ</translation>
+    </message>
+    <message>
+        <source>%1 of the last session is not there any more; not loaded.</source>
+        <translation>前回のセッションの %1 が見つからないため、読み込みませんでした。</translation>
     </message>
 </context>
 <context>

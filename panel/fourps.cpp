@@ -12,17 +12,22 @@
 #include "selectors/afileselect.h"
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
+#include "widgets/busycursor.h"
+#include "widgets/fieldwidth.h"
+#include "widgets/screenfit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStylePainter>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -102,7 +107,8 @@ FourPs::FourPs(QWidget* parent)
 
     resultMap = new DispMBase();
     resultMap->title()->setText(tr("Result Map"));
-    resultMap->setWindowTitle(tr("Result Map"));
+    resultMap->setWindowTitle(tr("zela – Result Map"));
+    resultMap->resize(ScreenFit::fitted(resultMap, resultMap->size()));
     connect(ShowMap, &QPushButton::clicked, resultMap, &QWidget::show);
     connect(resultMap, &DispMBase::draw, this, &FourPs::drawMap);
     connect(resultMap, &DispMBase::nowPos, this, &FourPs::receiveNowPosInMap);
@@ -110,7 +116,8 @@ FourPs::FourPs(QWidget* parent)
 
     dataMap = new DispMBase();
     dataMap->title()->setText(tr("Data Map"));
-    dataMap->setWindowTitle(tr("Data Map"));
+    dataMap->setWindowTitle(tr("zela – Data Map"));
+    dataMap->resize(ScreenFit::fitted(dataMap, dataMap->size()));
     connect(ShowDMap, &QPushButton::clicked, dataMap, &QWidget::show);
     connect(dataMap, &DispMBase::draw, this, &FourPs::drawDMap);
     connect(dataMap, &DispMBase::nowPos, this, &FourPs::receiveNowPosInDMap);
@@ -157,8 +164,10 @@ FourPs::FourPs(QWidget* parent)
         connect(s, &AXafsFileSelect::newDir, this, &FourPs::receiveNewDir);
         connect(s, &AXafsFileSelect::newFilePath, this, &FourPs::receiveNewFile);
         connect(s, &AXafsFileSelect::newMessage, this, &FourPs::showMessage);
-        connect(s, &AXafsFileSelect::updated, this, &FourPs::calcBoth);
+        // A new energy shift moves the spectrum: its curves, its column and the results follow.
+        connect(s, &AXafsFileSelect::updated, this, &FourPs::refreshAndCalculate);
         connect(s, &AXafsFileSelect::updated, displays, qOverload<>(&QWidget::update));
+        connect(s->fileDialog(), &QFileDialog::filterSelected, this, &FourPs::shareSpectrumFilter);
     }
 
     connect(DispFSelect, &AFileSelect::newDir, this, &FourPs::receiveNewDir);
@@ -169,8 +178,14 @@ FourPs::FourPs(QWidget* parent)
     changedSubBGTypeForRef(SubPostEforRef->isChecked());
     changedSubBGTypeForTarget(SubPostEforTarget->isChecked());
 
-    connect(CalcTargetB, &QPushButton::clicked, this, &FourPs::calcTarget);
-    connect(CalcMapB, &QPushButton::clicked, this, &FourPs::calcMap);
+    connect(CalcTargetB, &QPushButton::clicked, this, [this] {
+        const BusyCursor busy;
+        calcTarget();
+    });
+    connect(CalcMapB, &QPushButton::clicked, this, [this] {
+        const BusyCursor busy;
+        calcMap();
+    });
     connect(SubPostEforRef, &QRadioButton::toggled, this, &FourPs::changedSubBGTypeForRef);
     connect(SubPostEforTarget, &QRadioButton::toggled, this, &FourPs::changedSubBGTypeForTarget);
 
@@ -183,7 +198,10 @@ FourPs::FourPs(QWidget* parent)
 
     connect(SelectedFs, &QComboBox::currentIndexChanged, displays, qOverload<>(&QWidget::update));
     connect(RemoveAFile, &QPushButton::clicked, this, &FourPs::removeAFile);
-    connect(LCFB, &QPushButton::clicked, this, &FourPs::lcf);
+    connect(LCFB, &QPushButton::clicked, this, [this] {
+        const BusyCursor busy;
+        lcf();
+    });
 
     CConds->setVisible(DispCondsB->isChecked());
     connect(DispCondsB, &QCheckBox::toggled, this, &FourPs::dispCalcConditions);
@@ -201,6 +219,11 @@ FourPs::FourPs(QWidget* parent)
         connect(b, &QAbstractButton::toggled, displays, qOverload<>(&QWidget::update));
 
     receiveNewDir(QDir::currentPath());
+
+    // Read-outs that show their numbers whole, in any language's font.
+    FieldWidth::fitNumbers(TargetDMut);
+
+    defaults = session();
 }
 
 FourPs::~FourPs()
@@ -230,6 +253,14 @@ void FourPs::buildRefRows()
         row->setUse(i < 2);
         showNumber(row->ui().Valence, i);
         connect(row, &ARefFile::foundNewEdge, this, &FourPs::noticedNewEdge);
+        // Only the results depend on the valence; leaving the field unchanged changes nothing.
+        QLineEdit* valence = row->ui().Valence;
+        connect(valence, &QLineEdit::editingFinished, this, [this, valence] {
+            if (!valence->isModified())
+                return;
+            valence->setModified(false);
+            calcBoth();
+        });
     }
 }
 
@@ -241,6 +272,11 @@ void FourPs::buildPoints()
         connect(p, &AEPoint::newEnergy, this, &FourPs::receiveNewEnergy);
         connect(p, &AEPoint::changedCB, this, &FourPs::calcBoth);
         connect(p, &AEPoint::newMessage, this, &FourPs::showMessage);
+        // After the point's own handling of the path: an empty one is its "Clear".
+        connect(p->FileSelect, &AFileSelect::newFilePath, this, [this, p](const QString& path) {
+            if (path.isEmpty())
+                mapCleared(p);
+        });
         p->UseCB->setChecked(j < 4);
         ePoints.append(p);
     }
@@ -294,6 +330,9 @@ void FourPs::buildTable()
         QList<QWidget*> cells = {p->UseCB, p->VPointCB, p->LCFCB, p->Energy};
         for (QLineEdit* e : std::as_const(p->muEdits))
             cells.append(e);
+        for (QLineEdit* e : std::as_const(p->muEdits))
+            FieldWidth::fitNumbers(e);
+        FieldWidth::fitNumbers(p->MutT);
         cells << p->MutT << p->FileSelect << p->ShowMapB;
         for (int k = 0; k < cells.size(); ++k) {
             // Out of the point's own row layout first, so the table is their only layout.
@@ -341,18 +380,62 @@ void FourPs::buildMarkLines()
     for (AEPoint* p : std::as_const(ePoints))
         mutLines->addLine(p->Energy, 0);
     displays->disp(Displays::Muts)->area()->markLines = mutLines;
-    connect(mutLines, &MarkLines::moving, this, &FourPs::setEdge);
-    connect(mutLines, &MarkLines::newPos, this, &FourPs::setEdge);
-    connect(mutLines, &MarkLines::newPos, this, &FourPs::calcBoth);
+    connect(mutLines, &MarkLines::moving, this, &FourPs::markerMoved);
+    connect(mutLines, &MarkLines::newPos, this, &FourPs::markerReleased);
 
     refLines = new MarkLines(this);
     addEdgeLines(refLines);
     for (Displays::DispId id : {Displays::Ref1, Displays::Ref2, Displays::Target})
         displays->disp(id)->area()->markLines = refLines;
     connect(refLines, &MarkLines::moving, displays, qOverload<>(&QWidget::update));
-    connect(refLines, &MarkLines::moving, this, &FourPs::setEdge);
-    connect(refLines, &MarkLines::newPos, this, &FourPs::setEdge);
-    connect(refLines, &MarkLines::newPos, this, &FourPs::calcBoth);
+    connect(refLines, &MarkLines::moving, this, &FourPs::markerMoved);
+    connect(refLines, &MarkLines::newPos, this, &FourPs::markerReleased);
+}
+
+void FourPs::markerMoved()
+{
+    // Many steps a second: the calculation over whole maps waits for the release.
+    const QScopedValueRollback<bool> hold(calcHeld, true);
+    setEdge();
+}
+
+void FourPs::markerReleased()
+{
+    refreshAndCalculate();
+}
+
+void FourPs::refreshAndCalculate()
+{
+    {
+        // setEdge() asks for a calculation once per loaded reference; one is enough.
+        const QScopedValueRollback<bool> hold(calcHeld, true);
+        setEdge();
+    }
+    calcBoth();
+}
+
+void FourPs::clearRefColumn(int n)
+{
+    for (AEPoint* p : std::as_const(ePoints)) {
+        if (p->Energy->text().toDouble() > 0)
+            p->muEdits.at(n)->clear();
+    }
+}
+
+void FourPs::mapCleared(AEPoint* p)
+{
+    p->A2DData::clear();
+    p->loaded = false;
+    updateDMap();
+    calcBoth();
+}
+
+void FourPs::shareSpectrumFilter(const QString& filter)
+{
+    for (AXafsFileSelect* s : std::as_const(spectra)) {
+        if (s->fileDialog()->selectedNameFilter() != filter)
+            s->fileDialog()->selectNameFilter(filter);
+    }
 }
 
 QStringList FourPs::messages() const
@@ -458,7 +541,10 @@ void FourPs::receiveNewEnergy(double e)
 void FourPs::receiveNewFile(const QString& fname)
 {
     const int i = spectra.indexOf(qobject_cast<AXafsFileSelect*>(sender()));
-    if (i >= 0 && i < RefCount)
+    // A cleared row leaves no numbers of its old spectrum behind.
+    if (i >= 0 && i < RefCount && !spectra.at(i)->valid)
+        clearRefColumn(i);
+    else if (i >= 0 && i < RefCount)
         receiveNewRef(i);
     else if (i == TargetIndex)
         receiveNewTarget(fname);
@@ -523,21 +609,31 @@ void FourPs::receiveNewDispFiles(const QStringList& paths)
 
 void FourPs::receiveNewPaths(const QStringList& paths)
 {
+    // Several maps may take a while to read.
+    const BusyCursor busy;
     for (int i = 0; i < paths.size() && i < ePoints.size(); ++i)
         ePoints.at(i)->FileSelect->newFile(paths.at(i));
 }
 
 void FourPs::calcBoth()
 {
+    if (calcHeld)
+        return;
+    const BusyCursor busy;
     updateHistRanges();
     calcMap();
     calcTarget();
     lcf();
+    emit calculated();
 }
 
 void FourPs::calcAndWrite()
 {
-    calcMap();
+    {
+        // Not over the writer's question whether to replace a file.
+        const BusyCursor busy;
+        calcMap();
+    }
     write();
 }
 
@@ -574,16 +670,21 @@ void FourPs::newMultiEnergys()
     text = text.simplified();
     qDebug().noquote() << text;
     int k = 0;
+    bool changed = false;
     while (!text.isEmpty() && k < ePoints.size()) {
         QString item;
         text = takeItem(text, item);
         if (item.isEmpty() || !(item.toDouble() > 0))
             continue;
         QLineEdit* energy = ePoints.at(k)->Energy;
+        changed = changed || energy->text() != item;
         energy->setText(item);
         energy->setCursorPosition(0);
         ++k;
     }
+    // The columns at the new energies, and the results from them.
+    if (changed)
+        refreshAndCalculate();
 }
 
 // ---- Internal operations ----

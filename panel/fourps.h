@@ -2,6 +2,7 @@
 
 #include "calc/analysis.h"
 #include "calc/resultmap.h"
+#include "panel/panelsession.h"
 #include "plot/ccolors.h"
 #include "plot/displays.h"
 #include "selectors/reffiles.h"
@@ -39,7 +40,7 @@ class QStylePainter;
 // The form's widgets are public (Ui_FourPs), so that tests can drive the panel as a user would.
 // The calculations are the analysis core's (calc/analysis.h): panel/fourpscalc.cpp reads the
 // fields into its input, runs it and shows the outcome; the painting is in
-// panel/fourpsdrawing.cpp.
+// panel/fourpsdrawing.cpp, what it remembers between sessions in panel/fourpssession.cpp.
 class FourPs : public QFrame, public Ui_FourPs
 {
     Q_OBJECT
@@ -111,6 +112,16 @@ public:
     // the map it has).
     int computedMaps() const { return mapsComputed; }
 
+    // What the panel holds now, as the next session would start with it
+    // (panel/fourpssession.cpp).
+    PanelSession session() const;
+    // Takes over every setting of s and loads its files that still exist (a missing one is
+    // named in the message box); an empty file unloads the row. One calculation follows.
+    void applySession(const PanelSession& s);
+    // The panel as it was built, without files.
+    const PanelSession& defaultSession() const { return defaults; }
+    void resetToDefaults();
+
     // Read-only views of the form's choices.
     // 0 "No normalize", 1 "Sub pre Vic.", 3 by the edge jump, 4 by both curves, 5 none checked.
     int normalization() const;
@@ -139,6 +150,10 @@ public:
     NeqInputs collectNeqInputs() const;
     // Sum of fractions[j] × valence of the j-th used row over j < count.
     double valenceFromFractions(const NeqValues& values, int count) const;
+
+signals:
+    // The whole calculation (histogram ranges, map, target, LCF) has run once more.
+    void calculated();
 
 private slots:
     void noticedNewEdge(double e);
@@ -184,6 +199,19 @@ private:
     void buildTable();
     void buildMarkLines();
 
+    // A marker line is being dragged: fields, curves and columns follow, the calculation waits.
+    void markerMoved();
+    // The drag ended: everything is refreshed and calculated once.
+    void markerReleased();
+    // As a new edge does: refit every spectrum, refresh the columns; then one calculation.
+    void refreshAndCalculate();
+    // Empties reference n's column (its row holds no spectrum any more).
+    void clearRefColumn(int n);
+    // The map of point p was cleared: no map there any more, and the results follow.
+    void mapCleared(AEPoint* p);
+    // A file type chosen in one spectrum dialog is offered first in all of them.
+    void shareSpectrumFilter(const QString& filter);
+
     void showMessage(const QString& text);
     bool applyMapRange();
     void refreshRefColumn(int n);
@@ -207,6 +235,11 @@ private:
     QList<AMutE*> allMutSpectra() const;
     // Map m of result pixel index; 0 beyond the points or without that map.
     double resultValue(qint64 index, int m) const;
+
+    // Set while calcBoth() is not to run: during a drag, and while a change that would start it
+    // several times is made; the one calculation follows at the end.
+    bool calcHeld = false;
+    PanelSession defaults; // what the constructor built
 
     QLineEdit* multiEnergyEdit = nullptr;
     AFileSelect* multiFileSelect = nullptr;

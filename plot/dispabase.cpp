@@ -76,6 +76,8 @@ void DispABase::paintEvent(QPaintEvent* e)
 
 void DispABase::popDock()
 {
+    // Named when it pops out: the owner may title the panel after building it.
+    pop->setWindowTitle(tr("zela – %1").arg(form.Title->text()));
     docked = pop->popOrDock(form.DispABFrame, form.gridLayout, docked);
 }
 

@@ -3,6 +3,7 @@
 #include "plot/markline.h"
 #include "plot/marklines.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStylePainter>
@@ -44,6 +45,7 @@ void DispArea::mousePressEvent(QMouseEvent* e)
     mc.recordPress(e);
     if (!leftPress())
         return;
+    markerDragged = false;
     if (markLines != nullptr)
         pickMarkLine();
     emit mPressed(&mc);
@@ -53,12 +55,15 @@ void DispArea::mouseReleaseEvent(QMouseEvent* e)
 {
     mc.recordRelease(e);
     if (markLines != nullptr) {
-        dragMarkLine();
-        if (markLines->active)
+        // A line only picked, never dragged, stays where it is: the release of a click.
+        if (markerDragged && markLines->active) {
+            dragMarkLine();
             emit markLines->newPos();
+        }
         markLines->active = false;
         markLines->selected = -1;
     }
+    markerDragged = false;
     emit mReleased(&mc);
 }
 
@@ -84,7 +89,11 @@ void DispArea::mouseMoveEvent(QMouseEvent* e)
         cc.setRealRange(cc.rx0 + dx, cc.ry0 + dy, cc.rx1 + dx, cc.ry1 + dy);
         update();
     } else if (mods == Qt::NoModifier) {
-        dragMarkLine();
+        if (!markerDragged &&
+            (mc.pos - mc.pressPos).manhattanLength() >= QApplication::startDragDistance())
+            markerDragged = true;
+        if (markerDragged)
+            dragMarkLine();
         emit mDragging(&mc);
     }
 }

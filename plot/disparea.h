@@ -17,7 +17,9 @@ class QStylePainter;
 //
 // The mouse zooms (wheel; over the left or right axis band y only, over the bottom or top band
 // x only), pans (Shift and the left button), resets the view (double click: scaleFixed is
-// cleared and the owner's range applies again) and picks and drags the lines of markLines.
+// cleared and the owner's range applies again) and picks and drags the lines of markLines. A
+// picked line moves only once the pointer has gone the platform's drag distance with the button
+// held, so that a click or a double click never moves one.
 class DispArea : public QFrame
 {
     Q_OBJECT
@@ -80,4 +82,7 @@ private:
     bool leftPress() const;
     void pickMarkLine();
     void dragMarkLine();
+
+    // The picked marker line follows the pointer: it has gone the drag distance since the press.
+    bool markerDragged = false;
 };

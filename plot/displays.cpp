@@ -1,6 +1,7 @@
 #include "plot/displays.h"
 
 #include "plot/dispabase.h"
+#include "widgets/screenfit.h"
 
 #include <QLabel>
 #include <QStylePainter>
@@ -32,8 +33,11 @@ Displays::Displays(QWidget* parent)
     : QFrame(parent)
 {
     form.setupUi(this);
+    setWindowTitle(tr("zela – Graphs"));
     for (const Place& p : Places)
         addDisp(new DispABase(), tr(p.title), p.id, p.column, p.row, p.columnSpan, p.rowSpan);
+    // Opens no larger than the screen, however long the titles of the language are.
+    resize(ScreenFit::fitted(this, size().expandedTo(minimumSizeHint())));
 }
 
 Displays::~Displays()
@@ -50,6 +54,8 @@ void Displays::addDisp(DispABase* dab, QString title, int id, int column, int ro
 {
     dab->xTitleInGraph = true;
     dab->yTitleInGraph = true;
+    // The axis titles are painted in the graph: the header's placeholders must not widen it.
+    dab->setXYTitle(QString(), QString());
     dab->title()->setText(title);
     if (column >= 0 && row >= 0)
         form.DispL->addWidget(dab, row, column, rowSpan, columnSpan);

@@ -53,6 +53,8 @@ void DispMBase::paintEvent(QPaintEvent* e)
 
 void DispMBase::popDock()
 {
+    // Named when it pops out: the owner may title the panel after building it.
+    pop->setWindowTitle(tr("zela – %1").arg(form.Title->text()));
     docked = pop->popOrDock(form.DispABFrame, form.gridLayout, docked);
 }
 

@@ -1,5 +1,7 @@
 #include "plot/popbase.h"
 
+#include "widgets/screenfit.h"
+
 #include <QCloseEvent>
 #include <QGridLayout>
 
@@ -19,6 +21,7 @@ bool PopBase::popOrDock(QWidget* frame, QGridLayout* home, bool docked)
 {
     if (docked) {
         form.PopBaseLayout->addWidget(frame);
+        resize(ScreenFit::fitted(this, size()));
         show();
         return false;
     }

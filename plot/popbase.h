@@ -20,8 +20,9 @@ public:
     // The inner layout that receives the popped-out frame.
     QGridLayout* popLayout() const { return form.PopBaseLayout; }
 
-    // Moves a panel's frame into this window and shows it when docked is true, or back into
-    // row 1, column 0 of home and hides the window; returns the new docked state.
+    // Moves a panel's frame into this window and shows it (no larger than the screen) when
+    // docked is true, or back into row 1, column 0 of home and hides the window; returns the new
+    // docked state.
     bool popOrDock(QWidget* frame, QGridLayout* home, bool docked);
 
 signals:

@@ -30,6 +30,6 @@ for lang in ja en; do
     # drive; the map readers' size reports are not wanted here.
     env -u XDG_CURRENT_DESKTOP QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= \
         XDG_RUNTIME_DIR="$work/runtime" QT_LOGGING_RULES="default.debug=false" \
-        xvfb-run --auto-servernum --server-args="-screen 0 1600x1400x24" \
+        xvfb-run --auto-servernum --server-args="-screen 0 1366x768x24" \
         "$build/zela-shots" "$flag" "$out" "$work/examples/data" "$work/example-result.dat"
 done

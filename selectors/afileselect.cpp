@@ -36,8 +36,8 @@ AFileSelect::AFileSelect(QWidget* parent, int mode)
 
     connect(form.SelectB, &QPushButton::clicked, m_dialog, &QFileDialog::show);
     connect(form.ClearB, &QPushButton::clicked, this, &AFileSelect::clearFileName);
+    // Only an accepted dialog chooses: browsing (the dialog's current item) and Cancel do not.
     connect(m_dialog, &QFileDialog::fileSelected, this, &AFileSelect::newFile);
-    connect(m_dialog, &QFileDialog::currentChanged, this, &AFileSelect::selectingFile);
     connect(m_dialog, &QFileDialog::filesSelected, this, &AFileSelect::newFiles);
     connect(form.dE, &QLineEdit::editingFinished, this, &AFileSelect::newDE);
 }

@@ -52,6 +52,8 @@ private slots:
     void clearFileName();
 
 public slots:
+    // Chooses path when it is a readable regular file and the dialog is open. Not connected to
+    // the dialog: moving onto a file there does not choose it.
     void selectingFile(const QString& path);
     // Deliberately not virtual: a subclass adds its own loading slot of the same name and
     // connects it to newFilePath, while the dialog keeps reporting through this one.

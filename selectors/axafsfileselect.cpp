@@ -7,6 +7,7 @@
 #include "plot/drawtext.h"
 
 #include <QDebug>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QStylePainter>
 
@@ -20,6 +21,9 @@ const QColor PostEdgeColor(0, 0, 200);
 const double RangeWiden = 0.05;   // of the data span, at both ends
 const double TextGap = 0.15;      // of a text row, between the plot-area top and the text
 const int EdgeJumpWidthUnits = 3; // of the left margin
+// The text formats of spectra the readers take, as XAFS programs name them.
+const char* const SpectrumPatterns =
+    "*.dat *.xmu *.mu *.e *.xdi *.txt *.nor *.chi *.csv *.asc *.xas *.spe";
 
 int px(double v)
 {
@@ -32,6 +36,24 @@ AXafsFileSelect::AXafsFileSelect(QWidget* parent)
 {
     // Connected first, so the spectrum is loaded before anyone else hears of the file.
     connect(this, &AXafsFileSelect::newFilePath, this, &AXafsFileSelect::newFile);
+    fileDialog()->setNameFilters(spectrumFilters());
+}
+
+QStringList AXafsFileSelect::spectrumFilters()
+{
+    return {tr("XAFS spectra") + QStringLiteral(" (%1)").arg(QLatin1String(SpectrumPatterns)),
+            tr("All files") + QStringLiteral(" (*)")};
+}
+
+void AXafsFileSelect::unload()
+{
+    // The limits and the shift are the panel's settings, not the file's.
+    const AMutE kept = *this;
+    static_cast<AMutE&>(*this) = AMutE();
+    preEdgeEnd = kept.preEdgeEnd;
+    edgeEnergy = kept.edgeEnergy;
+    postEdgeStart = kept.postEdgeStart;
+    energyShift = kept.energyShift;
 }
 
 void AXafsFileSelect::setDisplay(DispABase* dab)
@@ -62,9 +84,12 @@ bool AXafsFileSelect::subtractedMuAt(double e, double* out) const
 
 void AXafsFileSelect::newFile(const QString& path)
 {
-    // "Clear" chooses no file: nothing to read, nothing to say.
-    if (path.isEmpty())
+    // "Clear": the selector holds no spectrum any more.
+    if (path.isEmpty()) {
+        unload();
         return;
+    }
+    // A file that cannot be read leaves the previous spectrum in place, and the row shows it.
     const bool read = readFile(path);
     for (const QString& note : std::as_const(readNotes))
         emit newMessage(note);

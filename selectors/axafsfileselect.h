@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class DispABase;
 class MouseC;
@@ -13,7 +14,8 @@ class QStylePainter;
 // A file selector that is also the spectrum it loads: every chosen file is read into the
 // selector before any other receiver of newFilePath (or of the selectedFile() after it) runs.
 // Attached to a graph panel, it draws the spectrum there with its background curves, the fit
-// limits, the edge and the edge jump; its dE field sets the energy shift.
+// limits, the edge and the edge jump; its dE field sets the energy shift. An empty path (its
+// "Clear") unloads the spectrum.
 class AXafsFileSelect : public AFileSelect, public AMutE
 {
     Q_OBJECT
@@ -34,6 +36,9 @@ public:
     bool subtractPost() const { return m_subtractPost; }
     void setSubtractPost(bool f) { m_subtractPost = f; }
 
+    // The file types of the dialog: the text formats of spectra, then all files.
+    static QStringList spectrumFilters();
+
 signals:
     void foundNewEdge(double e);
     void updated();
@@ -53,6 +58,9 @@ private slots:
     void mReleased(MouseC* m);
 
 private:
+    // Empties the spectrum (no points, not valid), keeping the limits and the energy shift.
+    void unload();
+
     QPointer<DispABase> m_display;
     bool m_subtractPost = false;
 };

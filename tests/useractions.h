@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -62,6 +68,49 @@ inline void click(QAbstractButton* b)
     else if (qobject_cast<QCheckBox*>(b) != nullptr)
         at = b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, b).center();
     QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// Where the file dialog (Qt's own, not a desktop's) shows path in its file list, once the
+// list has read the folder; an empty rectangle when it does not show it. view receives the
+// list's widget, whose viewport takes the clicks.
+inline QRect fileInDialog(QFileDialog* dialog, const QString& path, QAbstractItemView** view)
+{
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    QAbstractItemView* shown = nullptr;
+    for (QAbstractItemView* v : dialog->findChildren<QAbstractItemView*>()) {
+        if (v->isVisible() && (v->objectName() == QLatin1String("listView") ||
+                               v->objectName() == QLatin1String("treeView")))
+            shown = v;
+    }
+    *view = shown;
+    if (model == nullptr || shown == nullptr)
+        return QRect();
+    QRect at;
+    const bool listed = QTest::qWaitFor(
+        [&] {
+            QModelIndex index = model->index(path);
+            if (auto* proxy = qobject_cast<QAbstractProxyModel*>(shown->model()))
+                index = proxy->mapFromSource(index);
+            at = index.isValid() ? shown->visualRect(index) : QRect();
+            return at.isValid() && shown->viewport()->rect().contains(at.center());
+        },
+        5000);
+    return listed ? at : QRect();
+}
+
+// A button of the dialog's button box (Open, Save, Cancel).
+inline QPushButton* dialogButton(QFileDialog* dialog, QDialogButtonBox::StandardButton which)
+{
+    auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    return box != nullptr ? box->button(which) : nullptr;
+}
+
+// A double click as the window system delivers it: press, release, double click, release.
+inline void doubleClick(QWidget* w, const QPoint& at)
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 } // namespace UserActions

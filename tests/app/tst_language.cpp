@@ -139,7 +139,13 @@ void TestLanguage::visibleTexts()
         QCOMPARE(shown, texts);
         // The window title reads the same in both languages.
         QCOMPARE(body->windowTitle(), QStringLiteral("zela"));
-        QCOMPARE(resultMap->windowTitle(), texts.at(9));
+        // The other windows are named after what they show, in the language.
+        QCOMPARE(resultMap->windowTitle(), QStringLiteral("zela – ") + texts.at(9));
+        QCOMPARE(graphs->windowTitle(),
+                 japanese ? QStringLiteral("zela – グラフ") : QStringLiteral("zela – Graphs"));
+        QCOMPARE(panel->dataMapPanel()->windowTitle(),
+                 japanese ? QStringLiteral("zela – 入力データマップ")
+                          : QStringLiteral("zela – Data Map"));
 
         // The texts are drawn, not only set.
         QVERIFY(drawsText(panel->ShowDAB));

@@ -6,7 +6,9 @@
 #include <QByteArrayList>
 #include <QFile>
 #include <QGridLayout>
+#include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTranslator>
 #include <QtTest>
@@ -106,13 +108,25 @@ void TestStartup::mainWindow()
         auto* central = body.centralWidget();
         QVERIFY(central);
         QCOMPARE(central->objectName(), QStringLiteral("centralwidget"));
-        QCOMPARE(body.analysisPanel()->parentWidget(), central);
+        // The panel scrolls inside the central widget.
+        QScrollArea* scroll = body.panelScrollArea();
+        QCOMPARE(scroll->objectName(), QStringLiteral("panelScroll"));
+        QVERIFY(central->isAncestorOf(scroll));
+        QCOMPARE(scroll->widget(), body.analysisPanel());
+        QVERIFY(scroll->widgetResizable());
         auto* bodyLayout = body.findChild<QGridLayout*>(QStringLiteral("bodyLayout"));
         QVERIFY(bodyLayout);
-        QCOMPARE(bodyLayout->indexOf(body.analysisPanel()), 0);
+        QCOMPARE(bodyLayout->indexOf(scroll), 0);
 
+        // One menu, which puts the panel back to its defaults.
         QCOMPARE(body.menuBar()->objectName(), QStringLiteral("menubar"));
-        QVERIFY(body.menuBar()->actions().isEmpty());
+        QCOMPARE(body.menuBar()->actions().size(), 1);
+        QMenu* menu = body.menuBar()->actions().first()->menu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->title(), wanted ? QStringLiteral("設定") : QStringLiteral("Settings"));
+        QCOMPARE(menu->actions().first()->text(),
+                 wanted ? QStringLiteral("既定値に戻す") : QStringLiteral("Reset to defaults"));
         QCOMPARE(body.statusBar()->objectName(), QStringLiteral("statusbar"));
         QVERIFY(body.statusBar()->currentMessage().isEmpty());
 

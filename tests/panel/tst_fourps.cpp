@@ -30,6 +30,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -573,13 +575,20 @@ void TestFourPs::slotOrder()
     };
     const QMetaObject& mo = FourPs::staticMetaObject;
     QStringList names;
+    QStringList signalNames;
     for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {
         const QMetaMethod m = mo.method(i);
+        if (m.methodType() == QMetaMethod::Signal) {
+            signalNames.append(QString::fromLatin1(m.methodSignature()));
+            continue;
+        }
         QCOMPARE(m.methodType(), QMetaMethod::Slot);
         QCOMPARE(m.access(), QMetaMethod::Private);
         names.append(QString::fromLatin1(m.methodSignature()));
     }
     QCOMPARE(names, expected);
+    // The one signal tells that the calculation has run.
+    QCOMPARE(signalNames, QStringList{"calculated()"});
     QCOMPARE(mo.propertyCount(), mo.propertyOffset());
 }
 
@@ -596,7 +605,8 @@ void TestFourPs::bodyHostsPanel()
     m.reset(panel->dataMapPanel());
     auto* layout = body.findChild<QGridLayout*>(QStringLiteral("bodyLayout"));
     QVERIFY(layout);
-    QCOMPARE(layout->indexOf(panel), 0);
+    QCOMPARE(layout->indexOf(body.panelScrollArea()), 0);
+    QCOMPARE(body.panelScrollArea()->widget(), panel);
     QCOMPARE(panel->objectName(), QStringLiteral("FourPs"));
     QCOMPARE(text(panel->EdgeE), QStringLiteral("8350"));
     body.show();
@@ -604,7 +614,10 @@ void TestFourPs::bodyHostsPanel()
     QVERIFY(panel->isVisible());
     QVERIFY(panel->energyPoint(0)->Energy->isVisible());
     QVERIFY(!panel->energyPoint(0)->isVisible());
-    QVERIFY(body.width() >= panel->minimumSizeHint().width());
+    // The panel keeps its size and scrolls in a window the screen holds.
+    QVERIFY(panel->width() >= panel->minimumSizeHint().width());
+    QVERIFY(body.frameGeometry().width() <= body.screen()->availableGeometry().width());
+    QVERIFY(body.frameGeometry().height() <= body.screen()->availableGeometry().height());
 }
 
 void TestFourPs::japaneseTexts()
@@ -1121,41 +1134,59 @@ void TestFourPs::multiEnergies_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("energies");
 
+    QTest::addColumn<int>("calculations");
+
     QTest::newRow("commas, a word and a negative value")
         << "8300, 8350 x -5 8400"
-        << QStringList{"8300", "8350", "8400", "8404.5", "8460", "8475", "", ""};
+        << QStringList{"8300", "8350", "8400", "8404.5", "8460", "8475", "", ""} << 1;
     QTest::newRow("more items than points")
-        << "1 2 3 4 5 6 7 8 9 10" << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"};
+        << "1 2 3 4 5 6 7 8 9 10" << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"} << 1;
     QTest::newRow("written as typed, quotes taken off")
         << "\"8.3e3\"   08310,,0"
-        << QStringList{"8.3e3", "08310", "8390", "8404.5", "8460", "8475", "", ""};
+        << QStringList{"8.3e3", "08310", "8390", "8404.5", "8460", "8475", "", ""} << 1;
     QTest::newRow("nothing usable")
-        << " , x 0 -1 " << QStringList{"8313", "8381", "8390", "8404.5", "8460", "8475", "", ""};
+        << " , x 0 -1 " << QStringList{"8313", "8381", "8390", "8404.5", "8460", "8475", "", ""}
+        << 0;
+    QTest::newRow("the energies there already")
+        << "8313 8381" << QStringList{"8313", "8381", "8390", "8404.5", "8460", "8475", "", ""}
+        << 0;
 }
 
 void TestFourPs::multiEnergies()
 {
     QFETCH(QString, typed);
     QFETCH(QStringList, energies);
+    QFETCH(int, calculations);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString refPath = writeSpectrum(dir, "ref.dat", 0.9);
+    const QString targetPath = writeSpectrum(dir, "target.dat", 0.6, 0.0007);
     Panel panel;
     choose(panel->spectrum(0), refPath);
-    const QString mut = text(panel->energyPoint(0)->Mut1);
-    QVERIFY(!mut.isEmpty());
+    choose(panel->TargetFile, targetPath);
     // A valence change that only a calculation would show.
     panel->refRow(1)->ui().Valence->setText("4");
     const QString hgATo = text(panel->HgATo);
+    QSignalSpy calculated(panel.get(), &FourPs::calculated);
 
     typeInto(panel->multiEnergyLine(), typed);
 
-    for (int i = 0; i < FourPs::PointCount; ++i)
-        QCOMPARE(text(panel->energyPoint(i)->Energy), energies.at(i));
-    // Neither the columns nor the calculation are refreshed.
-    QCOMPARE(text(panel->energyPoint(0)->Mut1), mut);
-    QCOMPARE(text(panel->HgATo), hgATo);
+    // The columns follow the new energies, as if each had been typed into its own field.
+    const Oracle ref(refPath, Edge);
+    const Oracle target(targetPath, Edge);
+    for (int i = 0; i < FourPs::PointCount; ++i) {
+        const AEPoint* p = panel->energyPoint(i);
+        QCOMPARE(text(p->Energy), energies.at(i));
+        const double e = energies.at(i).toDouble();
+        if (e > 0) {
+            QCOMPARE(text(p->Mut1), ref.at(e));
+            QCOMPARE(text(p->MutT), target.at(e));
+        }
+    }
+    // And the results follow them, with one calculation; nothing new, nothing to do.
+    QCOMPARE(calculated.count(), calculations);
+    QCOMPARE(text(panel->HgATo), calculations > 0 ? QStringLiteral("4.5") : hgATo);
 }
 
 void TestFourPs::mapFilesToPoints_data()

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QWheelEvent>
@@ -119,6 +120,14 @@ bool showWindow(QWidget* w)
 void loadSpectrum(AFileSelect* s, const QString& path)
 {
     s->newFile(path);
+}
+
+// The graph window at the size the pixel checks were made for; it opens smaller on a small
+// screen.
+bool showGraphs(const Panel& panel)
+{
+    panel->displaySet()->resize(1285, 853);
+    return showWindow(panel->displaySet());
 }
 
 DispABase* graph(const Panel& panel, Displays::DispId id)
@@ -243,6 +252,7 @@ private slots:
     void emptyGraphs();
     void allMutCurves();
     void legendPressTogglesCurve();
+    void clearUnloadsSpectrum();
     void allMutZoomedOutShowsLimits();
     void lcfVsMps();
     void wholeMapHistogram_data();
@@ -283,7 +293,7 @@ void TestFourPsDrawing::loadAllMut(Panel& panel, const QTemporaryDir& dir)
     QCOMPARE(panel->EdgeE->text(), QStringLiteral("8347.5"));
     panel->NNone->setChecked(true);
     QCOMPARE(panel->normalization(), 0);
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
 }
 
 void TestFourPsDrawing::emptyGraphs_data()
@@ -302,7 +312,7 @@ void TestFourPsDrawing::emptyGraphs()
     QFETCH(int, id);
 
     Panel panel;
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
     DispArea* area = graph(panel, Displays::DispId(id))->area();
     const QImage img = paint(area);
     // No frame, no range labels, no titles: every pixel white.
@@ -432,6 +442,58 @@ void TestFourPsDrawing::legendPressTogglesCurve()
     QCOMPARE(count(img, entry, HiddenGrey), 0);
 }
 
+void TestFourPsDrawing::clearUnloadsSpectrum()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Panel panel;
+    loadAllMut(panel, dir);
+    QVERIFY(showWindow(panel.p.get()));
+    DispArea* area = graph(panel, Displays::Muts)->area();
+    paint(area);
+    const ChCoord* cc = area->coord();
+    const int indent = px(area->width() * 0.1);
+    const int row = -px((cc->py1 - cc->py0) / 20);
+    auto entry = [&](int j) {
+        return QRect(px(px(cc->px1) - 2.1 * indent), px(cc->py1) + px(0.15 * row) + j * row,
+                     2 * indent, px(0.85 * row));
+    };
+    auto ink = [](const QColor& c) {
+        return [c](QRgb p) {
+            return inkOf(p, c) && !same(p, White);
+        };
+    };
+    const QColor Black(0, 0, 0);
+    const QColor Extra(240, 0, 240); // the display-only spectrum, colour 5
+    const double mu = 0.3 + 0.0004 * 230 + 0.5;
+    QImage img = paint(area);
+    QVERIFY(same(img.pixel(px(cc->toScreenX(8430)), px(cc->toScreenY(mu))), Black));
+    QVERIFY(count(img, entry(0), ink(Black)) >= 3);
+    QVERIFY(count(img, entry(2), ink(Extra)) >= 3);
+    QSignalSpy calculated(panel.p.get(), &FourPs::calculated);
+
+    // "Clear" in the row of the first reference.
+    QTest::mouseClick(panel->spectrum(0)->ui().ClearB, Qt::LeftButton);
+
+    QVERIFY(!panel->spectrum(0)->valid);
+    QVERIFY(panel->spectrum(0)->ui().FileName->text().isEmpty());
+    QCOMPARE(calculated.count(), 1);
+    for (int i = 0; i < FourPs::PointCount; ++i)
+        QCOMPARE(panel->energyPoint(i)->Mut1->text(), QString());
+    QVERIFY(!panel->energyPoint(0)->Mut2->text().isEmpty());
+    // Its curve and its legend entry are gone: the legend now starts with the second
+    // reference, and its third row is empty.
+    img = paint(area);
+    QVERIFY(!same(img.pixel(px(cc->toScreenX(8430)), px(cc->toScreenY(mu))), Black));
+    QCOMPARE(count(img, entry(0), ink(Black)), 0);
+    QVERIFY(count(img, entry(0), ink(Red)) >= 3);
+    QVERIFY(count(img, entry(1), ink(Extra)) >= 3);
+    QCOMPARE(count(img, entry(2), [](QRgb p) { return !same(p, White); }), 0);
+    // Its own graph is empty.
+    const QImage own = paint(graph(panel, Displays::Ref1)->area());
+    QCOMPARE(count(own, own.rect(), White), own.width() * own.height());
+}
+
 void TestFourPsDrawing::allMutZoomedOutShowsLimits()
 {
     QTemporaryDir dir;
@@ -464,7 +526,7 @@ void TestFourPsDrawing::lcfVsMps()
     newest.fourPsValence = 0.37;
     newest.colorIndex = 3;
     points << older << newest;
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
 
     DispArea* area = graph(panel, Displays::LCFvs4PS)->area();
     const QImage img = paint(area);
@@ -523,7 +585,7 @@ void TestFourPsDrawing::wholeMapHistogram()
             h->add(v);
     }
     QCOMPARE(h->maxCount, 5);
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
 
     DispArea* area = graph(panel, valence ? Displays::HistA : Displays::HistDMut)->area();
     paint(area);
@@ -606,7 +668,7 @@ void TestFourPsDrawing::perReferenceBars()
     }
     second->add(0.2);
     all->add(0.5);
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
 
     DispArea* area = graph(panel, valence ? Displays::HistA : Displays::HistDMut)->area();
     const QImage img = paint(area);
@@ -672,7 +734,7 @@ void TestFourPsDrawing::noHistogramShown()
     h->prepare();
     h->add(0.5);
     QVERIFY(h->bins > 0);
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
 
     DispArea* area = graph(panel, valence ? Displays::HistA : Displays::HistDMut)->area();
     const QImage img = paint(area);
@@ -715,7 +777,7 @@ void TestFourPsDrawing::thicknessScatter()
         loadSpectrum(panel->spectrum(1), writeSpectrum(dir, "ref2.dat", 1.0));
     }
     setResult(panel.p.get(), 1, 1, [](int, int, int m) { return m == 0 ? 0.25 : 0.3; });
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
 
     DispArea* area = graph(panel, Displays::DMutVOrA)->area();
     const QImage img = paint(area);
@@ -757,7 +819,7 @@ void TestFourPsDrawing::hugeRangesDoNotStall()
         panel->refRow(1)->ui().Valence->setText("1e30");
         panel->lcfScatter().append(FourPs::LcfPoint());
     }
-    QVERIFY(showWindow(panel->displaySet()));
+    QVERIFY(showGraphs(panel));
     DispArea* area = graph(panel, Displays::DispId(id))->area();
     // Grid lines closer than a pixel fill the plot area with the grid colour.
     const QImage img = paint(area);

@@ -5,9 +5,11 @@
 #include "plot/marklines.h"
 #include "plot/popbase.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStylePainter>
 #include <QWheelEvent>
@@ -69,6 +71,9 @@ private slots:
     void pickMarker();
     void pickWhileActiveEndsOldDrag();
     void dragMarkers();
+    void dragStartsAfterDragDistance_data();
+    void dragStartsAfterDragDistance();
+    void doubleClickMovesNoMarker();
     void nowPosReadout();
     void frameImage();
     void rangeLabels_data();
@@ -452,7 +457,10 @@ void TestDispABase::pickMarker()
     QCOMPARE(set.active, selected >= 0);
     QCOMPARE(set.selected, selected);
     QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, press);
-    QCOMPARE(newPos.count(), selected >= 0 ? 1 : 0);
+    // Picked, not dragged: a click moves no line.
+    QCOMPARE(newPos.count(), 0);
+    for (int i = 0; i < edits.size(); ++i)
+        QCOMPARE(edits.at(i)->text(), QString::number(lines.at(i).y()));
     QVERIFY(!set.active);
     QCOMPARE(set.selected, -1);
     qDeleteAll(edits);
@@ -526,6 +534,80 @@ void TestDispABase::dragMarkers()
     QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(30, 280));
     QCOMPARE(newPos.count(), 2);
     QCOMPARE(moving.count(), 5);
+}
+
+void TestDispABase::dragStartsAfterDragDistance_data()
+{
+    QTest::addColumn<QList<QPoint>>("moves"); // offsets from the press, with the button held
+    QTest::addColumn<QString>("value");       // of the line at x = 200 afterwards
+    QTest::addColumn<int>("newPos");
+
+    const int d = QApplication::startDragDistance();
+    QVERIFY(d > 1);
+    QTest::newRow("click") << QList<QPoint>{} << "200" << 0;
+    QTest::newRow("jitter below the drag distance")
+        << QList<QPoint>{{1, 0}, {d - 1, 0}, {0, -(d - 1)}, {2, 1}} << "200" << 0;
+    QTest::newRow("just the drag distance")
+        << QList<QPoint>{{d, 0}} << QString::number(205 + d) << 1;
+    QTest::newRow("diagonal over the distance")
+        << QList<QPoint>{{d / 2 + 1, d / 2 + 1}} << QString::number(205 + d / 2 + 1) << 1;
+    // Once dragged, the line follows the pointer, back to the press point too.
+    QTest::newRow("out and back") << QList<QPoint>{{3 * d, 0}, {0, 0}} << "205" << 1;
+}
+
+void TestDispABase::dragStartsAfterDragDistance()
+{
+    QFETCH(QList<QPoint>, moves);
+    QFETCH(QString, value);
+    QFETCH(int, newPos);
+
+    owner->x0 = 40;
+    owner->y0 = 270;
+    owner->x1 = 380;
+    owner->y1 = 15;
+    QLineEdit x("200");
+    MarkLines set;
+    set.addLine(&x, 0);
+    area->markLines = &set;
+    showPanel();
+    QSignalSpy released(&set, &MarkLines::newPos);
+    const QPoint press(205, 50);
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, press);
+    QPoint at = press;
+    for (const QPoint& m : moves) {
+        at = press + m;
+        QTest::mouseMove(area, at);
+    }
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(x.text(), value);
+    QCOMPARE(released.count(), newPos);
+    QVERIFY(!set.active);
+}
+
+void TestDispABase::doubleClickMovesNoMarker()
+{
+    owner->x0 = 40;
+    owner->y0 = 270;
+    owner->x1 = 380;
+    owner->y1 = 15;
+    QLineEdit x("200");
+    MarkLines set;
+    set.addLine(&x, 0);
+    area->markLines = &set;
+    showPanel();
+    QSignalSpy moving(&set, &MarkLines::moving);
+    QSignalSpy released(&set, &MarkLines::newPos);
+    QSignalSpy dClicked(dab, &DispABase::mDClicked);
+    // As the window system delivers it, 8 pixels beside the line.
+    const QPoint at(208, 50);
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(dClicked.count(), 1);
+    QCOMPARE(x.text(), QString("200"));
+    QCOMPARE(moving.count(), 0);
+    QCOMPARE(released.count(), 0);
 }
 
 void TestDispABase::nowPosReadout()
@@ -694,11 +776,19 @@ void TestDispABase::popOutAndDock()
     showPanel();
     QFrame* frame = dab->ui().DispABFrame;
     PopBase* pop = dab->popWindow();
+    // Titled after the panel at the moment it pops out.
+    dab->title()->setText(QStringLiteral("Muts"));
     QTest::mouseClick(dab->ui().PopDockB, Qt::LeftButton);
     QVERIFY(!dab->isDocked());
     QVERIFY(QTest::qWaitForWindowExposed(pop));
+    QCOMPARE(pop->windowTitle(), QStringLiteral("zela – Muts"));
     QCOMPARE(frame->parentWidget(), pop);
-    QCOMPARE(pop->size(), QSize(800, 600));
+    // 800 × 600, or less where the screen is smaller.
+    QVERIFY(pop->width() <= 800 && pop->height() <= 600);
+    QVERIFY(pop->width() == 800 ||
+            pop->frameGeometry().width() <= pop->screen()->availableGeometry().width());
+    QVERIFY(pop->height() == 600 ||
+            pop->frameGeometry().height() <= pop->screen()->availableGeometry().height());
     QCOMPARE(pop->popLayout()->indexOf(frame), 0);
     QTest::qWait(50);
 

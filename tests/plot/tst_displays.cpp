@@ -1,6 +1,7 @@
 #include "plot/dispabase.h"
 #include "plot/disparea.h"
 #include "plot/displays.h"
+#include "widgets/screenfit.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -63,7 +64,10 @@ void TestDisplays::panels()
 
     Displays d;
     QCOMPARE(d.objectName(), QString("Displays"));
-    QCOMPARE(d.size(), QSize(850, 853));
+    // The form's size, or less on a small screen.
+    QCOMPARE(d.size(),
+             QSize(850, 853).expandedTo(d.minimumSizeHint()).boundedTo(ScreenFit::room(&d)));
+    QCOMPARE(d.windowTitle(), QString("zela – Graphs"));
     QCOMPARE(d.panels().size(), 11);
     QCOMPARE(d.ids().at(id), id); // creation order is the order of the identities
     DispABase* dab = d.panels().at(id);

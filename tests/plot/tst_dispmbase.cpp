@@ -293,9 +293,11 @@ void TestDispMBase::popOutAndDock()
     showPanel();
     QFrame* frame = dmb->ui().DispABFrame;
     PopBase* pop = dmb->popWindow();
+    dmb->title()->setText(QStringLiteral("Result Map"));
     QTest::mouseClick(dmb->ui().PopDockB, Qt::LeftButton);
     QVERIFY(!dmb->isDocked());
     QVERIFY(QTest::qWaitForWindowExposed(pop));
+    QCOMPARE(pop->windowTitle(), QStringLiteral("zela – Result Map"));
     QCOMPARE(frame->parentWidget(), pop);
     // The bar column goes with the map.
     QVERIFY(pop->isAncestorOf(dmb->colorBar()));

@@ -151,6 +151,8 @@ void TestAFileSelect::form()
     QCOMPARE(ui.label->text(), QStringLiteral("dE[eV]"));
     QCOMPARE(ui.dE->text(), QStringLiteral("0"));
     QCOMPARE(ui.dE->maximumWidth(), 40);
+    // Fixed, so that the field stays beside its label however wide the selector is.
+    QCOMPARE(ui.dE->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     QVERIFY(ui.dE->alignment() & Qt::AlignRight);
 
     QCOMPARE(s.suffix(), QStringLiteral("dat"));
@@ -490,8 +492,11 @@ void TestAFileSelect::selectingFile()
         QVERIFY(QTest::qWaitForWindowExposed(s.fileDialog()));
     }
     Recorder rec(&s);
-    // As the dialog reports its current item.
+    // Moving onto a file in the dialog chooses nothing.
     emit s.fileDialog()->currentChanged(path);
+    QVERIFY2(rec.log.isEmpty(), qPrintable(rec.log.join(QLatin1Char(' '))));
+    // Called on its own, the slot chooses readable files while the dialog is open.
+    s.selectingFile(path);
     if (chosen) {
         QCOMPARE(rec.log.size(), 3);
         QCOMPARE(rec.log[1], QStringLiteral("newFilePath(%1)").arg(path));

@@ -2,6 +2,7 @@
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
 #include "selectors/reffiles.h"
+#include "widgets/fieldwidth.h"
 
 #include "tests/useractions.h"
 
@@ -118,7 +119,9 @@ void TestARefFile::form()
     QCOMPARE(ui.label->text(), QStringLiteral("Ratio"));
     QCOMPARE(ui.label_2->text(), QStringLiteral("dMut"));
     for (QLineEdit* e : {ui.RatioDisp, ui.AmountDisp}) {
-        QCOMPARE(e->maximumWidth(), 40);
+        // Wide enough for the numbers, at a fixed width.
+        QCOMPARE(e->maximumWidth(), FieldWidth::forNumbers(e));
+        QCOMPARE(e->minimumWidth(), e->maximumWidth());
         QCOMPARE(e->styleSheet(), Yellow);
         QVERIFY(e->text().isEmpty());
     }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -105,6 +106,9 @@ private slots:
     void notASpectrum_data();
     void notASpectrum();
     void unreadableAfterSpectrumKeepsIt();
+    void clearUnloads();
+    void fileTypes_data();
+    void fileTypes();
     void setNewDE_data();
     void setNewDE();
     void drawsSpectrum();
@@ -347,9 +351,6 @@ void TestAXafsFileSelect::unreadableAfterSpectrumKeepsIt()
     QCOMPARE(edges.size(), 1);
     QVERIFY(s.valid);
     QCOMPARE(s.points.size(), 51);
-    QTest::mouseClick(s.ui().ClearB, Qt::LeftButton);
-    QCOMPARE(edges.size(), 1);
-    QVERIFY(s.valid);
 
     // So does a readable file without rows: it is refused with a message, and the name field
     // shows the file whose spectrum is in use.
@@ -364,6 +365,93 @@ void TestAXafsFileSelect::unreadableAfterSpectrumKeepsIt()
              blank + ": not a spectrum: 0 points with a finite energy and absorbance, at least 5 "
                      "needed");
     QCOMPARE(s.ui().FileName->text(), spectrum);
+}
+
+void TestAXafsFileSelect::clearUnloads()
+{
+    AXafsFileSelect s;
+    s.setDisplay(dab);
+    showPanel();
+    dropFile(&s, spectrum);
+    QVERIFY(s.valid);
+    s.preEdgeEnd = 8250;
+    s.edgeEnergy = 8350;
+    s.postEdgeStart = 8450;
+    s.energyShift = 2;
+    s.fitBackground();
+    QVERIFY(s.postA != 0);
+    QVERIFY(count(panelImage(), 0, 399, 0, 299, Qt::black) > 0);
+
+    QSignalSpy edges(&s, &AXafsFileSelect::foundNewEdge);
+    QSignalSpy paths(&s, &AFileSelect::newFilePath);
+    QTest::mouseClick(s.ui().ClearB, Qt::LeftButton);
+    QCOMPARE(paths.size(), 1);
+    QCOMPARE(edges.size(), 0);
+    // Nothing of the file is left: no points, no curves, nothing to interpolate.
+    QVERIFY(!s.valid);
+    QVERIFY(s.points.isEmpty());
+    QVERIFY(s.filePath.isEmpty());
+    QCOMPARE(s.postA, 0.0);
+    QCOMPARE(s.edgeJump(), 0.0);
+    double v = -1;
+    QVERIFY(!s.subtractedMuAt(8400, &v));
+    QCOMPARE(v, -1.0);
+    // The limits and the shift belong to the owner and stay.
+    QCOMPARE(s.preEdgeEnd, 8250.0);
+    QCOMPARE(s.edgeEnergy, 8350.0);
+    QCOMPARE(s.postEdgeStart, 8450.0);
+    QCOMPARE(s.energyShift, 2.0);
+    const QImage img = panelImage();
+    QCOMPARE(count(img, 0, img.width() - 1, 0, img.height() - 1, Qt::white),
+             img.width() * img.height());
+
+    // The same file again is a new load.
+    dropFile(&s, spectrum);
+    QVERIFY(s.valid);
+    QCOMPARE(edges.size(), 1);
+}
+
+void TestAXafsFileSelect::fileTypes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("spectrum");
+
+    for (const char* n :
+         {"a.dat", "a.xmu", "a.mu", "a.e", "a.xdi", "a.txt", "a.nor", "a.chi", "a.csv", "a.asc"})
+        QTest::newRow(n) << n << true;
+    QTest::newRow("map") << "a.2dp" << false;
+    QTest::newRow("picture") << "a.png" << false;
+    QTest::newRow("no suffix") << "README" << false;
+}
+
+void TestAXafsFileSelect::fileTypes()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, spectrum);
+
+    AXafsFileSelect s;
+    const QStringList filters = s.fileDialog()->nameFilters();
+    QCOMPARE(filters, AXafsFileSelect::spectrumFilters());
+    QCOMPARE(filters.size(), 2);
+    QVERIFY(filters.first().startsWith(QStringLiteral("XAFS spectra (")));
+    QCOMPARE(filters.last(), QStringLiteral("All files (*)"));
+    // The dialog starts with the spectra's types.
+    QCOMPARE(s.fileDialog()->selectedNameFilter(), filters.first());
+
+    // The patterns of a filter as QFileDialog reads them: the words between the parentheses.
+    auto matches = [&name](const QString& filter) {
+        const int open = filter.lastIndexOf(QLatin1Char('('));
+        const QStringList patterns =
+            filter.mid(open + 1).chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString& p : patterns) {
+            const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(p));
+            if (re.match(name).hasMatch())
+                return true;
+        }
+        return false;
+    };
+    QCOMPARE(matches(filters.first()), spectrum);
+    QVERIFY(matches(filters.last()));
 }
 
 void TestAXafsFileSelect::setNewDE_data()
@@ -530,6 +618,9 @@ void TestAXafsFileSelect::japanese()
         QCOMPARE(dab->ui().XTitle->text(), QStringLiteral("エネルギー[eV]"));
         QCOMPARE(dab->ui().YTitle->text(), QStringLiteral("μt"));
         QCOMPARE(s.ui().SelectB->text(), QStringLiteral("選択"));
+        const QStringList filters = s.fileDialog()->nameFilters();
+        QVERIFY(filters.first().startsWith(QStringLiteral("XAFSスペクトル (*.dat *.xmu")));
+        QCOMPARE(filters.last(), QStringLiteral("すべてのファイル (*)"));
     }
     QCoreApplication::removeTranslator(&translator);
 }
