@@ -8,9 +8,12 @@
 #include <QFrame>
 #include <QList>
 
+class ColorTable;
+
 // The colour bar of a map panel: a colour table, the value range zmin … zmax mapped onto it,
 // and two handles (green lines) that can be dragged to stretch the table between them. A
-// double click undoes the stretch. Table index grows upward on the bar.
+// double click undoes the stretch. Table index grows upward on the bar. The tables and the
+// arithmetic of values, indices and stretch are ColorTable's.
 //
 // The fields are public for reading; change them through the operations, which keep them
 // consistent and emit newScale() where the map has to be repainted.
@@ -29,6 +32,9 @@ public:
     void setType(int type);
     // The colour for value z (owned by the bar, valid until the next setType()).
     QColor* colorAt(double z) const;
+    // The bar's table, range, stretch and end colours as they are now, for drawing its map
+    // without the widget.
+    ColorTable colorTable() const;
 
     ChCoord* coord() { return &cc; }
     MouseC* mouse() { return &mc; }

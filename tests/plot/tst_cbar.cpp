@@ -1,5 +1,6 @@
 #include "plot/cbar.h"
 #include "plot/ccolors.h"
+#include "stack/colortable.h"
 #include "tests/colorreference.h"
 
 #include <QSignalSpy>
@@ -25,6 +26,7 @@ private slots:
     void tablesAsDefined();
     void lookupAsDefined_data();
     void lookupAsDefined();
+    void colorTableAsShown();
     void publicSlots();
     void paintsTable_data();
     void paintsTable();
@@ -315,6 +317,33 @@ void TestCBar::lookupAsDefined()
         const QColor* c = bar.colorAt(z);
         const ColorReference::Rgb got{c->red(), c->green(), c->blue()};
         if (!(got == want[ColorReference::entryAt(z, l, bar.count)]))
+            QFAIL(qPrintable(QStringLiteral("z = %1").arg(z, 0, 'g', 17)));
+    }
+}
+
+// The bar's state handed to an exporter gives the colours the bar gives, stretched by a
+// real drag.
+void TestCBar::colorTableAsShown()
+{
+    cBar bar;
+    bar.setType(5);
+    bar.setInvertCBar(true);
+    bar.newZmax(4.5);
+    bar.newZmin(-1);
+    bar.aboveColor = QColor(10, 20, 30);
+    showBar(bar, 300);
+    drag(bar, 2, 120);
+    QVERIFY(bar.topShown != bar.count);
+    const ColorTable t = bar.colorTable();
+    QCOMPARE(t.count(), bar.count);
+    QCOMPARE(t.topShown, bar.topShown);
+    QCOMPARE(t.bottomShown, bar.bottomShown);
+    QCOMPARE(t.above, (Rgb{10, 20, 30}));
+    QCOMPARE(t.below, (Rgb{0, 0, 0}));
+    const ColorReference::Lookup l{bar.zmin, bar.zmax, bar.bottomShown, bar.topShown, true};
+    for (const double z : ColorReference::sweep(l, bar.count)) {
+        const QColor* c = bar.colorAt(z);
+        if (!(t.colorAt(z) == Rgb{quint8(c->red()), quint8(c->green()), quint8(c->blue())}))
             QFAIL(qPrintable(QStringLiteral("z = %1").arg(z, 0, 'g', 17)));
     }
 }
