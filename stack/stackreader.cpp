@@ -7,7 +7,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <new>
@@ -16,6 +21,100 @@
 namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 const double Largest = std::numeric_limits<double>::max();
+
+// ln n for the integers n = 1 … LogTableTop. Counts of 8 and 16-bit detectors minus an integer
+// dark are such integers, and a lookup is many times faster than std::log.
+const int LogTableTop = 65535;
+
+const std::vector<double>& logTable()
+{
+    static const std::vector<double> table = [] {
+        std::vector<double> t(LogTableTop + 1, -std::numeric_limits<double>::infinity());
+        for (int n = 1; n <= LogTableTop; ++n)
+            t[size_t(n)] = std::log(double(n));
+        return t;
+    }();
+    return table;
+}
+
+// Magnitudes whose ratios are all normal numbers (between 2^-1000 and 2^1000).
+const double Tiny = std::ldexp(1.0, -500);
+const double Huge = std::ldexp(1.0, 500);
+
+// ln x for x in Tiny … Huge, NaN elsewhere.
+inline double lnWithin(double x, const double* table)
+{
+    if (x > 0 && x <= LogTableTop) {
+        const int k = static_cast<int>(x);
+        if (k == x)
+            return table[k];
+    }
+    return x >= Tiny && x <= Huge ? std::log(x) : NaN;
+}
+
+// The intensities' divisor F − D of every pixel, with ln(F − D) ready, so that
+// −ln((I − D)/(F − D)) is ln(F − D) − ln(I − D) where that is its value: both differences
+// positive and within Tiny … Huge (the ratio then neither overflows nor underflows). That
+// differs from the ratio's logarithm by a few units in the last place. Elsewhere (negative
+// differences included) the ratio is taken as written, NaN where it is not a positive finite
+// number.
+struct Divisor
+{
+    std::vector<double> m;
+    std::vector<double> lnM; // NaN where the split form does not apply
+
+    void set(const double* f, const double* d, qint64 size)
+    {
+        const double* table = logTable().data();
+        m.resize(size_t(size));
+        lnM.resize(size_t(size));
+        for (qint64 i = 0; i < size; ++i) {
+            m[size_t(i)] = d != nullptr ? f[i] - d[i] : f[i];
+            lnM[size_t(i)] = lnWithin(m[size_t(i)], table);
+        }
+    }
+
+    // Intensities v (dark d, or none) to absorbance, in place.
+    void apply(double* v, const double* d, qint64 size) const
+    {
+        const double* table = logTable().data();
+        const double* lm = lnM.data();
+        for (qint64 i = 0; i < size; ++i) {
+            const double n = d != nullptr ? v[i] - d[i] : v[i];
+            const double ln = lm[i];
+            // Counts minus an integer dark: ln n from the table.
+            if (n > 0 && n <= LogTableTop) {
+                const int k = static_cast<int>(n);
+                if (k == n && ln == ln) {
+                    v[i] = ln - table[k];
+                    continue;
+                }
+            }
+            if (n >= Tiny && n <= Huge && ln == ln) {
+                v[i] = ln - std::log(n);
+                continue;
+            }
+            const double r = n / m[size_t(i)];
+            v[i] = r > 0 && r <= Largest ? -std::log(r) : NaN;
+        }
+    }
+};
+
+// Room for count values, asking for huge pages where the system gives them on request: a
+// stack of half a gigabyte otherwise costs some hundred thousand page faults when first
+// touched, several times the time its pixels take.
+void allocate(std::vector<double>& values, size_t count)
+{
+    values.reserve(count);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const auto from = (reinterpret_cast<std::uintptr_t>(values.data()) + huge - 1) & ~(huge - 1);
+    const auto to = reinterpret_cast<std::uintptr_t>(values.data() + count) & ~(huge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+    values.resize(count);
+}
 
 // Everything a stack is made of, before a pixel is read.
 struct Inputs
@@ -289,7 +388,7 @@ bool assemble(Inputs& in, StackResult& result, QString& error)
     s.width = w;
     s.height = h;
     try {
-        s.values.resize(size_t(n) * size_t(s.frameSize()));
+        allocate(s.values, size_t(n) * size_t(s.frameSize()));
         Reference flat;
         flat.frames = in.flat.get();
         Reference dark;
@@ -297,6 +396,7 @@ bool assemble(Inputs& in, StackResult& result, QString& error)
         if (!flat.prepare(n, error) || !dark.prepare(n, error))
             return false;
         const qint64 size = s.frameSize();
+        Divisor divisor;
         for (int k = 0; k < n; ++k) {
             double* v = s.frame(k);
             if (!in.stack->read(k, v, error))
@@ -305,12 +405,10 @@ bool assemble(Inputs& in, StackResult& result, QString& error)
             case StackSignal::Intensity: {
                 if (!flat.imageFor(k, error) || !dark.imageFor(k, error))
                     return false;
-                const double* f = flat.image.data();
                 const double* d = dark.frames != nullptr ? dark.image.data() : nullptr;
-                for (qint64 i = 0; i < size; ++i) {
-                    const double r = d != nullptr ? (v[i] - d[i]) / (f[i] - d[i]) : v[i] / f[i];
-                    v[i] = r > 0 && r <= Largest ? -std::log(r) : NaN;
-                }
+                if (k == 0 || flat.perEnergy || dark.perEnergy)
+                    divisor.set(flat.image.data(), d, size);
+                divisor.apply(v, d, size);
                 break;
             }
             case StackSignal::Transmission:
