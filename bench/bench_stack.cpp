@@ -9,6 +9,7 @@
 #include "stack/stackreader.h"
 #include "stack/tiffmapwriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -199,6 +200,16 @@ struct Result
     }
 };
 
+// Outside the time taken: each run writes new files, as zela-batch does. (ext4 flushes a file
+// that is truncated and written again when it is closed, which would be measured instead.)
+void removeAll(benchmark::State& state, const QTemporaryDir& dir)
+{
+    state.PauseTiming();
+    for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
+        QFile::remove(dir.filePath(f));
+    state.ResumeTiming();
+}
+
 void WriteTiffMaps(benchmark::State& state)
 {
     qInstallMessageHandler(quiet);
@@ -209,6 +220,7 @@ void WriteTiffMaps(benchmark::State& state)
         QString error;
         if (!TiffMapWriter::writeAll(result.maps, dir.filePath("sample"), written, error))
             state.SkipWithError(qPrintable(error));
+        removeAll(state, dir);
     }
 }
 BENCHMARK(WriteTiffMaps)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -224,6 +236,7 @@ void WriteHdf5Maps(benchmark::State& state)
         QString error;
         if (!Hdf5MapWriter::write(result.maps, info, dir.filePath("sample.h5"), error))
             state.SkipWithError(qPrintable(error));
+        removeAll(state, dir);
     }
 }
 BENCHMARK(WriteHdf5Maps)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -239,6 +252,7 @@ void WritePngMap(benchmark::State& state)
         QString error;
         if (!PngMapWriter::write(result.maps[11], colors, dir.filePath("v.png"), error))
             state.SkipWithError(qPrintable(error));
+        removeAll(state, dir);
     }
 }
 BENCHMARK(WritePngMap)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -62,42 +63,71 @@ bool strings(hid_t group, const char* name, const QStringList& values)
            (n == 0 || H5Dwrite(d, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, texts.data()) >= 0);
 }
 
-bool map(hid_t group, const MapView& m)
+// A map's dataset while its rows are written.
+struct MapDataset
 {
-    if (m.width <= 0 || m.height <= 0 || m.values == nullptr)
-        return false;
-    QString name = m.name;
-    name.replace(u'/', u'_');
-    const hsize_t dims[2] = {hsize_t(m.height), hsize_t(m.width)};
-    Hdf5Handle space(H5Screate_simple(2, dims, nullptr));
-    Hdf5Handle d(H5Dcreate2(group, name.toUtf8().constData(), H5T_IEEE_F32LE, space, H5P_DEFAULT,
-                            H5P_DEFAULT, H5P_DEFAULT));
-    if (!d.valid())
-        return false;
-    // Row by row, top row first.
-    std::vector<float> row(size_t(m.width));
-    const hsize_t one[2] = {1, hsize_t(m.width)};
-    Hdf5Handle memory(H5Screate_simple(2, one, nullptr));
-    for (int r = 0; r < m.height; ++r) {
-        const int y = m.height - 1 - r;
-        for (int x = 0; x < m.width; ++x)
-            row[size_t(x)] = static_cast<float>(m.at(x, y));
-        const hsize_t start[2] = {hsize_t(r), 0};
-        if (H5Sselect_hyperslab(space, H5S_SELECT_SET, start, nullptr, one, nullptr) < 0 ||
-            H5Dwrite(d, H5T_NATIVE_FLOAT, memory, space, H5P_DEFAULT, row.data()) < 0)
+    const MapView* map = nullptr;
+    Hdf5Handle dataset;
+    Hdf5Handle space;
+
+    bool create(hid_t group)
+    {
+        if (map->width <= 0 || map->height <= 0 || map->values == nullptr)
             return false;
+        QString name = map->name;
+        name.replace(u'/', u'_');
+        const hsize_t dims[2] = {hsize_t(map->height), hsize_t(map->width)};
+        space = Hdf5Handle(H5Screate_simple(2, dims, nullptr));
+        dataset = Hdf5Handle(H5Dcreate2(group, name.toUtf8().constData(), H5T_IEEE_F32LE, space,
+                                        H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+        return dataset.valid();
     }
-    return true;
-}
+
+    // Rows top … top + n − 1 of the dataset, row 0 being the map's top row.
+    bool write(int top, int n, std::vector<float>& block)
+    {
+        const int w = map->width;
+        n = std::min(n, map->height - top);
+        if (n <= 0)
+            return true;
+        block.resize(size_t(n) * size_t(w));
+        for (int r = 0; r < n; ++r) {
+            const int y = map->height - 1 - (top + r);
+            float* out = block.data() + size_t(r) * size_t(w);
+            for (int x = 0; x < w; ++x)
+                out[x] = static_cast<float>(map->at(x, y));
+        }
+        const hsize_t start[2] = {hsize_t(top), 0};
+        const hsize_t count[2] = {hsize_t(n), hsize_t(w)};
+        Hdf5Handle memory(H5Screate_simple(2, count, nullptr));
+        return H5Sselect_hyperslab(space, H5S_SELECT_SET, start, nullptr, count, nullptr) >= 0 &&
+               H5Dwrite(dataset, H5T_NATIVE_FLOAT, memory, space, H5P_DEFAULT, block.data()) >= 0;
+    }
+};
 
 bool writeFile(hid_t file, const QList<MapView>& maps, const MapSetInfo& info)
 {
     Hdf5Handle mapGroup(H5Gcreate2(file, "maps", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
     if (!mapGroup.valid())
         return false;
-    for (const MapView& m : maps) {
-        if (!map(mapGroup, m))
+    // All maps a block of rows at a time: maps that are entries of one result list are then
+    // read together instead of the whole list once for each map.
+    std::vector<MapDataset> datasets(size_t(maps.size()));
+    int height = 0;
+    int rows = 1;
+    for (int i = 0; i < maps.size(); ++i) {
+        datasets[size_t(i)].map = &maps[i];
+        if (!datasets[size_t(i)].create(mapGroup))
             return false;
+        height = std::max(height, maps[i].height);
+        rows = std::max(rows, 16384 / maps[i].width);
+    }
+    std::vector<float> block;
+    for (int top = 0; top < height; top += rows) {
+        for (MapDataset& d : datasets) {
+            if (!d.write(top, rows, block))
+                return false;
+        }
     }
     std::vector<double> energies(info.energies.begin(), info.energies.end());
     if (!numbers(file, "energies", energies))

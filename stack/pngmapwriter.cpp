@@ -121,6 +121,7 @@ bool PngMapWriter::write(const MapView& map, const ColorTable& colors, const QSt
     image.width = png_uint_32(W);
     image.height = png_uint_32(H);
     image.format = PNG_FORMAT_RGB;
+    image.flags = PNG_IMAGE_FLAG_FAST; // maps have long runs of a colour: little to gain from more
     const bool ok = png_image_write_to_file(&image, QFile::encodeName(path).constData(), 0,
                                             pixels.data(), 0, nullptr) != 0;
     if (!ok) {

@@ -24,4 +24,8 @@ public:
     // failure the files written so far are removed again.
     static bool writeAll(const QList<MapView>& maps, const QString& prefix, QStringList& written,
                          QString& error);
+
+private:
+    // maps[i] to paths[i]; all or none.
+    static bool writeFiles(const QList<MapView>& maps, const QStringList& paths, QString& error);
 };
