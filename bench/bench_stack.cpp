@@ -116,6 +116,10 @@ struct StackFiles
         }
         const auto f = frame(flatAt);
         const auto d = frame(darkAt);
+        // Two dark exposures one count apart: their average is no integer.
+        std::vector<std::uint16_t> twoDarks = d;
+        for (const std::uint16_t v : d)
+            twoDarks.push_back(std::uint16_t(v + 1));
         QFile list(dir.filePath("stack.txt"));
         ok = list.open(QIODevice::WriteOnly);
         for (double e : energies)
@@ -133,7 +137,9 @@ struct StackFiles
              writeDataset(h, "/exchange/data_dark", H5T_STD_U16LE, {1, Side, Side}, d.data(),
                           H5T_NATIVE_UINT16) &&
              writeDataset(h, "/exchange/energy", H5T_IEEE_F64LE, {n}, energies.data(),
-                          H5T_NATIVE_DOUBLE);
+                          H5T_NATIVE_DOUBLE) &&
+             writeDataset(h, "/darks", H5T_STD_U16LE, {2, Side, Side}, twoDarks.data(),
+                          H5T_NATIVE_UINT16);
         if (h >= 0)
             H5Fclose(h);
     }
@@ -180,6 +186,16 @@ void ReadHdf5Stack(benchmark::State& state)
     readStack(state, r);
 }
 BENCHMARK(ReadHdf5Stack)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The same with a dark averaged from two: I − D is no integer, so every pixel takes std::log.
+void ReadHdf5StackAveragedDark(benchmark::State& state)
+{
+    StackRequest r;
+    r.files = {files().hdf5};
+    r.darkDataset = "/darks";
+    readStack(state, r);
+}
+BENCHMARK(ReadHdf5StackAveragedDark)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // A 1024 × 1024 result: 13 values per pixel, pixel after pixel, as the analysis keeps them.
 struct Result

@@ -37,6 +37,7 @@ private slots:
     void hdf5SampleKinds_data();
     void hdf5SampleKinds();
     void notPositiveIsNaN();
+    void intensityAcrossTheRange();
     void refusals_data();
     void refusals();
     void notEnoughMemory();
@@ -839,6 +840,43 @@ void TestStackReader::notPositiveIsNaN()
     QVERIFY(std::isnan(result.stack.at(0, 3, Height - 1)));
     QCOMPARE(result.stack.at(0, 2, Height - 1), Inf);
     QCOMPARE(result.stack.at(0, 1, Height - 1), -0.5);
+}
+
+// Counts from 1 to a million, integers and not, against flats of both kinds: the logarithm
+// of the ratio within a few units in the last place, whichever way it is taken.
+void TestStackReader::intensityAcrossTheRange()
+{
+    QTemporaryDir dir;
+    fixture::TiffLayout l;
+    l.sample = Sample::F64;
+    const auto count = [](int c, int r) {
+        const double v = std::pow(1e6, double(r * Width + c) / (Width * Height - 1));
+        return c % 2 == 0 ? std::round(v) : v;
+    };
+    const auto flat = [](int c, int r) {
+        return r < Height / 2 ? 65535.0 : 70001.25 + c;
+    };
+    const QString tif = dir.filePath("i_7100eV.tif");
+    const QString flatTif = dir.filePath("f.tif");
+    QVERIFY(fixture::writeTiff(
+        tif, 1, [&](int, int c, int r) { return count(c, r); }, l));
+    QVERIFY(fixture::writeTiff(
+        flatTif, 1, [&](int, int c, int r) { return flat(c, r); }, l));
+    StackRequest request;
+    request.files = {tif};
+    request.flatFiles = {flatTif};
+    StackResult result;
+    QString error;
+    QVERIFY2(StackReader::read(request, result, error), qPrintable(error));
+    QString where;
+    QVERIFY2(matches(
+                 result.stack,
+                 [&](int, int x, int y) {
+                     const int r = fixture::fileRow(y);
+                     return -std::log(count(x, r) / flat(x, r));
+                 },
+                 1e-14, where, 1),
+             qPrintable(where));
 }
 
 namespace {
