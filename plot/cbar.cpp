@@ -1,7 +1,5 @@
 #include "plot/cbar.h"
 
-#include "stack/colortable.h"
-
 #include <QMouseEvent>
 #include <QStylePainter>
 

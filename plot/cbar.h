@@ -2,13 +2,12 @@
 
 #include "plot/chcoord.h"
 #include "plot/mousec.h"
+#include "stack/colortable.h"
 #include "ui_cbar.h"
 
 #include <QColor>
 #include <QFrame>
 #include <QList>
-
-class ColorTable;
 
 // The colour bar of a map panel: a colour table, the value range zmin … zmax mapped onto it,
 // and two handles (green lines) that can be dragged to stretch the table between them. A
@@ -68,9 +67,12 @@ private:
     void setUpCoord();
 
 public:
-    QList<QColor*> table;            // owned
-    QColor aboveColor = Qt::white;   // above the upper handle
-    QColor belowColor = Qt::black;   // below the lower handle
+    QList<QColor*> table; // owned
+    // above the upper handle, below the lower handle
+    QColor aboveColor{ColorTable::DefaultAbove.r, ColorTable::DefaultAbove.g,
+                      ColorTable::DefaultAbove.b};
+    QColor belowColor{ColorTable::DefaultBelow.r, ColorTable::DefaultBelow.g,
+                      ColorTable::DefaultBelow.b};
     QColor markColor{150, 255, 150}; // the handle lines
     int count = 0;                   // number of colours
     int topIndex = 0;                // table index at the upper handle
