@@ -1,3 +1,4 @@
+#include "data/tddata0.h"
 #include "stack/hdf5mapwriter.h"
 #include "stack/stackreader.h"
 #include "stack/tiffmapwriter.h"
@@ -44,6 +45,9 @@ private slots:
     void refusalsAreTranslated();
     void signalNames();
 };
+
+// The stack library keeps its own copy of the map limit, not to depend on the widget library.
+static_assert(ImageStack::MaxPixels == TDData0::MaxPixels, "one pixel limit for every map");
 
 namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
