@@ -339,6 +339,45 @@
     </message>
 </context>
 <context>
+    <name>EnergyList</name>
+    <message>
+        <source>The energy list %1 can&apos;t be opened.</source>
+        <translation>エネルギー一覧 %1 を開けません。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 is not a number.</source>
+        <translation>%2 の %1 行目が数値ではありません。</translation>
+    </message>
+    <message>
+        <source>The energy list %1 holds no energies.</source>
+        <translation>エネルギー一覧 %1 にエネルギーがありません。</translation>
+    </message>
+    <message>
+        <source>The file name %1 holds no energy (a number followed by eV, e.g. 7112.5eV).</source>
+        <translation>ファイル名 %1 にエネルギー(数値の後に eV、例 7112.5eV)がありません。</translation>
+    </message>
+    <message>
+        <source>Energy %1 of %2 is %3; energies must be positive numbers.</source>
+        <translation>%2 の %1 番目のエネルギーが %3 です。エネルギーは正の数値でなければなりません。</translation>
+    </message>
+    <message>
+        <source>energies of %1 read as keV</source>
+        <translation>%1 のエネルギーを keV として読みました</translation>
+    </message>
+    <message>
+        <source>The stack holds no energies.</source>
+        <translation>スタックにエネルギーがありません。</translation>
+    </message>
+    <message>
+        <source>No energy of the stack is near %1 eV: the nearest is %2 eV, farther than half the step of the stack&apos;s energies there.</source>
+        <translation>%1 eV に近いスタックのエネルギーがありません。最も近い %2 eV は、そこでのスタックのエネルギー間隔の半分より離れています。</translation>
+    </message>
+    <message>
+        <source>%1 eV and %2 eV both pick the stack&apos;s %3 eV.</source>
+        <translation>%1 eV と %2 eV がどちらもスタックの %3 eV を選びます。</translation>
+    </message>
+</context>
+<context>
     <name>FourPs</name>
     <message>
         <source>Target</source>
@@ -806,6 +845,75 @@
     </message>
 </context>
 <context>
+    <name>Hdf5Frames</name>
+    <message>
+        <source>%1 has no dataset %2.</source>
+        <translation>%1 にデータセット %2 がありません。</translation>
+    </message>
+    <message>
+        <source>Dataset %1 of %2 has rank %3; a stack needs rank 3 (energy, row, column).</source>
+        <translation>%2 のデータセット %1 の次元数は %3 です。スタックには次元数 3(エネルギー、行、列)が必要です。</translation>
+    </message>
+    <message>
+        <source>Dataset %1 of %2 has rank %3; a flat or dark needs rank 2 (one image) or 3 (images, row, column).</source>
+        <translation>%2 のデータセット %1 の次元数は %3 です。フラットやダークには次元数 2(1枚の画像)か 3(画像、行、列)が必要です。</translation>
+    </message>
+    <message>
+        <source>Dataset %1 of %2 holds no numbers that can be read.</source>
+        <translation>%2 のデータセット %1 に読める数値がありません。</translation>
+    </message>
+    <message>
+        <source>Dataset %1 of %2 holds no images.</source>
+        <translation>%2 のデータセット %1 に画像がありません。</translation>
+    </message>
+    <message>
+        <source>Dataset %1 of %2 holds images of %3 x %4 pixels, more than the %5 pixels a map may have.</source>
+        <translation>%2 のデータセット %1 の画像は %3 x %4 ピクセルで、マップの上限 %5 ピクセルを超えています。</translation>
+    </message>
+    <message>
+        <source>Dataset %1 of %2 holds more images than can be read.</source>
+        <translation>%2 のデータセット %1 の画像が多すぎて読めません。</translation>
+    </message>
+    <message>
+        <source>%1 is truncated or damaged (dataset %2).</source>
+        <translation>%1 は途中で切れているか壊れています(データセット %2)。</translation>
+    </message>
+</context>
+<context>
+    <name>Hdf5MapWriter</name>
+    <message>
+        <source>%1 can&apos;t be written.</source>
+        <translation>%1 を書き込めません。</translation>
+    </message>
+</context>
+<context>
+    <name>Hdf5StackFile</name>
+    <message>
+        <source>%1 is truncated or damaged.</source>
+        <translation>%1 は途中で切れているか壊れています。</translation>
+    </message>
+    <message>
+        <source>%1 holds no stack in a known layout (Data Exchange, /img_xanes, NeXus NXdata); give the path of its stack dataset.</source>
+        <translation>%1 には既知の形式(Data Exchange、/img_xanes、NeXus NXdata)のスタックがありません。スタックのデータセットのパスを指定してください。</translation>
+    </message>
+    <message>
+        <source>%1 has no dataset %2.</source>
+        <translation>%1 にデータセット %2 がありません。</translation>
+    </message>
+    <message>
+        <source>Dataset %1 of %2 has rank %3; energies need rank 1.</source>
+        <translation>%2 のデータセット %1 の次元数は %3 です。エネルギーには次元数 1 が必要です。</translation>
+    </message>
+    <message>
+        <source>Dataset %1 of %2 holds no numbers that can be read.</source>
+        <translation>%2 のデータセット %1 に読める数値がありません。</translation>
+    </message>
+    <message>
+        <source>%1 is truncated or damaged (dataset %2).</source>
+        <translation>%1 は途中で切れているか壊れています(データセット %2)。</translation>
+    </message>
+</context>
+<context>
     <name>InputFile</name>
     <message>
         <source>%1: can&apos;t be read</source>
@@ -818,6 +926,25 @@
     <message>
         <source>%1: not a file</source>
         <translation>%1: ファイルではありません</translation>
+    </message>
+</context>
+<context>
+    <name>PngMapWriter</name>
+    <message>
+        <source>The map %1 is empty: %2 is not written.</source>
+        <translation>マップ %1 が空なので、%2 は書き込みません。</translation>
+    </message>
+    <message>
+        <source>The picture of the %1 x %2 map %3 would be too large: %4 is not written.</source>
+        <translation>%1 x %2 のマップ %3 の画像は大きすぎるため、%4 は書き込みません。</translation>
+    </message>
+    <message>
+        <source>Not enough memory for a picture of %1 x %2 pixels.</source>
+        <translation>%1 x %2 ピクセルの画像に必要なメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>%1 can&apos;t be written.</source>
+        <translation>%1 を書き込めません。</translation>
     </message>
 </context>
 <context>
@@ -898,6 +1025,81 @@
     </message>
 </context>
 <context>
+    <name>StackReader</name>
+    <message>
+        <source>%1 can&apos;t be opened.</source>
+        <translation>%1 を開けません。</translation>
+    </message>
+    <message>
+        <source>Intensities need a flat image (I0) to give absorbance.</source>
+        <translation>強度から吸光度を求めるにはフラット画像(I0)が必要です。</translation>
+    </message>
+    <message>
+        <source>A flat or dark image only goes with intensities, not with %1.</source>
+        <translation>フラットやダークの画像は強度にのみ使えます。%1 には使えません。</translation>
+    </message>
+    <message>
+        <source>Dataset paths only go with an HDF5 stack.</source>
+        <translation>データセットのパスは HDF5 のスタックにのみ指定できます。</translation>
+    </message>
+    <message>
+        <source>%1 is not a TIFF file.</source>
+        <translation>%1 は TIFF ファイルではありません。</translation>
+    </message>
+    <message>
+        <source>No energies for %1: give an energy list (by default %2), or one TIFF per energy with the energy in its name (e.g. 7112.5eV).</source>
+        <translation>%1 のエネルギーがありません。エネルギー一覧(既定は %2)を指定するか、名前にエネルギー(例 7112.5eV)を含む TIFF をエネルギーごとに1つ指定してください。</translation>
+    </message>
+    <message>
+        <source>%1 is an HDF5 file: an HDF5 stack is one file.</source>
+        <translation>%1 は HDF5 ファイルです。HDF5 のスタックは1つのファイルです。</translation>
+    </message>
+    <message>
+        <source>The flat and dark of an HDF5 stack are datasets of its file; give their paths.</source>
+        <translation>HDF5 のスタックのフラットとダークはそのファイルのデータセットです。そのパスを指定してください。</translation>
+    </message>
+    <message>
+        <source>No energies for %1: give its energy dataset or an energy list.</source>
+        <translation>%1 のエネルギーがありません。エネルギーのデータセットかエネルギー一覧を指定してください。</translation>
+    </message>
+    <message>
+        <source>The stack %1 has %2 images, but %3 gives %4 energies.</source>
+        <translation>スタック %1 の画像は %2 枚ですが、%3 のエネルギーは %4 個です。</translation>
+    </message>
+    <message>
+        <source>The flat %1 is %2 x %3 pixels, the stack %4 x %5.</source>
+        <translation>フラット %1 は %2 x %3 ピクセル、スタックは %4 x %5 ピクセルです。</translation>
+    </message>
+    <message>
+        <source>The dark %1 is %2 x %3 pixels, the stack %4 x %5.</source>
+        <translation>ダーク %1 は %2 x %3 ピクセル、スタックは %4 x %5 ピクセルです。</translation>
+    </message>
+    <message>
+        <source>%1 flat images of %2 averaged into one</source>
+        <translation>%2 のフラット画像 %1 枚を平均して1枚にしました</translation>
+    </message>
+    <message>
+        <source>%1 dark images of %2 averaged into one</source>
+        <translation>%2 のダーク画像 %1 枚を平均して1枚にしました</translation>
+    </message>
+    <message>
+        <source>Not enough memory for a stack of %1 x %2 pixels x %3 energies.</source>
+        <translation>%1 x %2 ピクセル x %3 エネルギーのスタックに必要なメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>No stack file is given.</source>
+        <translation>スタックのファイルが指定されていません。</translation>
+    </message>
+    <message>
+        <source>%1 is neither a TIFF nor an HDF5 file.</source>
+        <translation>%1 は TIFF ファイルでも HDF5 ファイルでもありません。</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the energies of %1.</source>
+        <translation>%1 のエネルギーに必要なメモリが足りません。</translation>
+    </message>
+</context>
+<context>
     <name>TDData0</name>
     <message>
         <source>%1: not a 2dData file</source>
@@ -933,6 +1135,48 @@
     <message>
         <source>%1: read error at line %2</source>
         <translation>%1: %2 行目で読み込みエラーです</translation>
+    </message>
+</context>
+<context>
+    <name>TiffFrames</name>
+    <message>
+        <source>%1 is truncated or damaged.</source>
+        <translation>%1 は途中で切れているか壊れています。</translation>
+    </message>
+    <message>
+        <source>%1 can&apos;t be opened.</source>
+        <translation>%1 を開けません。</translation>
+    </message>
+    <message>
+        <source>%1 is truncated or damaged (page %2).</source>
+        <translation>%1 は途中で切れているか壊れています(%2 ページ)。</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2 has %3 samples per pixel; a stack needs one value per pixel.</source>
+        <translation>%2 の %1 ページは1ピクセルあたり %3 サンプルです。スタックには1ピクセルに1つの値が必要です。</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2 holds %3-bit samples of a kind that can&apos;t be read; stacks are read from 8, 16, 32 or 64-bit integers and 32 or 64-bit floats.</source>
+        <translation>%2 の %1 ページは読めない種類の %3 ビットのサンプルです。スタックとして読めるのは 8、16、32、64 ビットの整数と 32、64 ビットの浮動小数点数です。</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2 is %3 x %4 pixels, more than the %5 pixels a map may have.</source>
+        <translation>%2 の %1 ページは %3 x %4 ピクセルで、マップの上限 %5 ピクセルを超えています。</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2 is %3 x %4 pixels, but the first page is %5 x %6; the pages of a stack must all be of one size.</source>
+        <translation>%2 の %1 ページは %3 x %4 ピクセルですが、最初のページは %5 x %6 ピクセルです。スタックのページはすべて同じ大きさでなければなりません。</translation>
+    </message>
+</context>
+<context>
+    <name>TiffMapWriter</name>
+    <message>
+        <source>The map %1 is empty: %2 is not written.</source>
+        <translation>マップ %1 が空なので、%2 は書き込みません。</translation>
+    </message>
+    <message>
+        <source>%1 can&apos;t be written.</source>
+        <translation>%1 を書き込めません。</translation>
     </message>
 </context>
 <context>

@@ -5,39 +5,11 @@
 
 #include <cmath>
 
+static_assert(cBar::CBarTypes == ColorTable::Types, "the bar offers every table type");
+
 namespace {
-// Colour tables: segments of 256 entries, v = 0 … 255 in each; per channel '0' is 0, 'F' is
-// 255, 'v' is v and 'i' is 255 - v. Consecutive segments repeat their common end colour.
-const char* const TableTypes[cBar::CBarTypes][3] = {
-    {"v00", "Fv0", "FFv"},     // black, red, yellow, white
-    {"0v0", "0Fv", "vFF"},     // black, green, cyan, white
-    {"00v", "v0F", "FvF"},     // black, blue, magenta, white
-    {"iv0", "0iv", nullptr},   // red, green, blue
-    {"i0v", "0vi", nullptr},   // red, blue, green
-    {"vi0", "i0v", nullptr},   // green, red, blue
-    {"0iv", "v0i", nullptr},   // green, blue, red
-    {"v0i", "iv0", nullptr},   // blue, red, green
-    {"0vi", "vi0", nullptr},   // blue, green, red
-    {"ivv", nullptr, nullptr}, // red, cyan
-    {"viv", nullptr, nullptr}, // green, magenta
-    {"vvi", nullptr, nullptr}, // blue, yellow
-};
-const int SegmentSize = 256;
 const double HandleReach = 10; // a press this close (in pixels) to a handle grabs it
 
-int channel(char form, int v)
-{
-    switch (form) {
-    case 'F':
-        return 255;
-    case 'v':
-        return v;
-    case 'i':
-        return 255 - v;
-    default:
-        return 0;
-    }
-}
 } // namespace
 
 cBar::cBar(QWidget* parent)
@@ -56,15 +28,8 @@ void cBar::setType(int type)
 {
     qDeleteAll(table);
     table.clear();
-    if (type < 1 || type >= CBarTypes)
-        type = 0;
-    for (const char* segment : TableTypes[type]) {
-        if (segment == nullptr)
-            break;
-        for (int v = 0; v < SegmentSize; v++)
-            table.append(
-                new QColor(channel(segment[0], v), channel(segment[1], v), channel(segment[2], v)));
-    }
+    for (const Rgb& c : ColorTable::entriesOf(type))
+        table.append(new QColor(c.r, c.g, c.b));
     bottomIndex = 0;
     bottomShown = 0;
     count = topIndex = table.size();
@@ -74,12 +39,25 @@ void cBar::setType(int type)
 
 QColor* cBar::colorAt(double z) const
 {
-    const double s = (topShown - bottomShown) / (zmax - zmin) * (z - zmin) + bottomShown;
-    // An empty value range makes s infinite or NaN; truncPixel keeps that defined.
-    int i = std::clamp(ChCoord::truncPixel(s), 0, count - 1);
-    if (invert)
-        i = count - 1 - i;
-    return table.at(i);
+    return table.at(ColorTable::indexAt(z, zmin, zmax, bottomShown, topShown, count, invert));
+}
+
+ColorTable cBar::colorTable() const
+{
+    ColorTable t;
+    t.entries.clear();
+    for (const QColor* c : table)
+        t.entries.push_back({quint8(c->red()), quint8(c->green()), quint8(c->blue())});
+    t.topIndex = topIndex;
+    t.bottomIndex = bottomIndex;
+    t.zmin = zmin;
+    t.zmax = zmax;
+    t.topShown = topShown;
+    t.bottomShown = bottomShown;
+    t.invert = invert;
+    t.above = {quint8(aboveColor.red()), quint8(aboveColor.green()), quint8(aboveColor.blue())};
+    t.below = {quint8(belowColor.red()), quint8(belowColor.green()), quint8(belowColor.blue())};
+    return t;
 }
 
 void cBar::setAutoScale(bool f)
@@ -165,13 +143,8 @@ void cBar::mouseMoveEvent(QMouseEvent* e)
             g = mc.pos.y();
         else if (grab == 1)
             f = mc.pos.y();
-        if (g != f) {
-            // Entries per pixel; the handle not dragged stays where it is on screen.
-            const double l = double(topIndex - bottomIndex) / (g - f);
-            topShown = bottomIndex - f * l;
-            bottomShown = bottomIndex + (height() - f) * l;
+        if (ColorTable::stretchTo(topIndex, bottomIndex, g, f, height(), topShown, bottomShown))
             emit newScale();
-        }
     }
     update();
 }

@@ -2,6 +2,7 @@
 
 #include "plot/chcoord.h"
 #include "plot/mousec.h"
+#include "stack/colortable.h"
 #include "ui_cbar.h"
 
 #include <QColor>
@@ -10,7 +11,8 @@
 
 // The colour bar of a map panel: a colour table, the value range zmin … zmax mapped onto it,
 // and two handles (green lines) that can be dragged to stretch the table between them. A
-// double click undoes the stretch. Table index grows upward on the bar.
+// double click undoes the stretch. Table index grows upward on the bar. The tables and the
+// arithmetic of values, indices and stretch are ColorTable's.
 //
 // The fields are public for reading; change them through the operations, which keep them
 // consistent and emit newScale() where the map has to be repainted.
@@ -29,6 +31,9 @@ public:
     void setType(int type);
     // The colour for value z (owned by the bar, valid until the next setType()).
     QColor* colorAt(double z) const;
+    // The bar's table, range, stretch and end colours as they are now, for drawing its map
+    // without the widget.
+    ColorTable colorTable() const;
 
     ChCoord* coord() { return &cc; }
     MouseC* mouse() { return &mc; }
@@ -62,9 +67,12 @@ private:
     void setUpCoord();
 
 public:
-    QList<QColor*> table;            // owned
-    QColor aboveColor = Qt::white;   // above the upper handle
-    QColor belowColor = Qt::black;   // below the lower handle
+    QList<QColor*> table; // owned
+    // above the upper handle, below the lower handle
+    QColor aboveColor{ColorTable::DefaultAbove.r, ColorTable::DefaultAbove.g,
+                      ColorTable::DefaultAbove.b};
+    QColor belowColor{ColorTable::DefaultBelow.r, ColorTable::DefaultBelow.g,
+                      ColorTable::DefaultBelow.b};
     QColor markColor{150, 255, 150}; // the handle lines
     int count = 0;                   // number of colours
     int topIndex = 0;                // table index at the upper handle

@@ -1,5 +1,7 @@
 #include "plot/cbar.h"
 #include "plot/ccolors.h"
+#include "stack/colortable.h"
+#include "tests/colorreference.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -20,6 +22,11 @@ private slots:
     void emptyZRange();
     void setType_data();
     void setType();
+    void tablesAsDefined_data();
+    void tablesAsDefined();
+    void lookupAsDefined_data();
+    void lookupAsDefined();
+    void colorTableAsShown();
     void publicSlots();
     void paintsTable_data();
     void paintsTable();
@@ -229,6 +236,116 @@ void TestCBar::setType()
     QCOMPARE(*bar.table.last(), last);
     for (const QColor* c : bar.table)
         QCOMPARE(c->alpha(), 255);
+}
+
+void TestCBar::tablesAsDefined_data()
+{
+    QTest::addColumn<int>("type");
+    for (int type = -1; type <= cBar::CBarTypes; ++type)
+        QTest::newRow(qPrintable(QString::number(type))) << type;
+}
+
+void TestCBar::tablesAsDefined()
+{
+    QFETCH(int, type);
+
+    cBar bar;
+    bar.setType(type);
+    const std::vector<ColorReference::Rgb> want = ColorReference::table(type);
+    QCOMPARE(bar.table.size(), qsizetype(want.size()));
+    for (size_t i = 0; i < want.size(); ++i) {
+        const QColor* c = bar.table.at(qsizetype(i));
+        QCOMPARE(c->alpha(), 255);
+        if (!(ColorReference::Rgb{c->red(), c->green(), c->blue()} == want[i]))
+            QFAIL(qPrintable(QStringLiteral("entry %1").arg(i)));
+    }
+}
+
+void TestCBar::lookupAsDefined_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("invert");
+    QTest::addColumn<double>("zmin");
+    QTest::addColumn<double>("zmax");
+    // The stretch, as fractions of the table's size.
+    QTest::addColumn<double>("bottomShown");
+    QTest::addColumn<double>("topShown");
+
+    struct Range
+    {
+        const char* name;
+        double zmin, zmax, bottom, top;
+    };
+    const Range ranges[] = {
+        {"0…1", 0, 1, 0, 1},
+        {"-0.5…1.5", -0.5, 1.5, 0, 1},
+        {"empty at 2", 2, 2, 0, 1},
+        {"upper handle at the middle", 0, 1, 0, 2},
+        {"lower handle raised", 0, 1, -0.5, 1},
+        {"both handles moved", 3.25, 7.5, 0.13, 0.39},
+        {"tiny range", 1, 1 + 1e-13, 0, 1},
+    };
+    for (int type = 0; type < cBar::CBarTypes; ++type) {
+        for (const bool invert : {false, true}) {
+            for (const Range& r : ranges)
+                QTest::addRow("type %d %s%s", type, r.name, invert ? " inverted" : "")
+                    << type << invert << r.zmin << r.zmax << r.bottom << r.top;
+        }
+    }
+}
+
+// colorAt for values across every entry of every table, stretched and not, inverted and not.
+void TestCBar::lookupAsDefined()
+{
+    QFETCH(int, type);
+    QFETCH(bool, invert);
+    QFETCH(double, zmin);
+    QFETCH(double, zmax);
+    QFETCH(double, bottomShown);
+    QFETCH(double, topShown);
+
+    cBar bar;
+    bar.setType(type);
+    bar.setInvertCBar(invert);
+    bar.zmin = zmin;
+    bar.zmax = zmax;
+    bar.bottomShown = bottomShown * bar.count;
+    bar.topShown = topShown * bar.count;
+    const ColorReference::Lookup l{zmin, zmax, bar.bottomShown, bar.topShown, invert};
+    const std::vector<ColorReference::Rgb> want = ColorReference::table(type);
+    for (const double z : ColorReference::sweep(l, bar.count)) {
+        const QColor* c = bar.colorAt(z);
+        const ColorReference::Rgb got{c->red(), c->green(), c->blue()};
+        if (!(got == want[ColorReference::entryAt(z, l, bar.count)]))
+            QFAIL(qPrintable(QStringLiteral("z = %1").arg(z, 0, 'g', 17)));
+    }
+}
+
+// The bar's state handed to an exporter gives the colours the bar gives, stretched by a
+// real drag.
+void TestCBar::colorTableAsShown()
+{
+    cBar bar;
+    bar.setType(5);
+    bar.setInvertCBar(true);
+    bar.newZmax(4.5);
+    bar.newZmin(-1);
+    bar.aboveColor = QColor(10, 20, 30);
+    showBar(bar, 300);
+    drag(bar, 2, 120);
+    QVERIFY(bar.topShown != bar.count);
+    const ColorTable t = bar.colorTable();
+    QCOMPARE(t.count(), bar.count);
+    QCOMPARE(t.topShown, bar.topShown);
+    QCOMPARE(t.bottomShown, bar.bottomShown);
+    QCOMPARE(t.above, (Rgb{10, 20, 30}));
+    QCOMPARE(t.below, (Rgb{0, 0, 0}));
+    const ColorReference::Lookup l{bar.zmin, bar.zmax, bar.bottomShown, bar.topShown, true};
+    for (const double z : ColorReference::sweep(l, bar.count)) {
+        const QColor* c = bar.colorAt(z);
+        if (!(t.colorAt(z) == Rgb{quint8(c->red()), quint8(c->green()), quint8(c->blue())}))
+            QFAIL(qPrintable(QStringLiteral("z = %1").arg(z, 0, 'g', 17)));
+    }
 }
 
 void TestCBar::publicSlots()

@@ -1,0 +1,15 @@
+zelv_sources(zelvstack
+    colortable.cpp colortable.h
+    digitfont.cpp digitfont.h
+    energylist.cpp energylist.h
+    framesource.cpp framesource.h
+    hdf5frames.cpp hdf5frames.h
+    hdf5handle.h
+    hdf5mapwriter.cpp hdf5mapwriter.h
+    hdf5stackfile.cpp hdf5stackfile.h
+    imagestack.h
+    mapview.h
+    pngmapwriter.cpp pngmapwriter.h
+    stackreader.cpp stackreader.h
+    tiffframes.cpp tiffframes.h
+    tiffmapwriter.cpp tiffmapwriter.h)

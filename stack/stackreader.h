@@ -1,0 +1,70 @@
+#pragma once
+
+#include "stack/imagestack.h"
+
+#include <QString>
+#include <QStringList>
+
+// What a stack's pixels are. The kind is stated, never guessed from the values.
+enum class StackSignal {
+    LayoutDefault, // intensity where the input has a flat, absorbance otherwise
+    Intensity,     // counts I with flat F and optional dark D: −ln((I − D)/(F − D))
+    Transmission,  // T = I/I0 already: −ln(T)
+    Absorbance,    // taken as it is
+};
+
+// Where a stack was found.
+enum class StackLayout {
+    TiffPages,    // a multi-page TIFF, or one TIFF per energy
+    DataExchange, // HDF5 /exchange/data, /exchange/data_white, /exchange/data_dark,
+                  // /exchange/energy
+    ImgXanes,     // HDF5 /img_xanes, /img_bkg, /img_dark, /X_eng
+    NeXus,        // HDF5 group with NX_class "NXdata" holding data and energy
+    DatasetPaths, // HDF5 datasets at the paths given
+};
+
+// What to read. A TIFF stack is the pages of files in order: one multi-page TIFF, or one
+// single-page TIFF per energy. An HDF5 stack is one file, in a layout of the field or at the
+// dataset paths given (a path given replaces the layout's).
+struct StackRequest
+{
+    QStringList files;
+    // One energy a line; by default, for TIFF, the first file's name with .txt for its suffix
+    // when that file is there, else the number before "eV" in each file's name; for HDF5 the
+    // layout's energy dataset. Given, it replaces the HDF5 energies too.
+    QString energyFile;
+    // TIFF flat and dark: the pages of these files, one image for every energy or one per
+    // energy (other counts are averaged into one, with a note).
+    QStringList flatFiles;
+    QStringList darkFiles;
+    // HDF5 dataset paths: stack (energy, row, column), energies (one per frame), flat and dark
+    // (one image, or images counted as for TIFF).
+    QString dataset;
+    QString energyDataset;
+    QString flatDataset;
+    QString darkDataset;
+    StackSignal signal = StackSignal::LayoutDefault;
+};
+
+struct StackResult
+{
+    ImageStack stack;
+    StackLayout layout = StackLayout::TiffPages;
+    StackSignal signal = StackSignal::Absorbance; // the kind the pixels were read as
+    QStringList notes; // to be shown once: energies read as keV, flats or darks averaged
+};
+
+// Reads a stack into absorbance maps, the whole stack into memory at once. Pixels whose ratio
+// (I − D)/(F − D) or transmission is not a positive finite number become NaN. Energies all
+// below 100 are keV and multiplied by 1000.
+class StackReader
+{
+public:
+    // Replaces result with the stack. False, with a message for the user and result
+    // unchanged, when the files can't be read or don't make a stack.
+    static bool read(const StackRequest& request, StackResult& result, QString& error);
+
+    // "intensity", "transmission", "absorbance" (and "default" for LayoutDefault).
+    static bool parseSignal(const QString& name, StackSignal& signal);
+    static QString signalName(StackSignal signal);
+};

@@ -1,0 +1,201 @@
+#include "stack/colortable.h"
+#include "tests/colorreference.h"
+
+#include <QtTest>
+
+#include <limits>
+
+// The Core colour table against the colours written out independently (the same reference
+// the colour bar widget's tests use, so the widget and an exported picture agree).
+class TestColorTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tablesAsDefined_data();
+    void tablesAsDefined();
+    void lookupAsDefined_data();
+    void lookupAsDefined();
+    void maskedIsNoEntry();
+    void nanCells();
+    void stretchAsTheBarDoes();
+    void barColours_data();
+    void barColours();
+};
+
+namespace {
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+bool same(const Rgb& a, const ColorReference::Rgb& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+} // namespace
+
+void TestColorTable::tablesAsDefined_data()
+{
+    QTest::addColumn<int>("type");
+    for (int type = -1; type <= ColorTable::Types; ++type)
+        QTest::newRow(qPrintable(QString::number(type))) << type;
+}
+
+void TestColorTable::tablesAsDefined()
+{
+    QFETCH(int, type);
+
+    const ColorTable t(type);
+    const std::vector<ColorReference::Rgb> want = ColorReference::table(type);
+    QCOMPARE(t.count(), int(want.size()));
+    QCOMPARE(t.topIndex, t.count());
+    QCOMPARE(t.topShown, double(t.count()));
+    QCOMPARE(t.bottomIndex, 0);
+    QCOMPARE(t.bottomShown, 0.0);
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (!same(t.entries[i], want[i]))
+            QFAIL(qPrintable(QStringLiteral("entry %1").arg(i)));
+    }
+}
+
+void TestColorTable::lookupAsDefined_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("invert");
+    QTest::addColumn<double>("zmin");
+    QTest::addColumn<double>("zmax");
+    QTest::addColumn<double>("bottomShown"); // fractions of the table's size
+    QTest::addColumn<double>("topShown");
+
+    struct Range
+    {
+        const char* name;
+        double zmin, zmax, bottom, top;
+    };
+    const Range ranges[] = {
+        {"0…1", 0, 1, 0, 1},
+        {"-0.5…1.5", -0.5, 1.5, 0, 1},
+        {"empty at 2", 2, 2, 0, 1},
+        {"upper handle at the middle", 0, 1, 0, 2},
+        {"lower handle raised", 0, 1, -0.5, 1},
+        {"both handles moved", 3.25, 7.5, 0.13, 0.39},
+        {"tiny range", 1, 1 + 1e-13, 0, 1},
+    };
+    for (int type = 0; type < ColorTable::Types; ++type) {
+        for (const bool invert : {false, true}) {
+            for (const Range& r : ranges)
+                QTest::addRow("type %d %s%s", type, r.name, invert ? " inverted" : "")
+                    << type << invert << r.zmin << r.zmax << r.bottom << r.top;
+        }
+    }
+}
+
+void TestColorTable::lookupAsDefined()
+{
+    QFETCH(int, type);
+    QFETCH(bool, invert);
+    QFETCH(double, zmin);
+    QFETCH(double, zmax);
+    QFETCH(double, bottomShown);
+    QFETCH(double, topShown);
+
+    ColorTable t(type);
+    t.invert = invert;
+    t.zmin = zmin;
+    t.zmax = zmax;
+    t.bottomShown = bottomShown * t.count();
+    t.topShown = topShown * t.count();
+    const ColorReference::Lookup l{zmin, zmax, t.bottomShown, t.topShown, invert};
+    const std::vector<ColorReference::Rgb> want = ColorReference::table(type);
+    for (const double z : ColorReference::sweep(l, t.count())) {
+        if (!same(t.colorAt(z), want[ColorReference::entryAt(z, l, t.count())]))
+            QFAIL(qPrintable(QStringLiteral("z = %1").arg(z, 0, 'g', 17)));
+    }
+}
+
+void TestColorTable::maskedIsNoEntry()
+{
+    const Rgb m = ColorTable::Masked;
+    QCOMPARE(m.r, m.g);
+    QCOMPARE(m.g, m.b);
+    QVERIFY(m != ColorTable::DefaultAbove);
+    QVERIFY(m != ColorTable::DefaultBelow);
+    // Not only unequal: far enough from every entry to be told apart by eye.
+    for (int type = 0; type < ColorTable::Types; ++type) {
+        for (const ColorReference::Rgb& c : ColorReference::table(type)) {
+            const int d2 =
+                (c.r - m.r) * (c.r - m.r) + (c.g - m.g) * (c.g - m.g) + (c.b - m.b) * (c.b - m.b);
+            if (d2 < 90 * 90)
+                QFAIL(qPrintable(QStringLiteral("type %1 has (%2, %3, %4)")
+                                     .arg(type)
+                                     .arg(c.r)
+                                     .arg(c.g)
+                                     .arg(c.b)));
+        }
+    }
+}
+
+void TestColorTable::nanCells()
+{
+    ColorTable t(3);
+    // colorAt keeps the panel's old answer for NaN, the first entry; an exported map shows
+    // the cell as masked instead. Infinities are values beyond the ends.
+    QVERIFY(same(t.colorAt(NaN), ColorReference::table(3).front()));
+    QCOMPARE(t.shownColor(NaN), ColorTable::Masked);
+    QCOMPARE(t.shownColor(std::numeric_limits<double>::infinity()), t.entries.back());
+    QCOMPARE(t.shownColor(-std::numeric_limits<double>::infinity()), t.entries.front());
+    QCOMPARE(t.shownColor(0.5), t.colorAt(0.5));
+}
+
+// The numbers of the bar widget's drag tests: a 300-pixel bar, type 0.
+void TestColorTable::stretchAsTheBarDoes()
+{
+    ColorTable t;
+    t.stretch(150, 300, 300); // the upper handle dragged to the middle
+    QCOMPARE(t.topShown, 1536.0);
+    QCOMPARE(t.bottomShown, 0.0);
+    QVERIFY(same(t.colorAt(0.51), {255, 255, 255}));
+    QVERIFY(same(t.colorAt(0.25), {255, 128, 0}));
+    t.unstretch();
+    QCOMPARE(t.topShown, 768.0);
+    QCOMPARE(t.bottomShown, 0.0);
+    t.stretch(0, 200, 300); // the lower handle up to row 200
+    QCOMPARE(t.topShown, 768.0);
+    QCOMPARE(t.bottomShown, -384.0);
+    QVERIFY(same(t.colorAt(0.5), {192, 0, 0}));
+    // Both handles on one row change nothing.
+    t.stretch(100, 100, 300);
+    QCOMPARE(t.bottomShown, -384.0);
+}
+
+void TestColorTable::barColours_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("invert");
+    QTest::addColumn<double>("s");
+    QTest::addColumn<int>("entry"); // -1 below, -2 above
+
+    QTest::newRow("bottom") << 3 << false << 0.5 << 0;
+    QTest::newRow("middle") << 3 << false << 256.9 << 256;
+    QTest::newRow("last") << 3 << false << 511.99 << 511;
+    QTest::newRow("below the lower handle") << 3 << false << -0.1 << -1;
+    QTest::newRow("at the upper handle") << 3 << false << 512.0 << -2;
+    QTest::newRow("inverted bottom") << 3 << true << 0.5 << 511;
+    QTest::newRow("NaN") << 3 << false << NaN << -1;
+}
+
+void TestColorTable::barColours()
+{
+    QFETCH(int, type);
+    QFETCH(bool, invert);
+    QFETCH(double, s);
+    QFETCH(int, entry);
+
+    ColorTable t(type);
+    t.invert = invert;
+    t.below = {1, 2, 3};
+    t.above = {4, 5, 6};
+    const Rgb want = entry == -1 ? t.below : (entry == -2 ? t.above : t.entries[size_t(entry)]);
+    QCOMPARE(t.barColorAt(s), want);
+}
+
+QTEST_GUILESS_MAIN(TestColorTable)
+#include "tst_colortable.moc"
