@@ -48,9 +48,9 @@ BENCHMARK_DEFINE_F(TwoDData, ReadDataSet)(benchmark::State& state)
 {
     for (auto _ : state) {
         A2DData data;
-        if (!data.read2dData(path) || data.points.size() != qsizetype(Side) * Side)
+        if (!data.read2dData(path) || data.pixelCount() != qint64(Side) * Side)
             state.SkipWithError("map not read");
-        benchmark::DoNotOptimize(data.points.data());
+        benchmark::DoNotOptimize(data.mu.data());
     }
 }
 BENCHMARK_REGISTER_F(TwoDData, ReadDataSet)->Unit(benchmark::kMillisecond);
@@ -60,9 +60,9 @@ BENCHMARK_DEFINE_F(TwoDData, ReloadDataSet)(benchmark::State& state)
 {
     A2DData data;
     for (auto _ : state) {
-        if (!data.read2dData(path) || data.points.size() != qsizetype(Side) * Side)
+        if (!data.read2dData(path) || data.pixelCount() != qint64(Side) * Side)
             state.SkipWithError("map not read");
-        benchmark::DoNotOptimize(data.points.data());
+        benchmark::DoNotOptimize(data.mu.data());
     }
 }
 BENCHMARK_REGISTER_F(TwoDData, ReloadDataSet)->Unit(benchmark::kMillisecond);

@@ -46,9 +46,9 @@ BENCHMARK_DEFINE_F(TextMap, Read)(benchmark::State& state)
     for (auto _ : state) {
         A2DData data;
         data.readTextMap(path);
-        if (data.points.size() != qsizetype(Side) * Side || !data.hasMap())
+        if (data.pixelCount() != qint64(Side) * Side || !data.hasMap())
             state.SkipWithError("map not read");
-        benchmark::DoNotOptimize(data.points.data());
+        benchmark::DoNotOptimize(data.mu.data());
     }
     state.SetBytesProcessed(state.iterations() * QFile(path).size());
 }

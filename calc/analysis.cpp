@@ -5,6 +5,7 @@
 #include "calc/lcffit.h"
 #include "calc/neqsolver.h"
 #include "calc/resultmap.h"
+#include "calc/workpool.h"
 #include "data/a2ddata.h"
 #include "data/amute.h"
 #include "data/tddata0.h"
@@ -35,36 +36,23 @@ class PixelSource
 {
 public:
     explicit PixelSource(const PointInput& p)
-        : d(mapOf(p))
-        , count(d.points.size())
-        , width(d.width)
+        : mu(mapOf(p).mu.data())
+        , count(mapOf(p).pixelCount())
+        , width(mapOf(p).width)
     {
     }
 
     double at(int x, int y) const
     {
         const qint64 i = x + qint64(y) * width;
-        return i < 0 || i >= count ? -1.0 : d.muT(int(i));
+        return i < 0 || i >= count ? -1.0 : mu[i];
     }
 
 private:
-    const A2DData& d;
+    const double* mu;
     qint64 count;
     qint64 width;
 };
-
-// Coordinates of pixel index of the map the result takes its geometry from; 0, 0 beyond it.
-void copyCoordinates(const A2DData& source, qint64 index, ResultMap& result)
-{
-    if (index < source.points.size()) {
-        const MapPoint& s = source.points.at(index);
-        result.x[index] = s.x;
-        result.y[index] = s.y;
-    } else {
-        result.x[index] = 0.0;
-        result.y[index] = 0.0;
-    }
-}
 
 // Pixels of a w × h result; none for a size that is not positive.
 qint64 pixelCount(int w, int h)
@@ -144,25 +132,61 @@ qint64 unresolved(const std::vector<double>& values)
     return std::count_if(values.begin(), values.end(), [](double v) { return !std::isfinite(v); });
 }
 
-// The pixel loop of both four points maps: solve(px, py) gives the (a, t/ts) of a pixel, which
-// becomes its pixel of the result and is counted into the two histograms.
-template <typename Solve>
-void fillFourPsMap(ResultMap& result, const A2DData& vMap, const MapHistograms& hists,
-                   const ValenceMix& mix, Solve solve)
+// Runs rows(first, end, histograms) over blocks of the rows 0 … height − 1 on the work pool.
+// Each block counts into histograms of its own, copies of the prepared ones (null entries stay
+// null), which are added to the shared ones afterwards: the counts are those of one loop.
+template <typename Rows>
+void forRowBlocks(int height, int threads, const std::vector<HistogramCounts*>& shared, Rows rows)
 {
-    const int w = result.width;
-    const int h = result.height;
-    qint64 i = 0;
-    for (int py = 0; py < h; ++py) {
-        for (int px = 0; px < w; ++px, ++i) {
-            const auto [a, thickness] = solve(px, py);
-            copyCoordinates(vMap, i, result);
-            result.fraction[i] = a;
-            result.amount[i] = thickness;
-            hists.valence->add(mix(a));
-            hists.thickness->add(thickness);
+    const int n = WorkPool::threadCount(threads);
+    // Enough blocks to even out the threads' pace, few enough that copies of histograms of many
+    // bins stay small.
+    qint64 bins = 0;
+    for (const HistogramCounts* h : shared)
+        bins += h != nullptr ? h->bins : 0;
+    int blocks = n == 1 ? 1 : std::min(height, bins * 4 * n > 4000000 ? n : 4 * n);
+    blocks = std::max(blocks, 1);
+    std::vector<std::vector<HistogramCounts>> local(static_cast<std::size_t>(blocks));
+    WorkPool::run(blocks, threads, [&](int b) {
+        std::vector<HistogramCounts>& mine = local[static_cast<std::size_t>(b)];
+        mine.reserve(shared.size());
+        std::vector<HistogramCounts*> counts;
+        for (const HistogramCounts* h : shared) {
+            mine.push_back(h != nullptr ? *h : HistogramCounts());
+            counts.push_back(h != nullptr ? &mine.back() : nullptr);
+        }
+        rows(int(qint64(height) * b / blocks), int(qint64(height) * (b + 1) / blocks), counts);
+    });
+    for (const std::vector<HistogramCounts>& mine : local) {
+        for (std::size_t k = 0; k < shared.size(); ++k) {
+            if (shared[k] != nullptr)
+                shared[k]->merge(mine[k]);
         }
     }
+}
+
+// The pixel loop of both four points maps: solve(px, py, t) gives the (a, t/ts) of a pixel,
+// with t a buffer of its own for each block of rows; the pair becomes the pixel's result and is
+// counted into the two histograms.
+template <typename Solve>
+void fillFourPsMap(ResultMap& result, const MapHistograms& hists, const ValenceMix& mix,
+                   std::size_t points, int threads, Solve solve)
+{
+    const int w = result.width;
+    forRowBlocks(result.height, threads, {hists.valence, hists.thickness},
+                 [&](int first, int end, const std::vector<HistogramCounts*>& counts) {
+                     std::vector<double> t(points);
+                     for (int py = first; py < end; ++py) {
+                         qint64 i = qint64(py) * w;
+                         for (int px = 0; px < w; ++px, ++i) {
+                             const auto [a, thickness] = solve(px, py, t);
+                             result.fraction[i] = a;
+                             result.amount[i] = thickness;
+                             counts[0]->add(mix(a));
+                             counts[1]->add(thickness);
+                         }
+                     }
+                 });
     result.mix = mix;
     result.valid = false;
     result.unresolved = unresolved(result.fraction);
@@ -423,7 +447,13 @@ bool Analysis::takeMapGeometry(const A2DData& source, bool withValues, ResultMap
     // The arrays of the last map are kept, so that a map of the same size fills them in place
     // instead of allocating them again.
     result.headerLines = source.headerLines;
-    result.resize(source.width, source.height, withValues);
+    result.resize(source.width, source.height, withValues, !source.x.empty());
+    // Pixels beyond a shorter source have the coordinates 0, 0.
+    for (std::size_t i = 0; i < result.x.size(); ++i) {
+        const bool known = qint64(i) < source.pixelCount();
+        result.x[i] = known ? source.xAt(qint64(i)) : 0.0;
+        result.y[i] = known ? source.yAt(qint64(i)) : 0.0;
+    }
     return true;
 }
 
@@ -581,13 +611,13 @@ void Analysis::threePsMap(ResultMap& result, const MapHistograms& hists, QByteAr
     prepare(hists.thickness, in.thicknessHistogram);
 
     const PixelSource vSource(v);
-    std::vector<double> t(threePsMinPoints);
-    fillFourPsMap(result, vMap, hists, mix, [&](int px, int py) {
-        for (int j = 0; j < threePsMinPoints; ++j)
-            t[j] = sources[j].at(px, py);
-        const ThreePsResult r = *threePs(vSource.at(px, py), xV, yV, t, x, y);
-        return std::pair(r.a, r.thickness);
-    });
+    fillFourPsMap(result, hists, mix, threePsMinPoints, in.threads,
+                  [&](int px, int py, std::vector<double>& t) {
+                      for (int j = 0; j < threePsMinPoints; ++j)
+                          t[j] = sources[j].at(px, py);
+                      const ThreePsResult r = *threePs(vSource.at(px, py), xV, yV, t, x, y);
+                      return std::pair(r.a, r.thickness);
+                  });
     key = k;
     out.status = MapOutcome::Computed;
 }
@@ -623,14 +653,14 @@ void Analysis::fourPsLSMap(ResultMap& result, const MapHistograms& hists, QByteA
     prepare(hists.thickness, in.thicknessHistogram);
 
     const PixelSource vSource(v);
-    std::vector<double> t(sources.size());
-    fillFourPsMap(result, vMap, hists, mix, [&](int px, int py) {
-        for (std::size_t j = 0; j < sources.size(); ++j)
-            t[j] = sources[j].at(px, py);
-        const FourPsLSResult r =
-            *solveFourPsLS(vSource.at(px, py), fp.xV, fp.yV, fp.eV, t, fp.x, fp.y, fp.e, fp.m);
-        return std::pair(r.a, r.thickness);
-    });
+    fillFourPsMap(result, hists, mix, sources.size(), in.threads,
+                  [&](int px, int py, std::vector<double>& t) {
+                      for (std::size_t j = 0; j < sources.size(); ++j)
+                          t[j] = sources[j].at(px, py);
+                      const FourPsLSResult r = *solveFourPsLS(vSource.at(px, py), fp.xV, fp.yV,
+                                                              fp.eV, t, fp.x, fp.y, fp.e, fp.m);
+                      return std::pair(r.a, r.thickness);
+                  });
     key = k;
     out.status = MapOutcome::Computed;
 }
@@ -748,36 +778,40 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
     for (HistogramCounts* h : hists.refAmount)
         prepare(h, in.thicknessHistogram);
 
+    // The histograms in the order the loop counts into them: valence, thickness, then the
+    // fraction and the amount of each reference the fit has.
     const int c = static_cast<int>(nq.columns.size());
-    const std::vector<HistogramCounts*> ratioHists(
-        hists.refRatio.begin(),
-        hists.refRatio.begin() + std::min<std::size_t>(c, hists.refRatio.size()));
-    const std::vector<HistogramCounts*> amountHists(
-        hists.refAmount.begin(),
-        hists.refAmount.begin() + std::min<std::size_t>(c, hists.refAmount.size()));
+    std::vector<HistogramCounts*> shared = {hists.valence, hists.thickness};
+    for (int j = 0; j < c; ++j)
+        shared.push_back(j < int(hists.refRatio.size()) ? hists.refRatio[j] : nullptr);
+    for (int j = 0; j < c; ++j)
+        shared.push_back(j < int(hists.refAmount.size()) ? hists.refAmount[j] : nullptr);
 
     const int w = result.width;
-    const int h = result.height;
-    std::vector<double> t(sources.size());
-    qint64 i = 0;
-    for (int py = 0; py < h; ++py) {
-        for (int px = 0; px < w; ++px, ++i) {
-            for (std::size_t j = 0; j < sources.size(); ++j)
-                t[j] = sources[j].at(px, py);
-            NeqFit fit = *solver.solve(t);
-            completeNeqResult(fit, nq.sumJ, nq.valences);
-            const NeqValues& l = fit.values;
-            copyCoordinates(first, i, result);
-            for (int m = 0; m < ResultMap::ValueCount; ++m)
-                result.values[m][i] = l[m];
-            hists.valence->add(l[NeqValence]);
-            hists.thickness->add(l[NeqTotal]);
-            for (int j = 0; j < int(ratioHists.size()); ++j)
-                ratioHists[j]->add(l[NeqAlpha + j]);
-            for (int j = 0; j < int(amountHists.size()); ++j)
-                amountHists[j]->add(l[NeqDMut + j]);
-        }
-    }
+    forRowBlocks(result.height, in.threads, shared,
+                 [&](int first, int end, const std::vector<HistogramCounts*>& counts) {
+                     std::vector<double> t(sources.size());
+                     for (int py = first; py < end; ++py) {
+                         qint64 i = qint64(py) * w;
+                         for (int px = 0; px < w; ++px, ++i) {
+                             for (std::size_t j = 0; j < sources.size(); ++j)
+                                 t[j] = sources[j].at(px, py);
+                             NeqFit fit = *solver.solve(t);
+                             completeNeqResult(fit, nq.sumJ, nq.valences);
+                             const NeqValues& l = fit.values;
+                             for (int m = 0; m < ResultMap::ValueCount; ++m)
+                                 result.values[m][i] = l[m];
+                             counts[0]->add(l[NeqValence]);
+                             counts[1]->add(l[NeqTotal]);
+                             for (int j = 0; j < c; ++j) {
+                                 if (counts[2 + j] != nullptr)
+                                     counts[2 + j]->add(l[NeqAlpha + j]);
+                                 if (counts[2 + c + j] != nullptr)
+                                     counts[2 + c + j]->add(l[NeqDMut + j]);
+                             }
+                         }
+                     }
+                 });
     result.mix = ValenceMix();
     result.valid = true;
     result.unresolved = unresolved(result.values[NeqValence]);

@@ -62,4 +62,7 @@ struct AnalysisInput
 
     HistogramRange valenceHistogram;
     HistogramRange thicknessHistogram;
+
+    // Threads for the pixel loops (0: one per core); the results do not depend on it.
+    int threads = 0;
 };

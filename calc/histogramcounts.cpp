@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
+
 void HistogramCounts::prepare(double firstCentre, double lastCentre, double binCount,
                               bool automatic)
 {
@@ -26,6 +28,18 @@ void HistogramCounts::prepare(double firstCentre, double lastCentre, double binC
     from -= width / 2;
     to += width / 2;
     counts = QList<int>(bins, 0);
+}
+
+void HistogramCounts::merge(const HistogramCounts& other)
+{
+    below += other.below;
+    above += other.above;
+    const int n = std::min(bins, int(other.counts.size()));
+    for (int k = 0; k < n; ++k) {
+        counts[k] += other.counts[k];
+        if (counts[k] > maxCount)
+            maxCount = counts[k];
+    }
 }
 
 void HistogramCounts::write(QTextStream& out) const

@@ -41,6 +41,9 @@ struct HistogramCounts
         }
     }
 
+    // Adds the counts of other, a histogram of the same range and bins.
+    void merge(const HistogramCounts& other);
+
     // bins + 2 lines "start centre end  count", the below line first, the above line last.
     void write(QTextStream& out) const;
     // Writes the histogram next to mapFile (see savePath). Returns whether the file was

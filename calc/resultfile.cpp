@@ -37,7 +37,8 @@ void ResultFile::write(QTextStream& out, const ResultMap& r, const QList<int>& r
             for (int x = 0; x < r.width; ++x) {
                 const qint64 index = qint64(y) * r.width + x;
                 const bool known = index < count;
-                QString line = known ? field(r.x[index]) + field(r.y[index]) : field(0) + field(0);
+                QString line =
+                    known ? field(r.xAt(index)) + field(r.yAt(index)) : field(0) + field(0);
                 for (int i : recorded)
                     line += field(known ? r.value(index, i) : 0.0);
                 out << line << '\n';
@@ -52,8 +53,8 @@ void ResultFile::write(QTextStream& out, const ResultMap& r, const QList<int>& r
                 const qint64 index = qint64(y) * r.width + x;
                 const bool known = index < count;
                 const double a = known ? r.fractionAt(index) : 0.0;
-                out << format.arg(known ? r.x[index] : 0.0, 10, 'g', -1)
-                           .arg(known ? r.y[index] : 0.0, 10, 'g', -1)
+                out << format.arg(known ? r.xAt(index) : 0.0, 10, 'g', -1)
+                           .arg(known ? r.yAt(index) : 0.0, 10, 'g', -1)
                            .arg(a, 10, 'g', -1)
                            .arg(known ? r.mix(a) : 0.0, 10, 'g', -1)
                            .arg(known ? r.amountAt(index) : 0.0, 10, 'g', -1);

@@ -32,11 +32,12 @@ void ResultMap::clear()
     unresolved = 0;
 }
 
-void ResultMap::resize(int w, int h, bool withValues)
+void ResultMap::resize(int w, int h, bool withValues, bool withCoordinates)
 {
     const std::size_t n = w > 0 && h > 0 ? std::size_t(w) * std::size_t(h) : 0;
     width = w;
     height = h;
+    pixels = std::int64_t(n);
     // The arrays a method does not fill are freed, so that nothing stale stays readable and a
     // four points map does not hold the memory of thirteen.
     auto fit = [n](std::vector<double>& v, bool used) {
@@ -45,8 +46,8 @@ void ResultMap::resize(int w, int h, bool withValues)
         else
             std::vector<double>().swap(v);
     };
-    fit(x, true);
-    fit(y, true);
+    fit(x, withCoordinates);
+    fit(y, withCoordinates);
     fit(fraction, !withValues);
     fit(amount, !withValues);
     for (std::vector<double>& v : values)

@@ -9,7 +9,8 @@
 #include <vector>
 
 // The result of a map calculation: per pixel its coordinates and result values, one
-// contiguous array per quantity, pixel (c, r) at index c + r · width.
+// contiguous array per quantity, pixel (c, r) at index c + r · width. Coordinates that are the
+// column and row themselves are not stored: x and y are then empty.
 //
 // The non-equivalent method fills all 13 values of the result list (valid is then true); the
 // four points method only the fraction a of the first reference and the thickness t/ts, whose
@@ -25,10 +26,20 @@ public:
     // Empties everything but valid, which tells the layout of the last complete result.
     void clear();
     // Makes room for w × h pixels with room for all values (withValues) or for a and the
-    // thickness only; the values start undefined. Reuses the arrays of an earlier result.
-    void resize(int w, int h, bool withValues);
+    // thickness only, and coordinates when withCoordinates; the values start undefined. Reuses
+    // the arrays of an earlier result.
+    void resize(int w, int h, bool withValues, bool withCoordinates = false);
 
-    std::int64_t pixelCount() const { return static_cast<std::int64_t>(x.size()); }
+    std::int64_t pixelCount() const { return pixels; }
+    // Coordinates of pixel index (which must be a pixel).
+    double xAt(std::int64_t index) const
+    {
+        return x.empty() ? double(index % width) : x[std::size_t(index)];
+    }
+    double yAt(std::int64_t index) const
+    {
+        return y.empty() ? double(index / width) : y[std::size_t(index)];
+    }
     bool hasValues() const { return !values[0].empty(); }
     // Value m of the result list at pixel index; 0 beyond the pixels. A four points result
     // gives the fractions of both references, the valence and the thickness (as Total-dMut),
@@ -43,7 +54,8 @@ public:
     QStringList headerLines; // of the map the result takes its geometry from
     int width = 0;
     int height = 0;
-    std::vector<double> x; // coordinates as read from the geometry's map
+    std::int64_t pixels = 0; // pixels holding a result
+    std::vector<double> x;   // coordinates as read from the geometry's map, or empty
     std::vector<double> y;
     std::vector<double> fraction; // four points method only
     std::vector<double> amount;   // four points method only

@@ -12,4 +12,5 @@ zelv_sources(zelvcalc
     resultmap.cpp resultmap.h
     savetext.h
     subtractedmu.cpp subtractedmu.h
-    valencemix.h)
+    valencemix.h
+    workpool.cpp workpool.h)

@@ -141,7 +141,7 @@ private:
 
     template <typename Value> void data(qsizetype n, Value value)
     {
-        MapPoint p;
+        double mu = NaN;
         if (columnMapped) {
             if (i0Column < 0 || iColumn < 0)
                 return;
@@ -149,23 +149,31 @@ private:
             const qint64 itAt = qint64(iColumn) + 2;
             if (i0At >= n || itAt >= n)
                 return;
-            p.i0 = value(i0At);
-            // No incident beam counted: the pixel has no absorbance. i0 stays 0, so its muT is
-            // the NaN stored here, not the raw count.
-            p.it = p.i0 != 0.0 ? value(itAt) : NaN;
+            // No incident beam counted: the pixel has no absorbance, not the raw count.
+            const double i0 = value(i0At);
+            if (i0 != 0.0)
+                mu = A2DData::absorbance(value(itAt), i0);
         } else {
             if (n < 3)
                 return;
-            p.it = value(2);
-            p.i0 = n >= 4 ? value(3) : 1.0;
+            mu = A2DData::absorbance(value(2), n >= 4 ? value(3) : 1.0);
         }
-        p.x = value(0);
-        p.y = value(1);
-        d.points.append(std::move(p));
+        if (!reserved && d.width > 0 && d.height > 0) {
+            // The header told the size: room for it at once, not grown line by line.
+            reserved = true;
+            const qint64 pixels = qint64(d.width) * d.height;
+            if (pixels <= TDData0::MaxPixels) {
+                d.mu.reserve(pixels);
+                d.x.reserve(pixels);
+                d.y.reserve(pixels);
+            }
+        }
+        d.append(value(0), value(1), mu);
     }
 
     A2DData& d;
     bool first = true;
+    bool reserved = false;
     int i0Column = 0;
     int iColumn = 0;
     std::vector<Span> spans;
@@ -188,46 +196,62 @@ void A2DData::clear()
 {
     m_revision = nextRevision();
     headerLines.clear();
-    points.clear();
+    // The memory goes too: a map of millions of pixels is not kept for the next one.
+    std::vector<double>().swap(mu);
+    std::vector<double>().swap(x);
+    std::vector<double>().swap(y);
     width = 0;
     height = 0;
 }
 
 void A2DData::deriveSize()
 {
-    if (points.isEmpty()) {
+    if (mu.empty()) {
         width = height = 0;
         return;
     }
-    const MapPoint& first = points.first();
     width = 1;
     height = 1;
-    for (qsizetype i = 1; i < points.size(); ++i) {
-        const MapPoint& p = points.at(i);
-        if (p.y == first.y)
+    for (std::int64_t i = 1; i < pixelCount(); ++i) {
+        if (yAt(i) == yAt(0))
             ++width;
-        if (p.x == first.x)
+        if (xAt(i) == xAt(0))
             ++height;
     }
 }
 
-void A2DData::extraAt(int index, QList<double>& out) const
+double A2DData::absorbance(double it, double i0)
 {
-    if (index >= 0 && index < points.size())
-        out = points.at(index).extra;
-    else
-        out.fill(0.0);
+    // Nothing transmitted is no measurement (an absorbance of infinity at best).
+    if (i0 != 0.0)
+        return it != 0.0 ? std::log(i0 / it) : NaN;
+    return it;
 }
 
-double A2DData::muT(int index) const
+void A2DData::append(double px, double py, double m)
 {
-    if (index < 0 || index >= points.size())
-        return 0.0;
-    const MapPoint& p = points.at(index);
-    // Nothing transmitted is no measurement (an absorbance of infinity at best).
-    if (p.i0 != 0.0)
-        return p.it != 0.0 ? std::log(p.i0 / p.it) : NaN;
-    return p.it;
+    // Coordinates are stored from the first pixel on; dropGridCoordinates() may free them.
+    if (x.size() != mu.size() || y.size() != mu.size()) {
+        for (std::int64_t i = std::int64_t(x.size()); i < pixelCount(); ++i)
+            x.push_back(xAt(i));
+        for (std::int64_t i = std::int64_t(y.size()); i < pixelCount(); ++i)
+            y.push_back(yAt(i));
+    }
+    x.push_back(px);
+    y.push_back(py);
+    mu.push_back(m);
+}
+
+void A2DData::dropGridCoordinates()
+{
+    if (x.empty() || width <= 0)
+        return;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i] != double(i % std::size_t(width)) || y[i] != double(i / std::size_t(width)))
+            return;
+    }
+    std::vector<double>().swap(x);
+    std::vector<double>().swap(y);
 }
 
 void A2DData::startRead()
@@ -288,12 +312,12 @@ bool A2DData::readTextMap(const QString& path)
         return false;
     qDebug() << "size" << width << height;
 
-    if (points.isEmpty() && (columnMapped || (width <= 0 && height <= 0)))
+    if (mu.empty() && (columnMapped || (width <= 0 && height <= 0)))
         return refuse(notAMap);
     if (width <= 0 || height <= 0)
         return refuse(tr("%1: no X-NUM/Y-NUM").arg(shownPath));
-    if (points.size() < qint64(width) * height) {
-        const QString lines = QString::number(points.size());
+    if (pixelCount() < qint64(width) * height) {
+        const QString lines = QString::number(pixelCount());
         return refuse(columnMapped
                           ? tr("%1: %2 pixel lines for the %3 x %4 pixels its coordinates span")
                                 .arg(shownPath, lines)
@@ -304,6 +328,7 @@ bool A2DData::readTextMap(const QString& path)
                                 .arg(width)
                                 .arg(height));
     }
+    dropGridCoordinates();
     return true;
 }
 
@@ -362,22 +387,15 @@ bool A2DData::read2dData(const QString& path)
                           .arg(map.width)
                           .arg(map.height));
     try {
-        points.reserve(pixels);
+        mu.resize(std::size_t(pixels));
     } catch (const std::bad_alloc&) {
         return refuse(notEnoughMemory(InputFile::shown(path), map.width, map.height));
     }
     width = map.width;
     height = map.height;
-    for (int r = 0; r < height; ++r) {
-        for (int c = 0; c < width; ++c) {
-            MapPoint p;
-            p.x = c;
-            p.y = r;
-            const qsizetype at = c + qsizetype(r) * width;
-            // The file says this pixel holds no measurement.
-            p.it = map.validFlags.at(at) ? map.values.at(at) : NaN;
-            points.append(std::move(p));
-        }
+    for (qsizetype at = 0; at < pixels; ++at) {
+        // The file says this pixel holds no measurement.
+        mu[std::size_t(at)] = map.validFlags.at(at) ? map.values.at(at) : NaN;
     }
     return true;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "data/mappoint.h"
-
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
@@ -9,10 +7,15 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
-// A two-dimensional map as a list of pixels, row by row: pixel (column c, row r) is
-// points[c + r · width]. Users check that index against points before use, so a short list
-// only means missing pixels.
+// A two-dimensional map of absorbances, row by row: pixel (column c, row r) is index
+// c + r · width of mu, and of x and y, its coordinates as read. Users check an index against
+// pixelCount() before use, so a short map only means missing pixels. The absorbance is taken
+// once, when the map is read: ln(i0 / it) of the intensities of a text map (NaN where nothing
+// was transmitted), or the value itself where the file holds absorbances (i0 = 0). Coordinates
+// that are the column and row themselves (every 2dData map, most text maps) are not stored:
+// x and y are then empty.
 //
 // Reading an energy point's map: readMapFile(path) takes a 2dData file (told by its first bytes)
 // or a text map. Every read first empties readError, readNotes and headerEnergy; it returns true
@@ -27,17 +30,33 @@ class A2DData
 public:
     virtual ~A2DData() = default;
 
-    // Empties the header lines and points and sets the size to 0 × 0; valid is not touched.
+    // Empties the header lines and pixels and sets the size to 0 × 0.
     void clear();
-    // width and height from the coordinates, for points in row order: 1 + the later points in the
-    // first point's row, 1 + the later points in its column.
+    // width and height from the coordinates, for pixels in row order: 1 + the later pixels in
+    // the first pixel's row, 1 + the later pixels in its column.
     void deriveSize();
-    // out becomes the extra values of point index; beyond the points, out keeps its length and
-    // becomes all zeros.
-    void extraAt(int index, QList<double>& out) const;
-    // Absorbance of point index: ln(i0 / it) when i0 != 0, else it itself; 0 beyond the points.
-    // A pixel without a measurement (it = 0 there, or NaN as the readers store one) gives NaN.
-    double muT(int index) const;
+    // The absorbance of intensities it and i0: ln(i0 / it) when i0 != 0 (NaN when it = 0:
+    // nothing transmitted is no measurement), else it itself.
+    static double absorbance(double it, double i0);
+    // Appends a pixel with coordinates x, y and absorbance mu.
+    void append(double x, double y, double mu);
+    // Drops the stored coordinates when they are the column and row of every pixel.
+    void dropGridCoordinates();
+    // Absorbance of pixel index; 0 beyond the pixels.
+    double muT(std::int64_t index) const
+    {
+        return index >= 0 && index < pixelCount() ? mu[std::size_t(index)] : 0.0;
+    }
+    // Coordinates of pixel index (which must be a pixel).
+    double xAt(std::int64_t index) const
+    {
+        return x.empty() ? double(index % width) : x[std::size_t(index)];
+    }
+    double yAt(std::int64_t index) const
+    {
+        return y.empty() ? double(index / width) : y[std::size_t(index)];
+    }
+    std::int64_t pixelCount() const { return std::int64_t(mu.size()); }
 
     // A 2dData file or a text map, whichever the file is.
     bool readMapFile(const QString& path);
@@ -54,15 +73,16 @@ public:
     // Changes whenever the map is emptied or read, so that a calculation can tell a map it has
     // seen from a new one in the same place.
     std::uint64_t revision() const { return m_revision; }
-    // A positive size and at least one point.
-    bool hasMap() const { return width > 0 && height > 0 && !points.isEmpty(); }
-    // 2dData file: pixel (c, r) becomes x = c, y = r, it = the stored value (NaN where the
-    // file's validity flag is off), i0 = 0.
+    // A positive size and at least one pixel.
+    bool hasMap() const { return width > 0 && height > 0 && !mu.empty(); }
+    // 2dData file: pixel (c, r) gets the stored value as its absorbance (NaN where the file's
+    // validity flag is off).
     bool read2dData(const QString& path);
 
-    bool valid = false; // set by the computations for a complete result map
     QStringList headerLines;
-    QList<MapPoint> points;
+    std::vector<double> mu;
+    std::vector<double> x; // empty, or one per pixel
+    std::vector<double> y;
     int width = 0;
     int height = 0;
     bool columnMapped = false; // the last text map read was of the column-mapped variant

@@ -5,7 +5,6 @@ zelv_sources(zelvdata
     lineitems.cpp lineitems.h
     linearsolver.cpp linearsolver.h
     lucore.h
-    mappoint.h
     mupoint.h
     takeitem.cpp takeitem.h
     tddata0.cpp tddata0.h

@@ -21,23 +21,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     A2DData map;
     if (map.read2dData(path)) {
         // Every pixel of the declared size, row by row.
-        if (map.width < 0 || map.height < 0 ||
-            map.points.size() != qsizetype(map.width) * map.height)
+        if (map.width < 0 || map.height < 0 || map.pixelCount() != qint64(map.width) * map.height)
             fuzzinput::fail("read2dData: points do not match the size",
                             QStringLiteral("%1 x %2, %3 points")
                                 .arg(map.width)
                                 .arg(map.height)
-                                .arg(map.points.size()));
+                                .arg(map.pixelCount()));
         // The first and last pixels only: a whole map of the largest size would take most of
         // the time of an input in this instrumented build.
-        const qsizetype n = map.points.size();
-        for (qsizetype i = 0; i < n; i = i == 999 && n > 2000 ? n - 1000 : i + 1) {
-            const MapPoint& p = map.points.at(i);
-            if (p.x != double(i % map.width) || p.y != double(i / map.width) || p.i0 != 0.0)
+        if (!map.x.empty() || !map.y.empty())
+            fuzzinput::fail("read2dData: coordinates stored for a grid");
+        const std::int64_t n = map.pixelCount();
+        for (std::int64_t i = 0; i < n; i = i == 999 && n > 2000 ? n - 1000 : i + 1) {
+            if (map.xAt(i) != double(i % map.width) || map.yAt(i) != double(i / map.width))
                 fuzzinput::fail("read2dData: pixel out of place", QString::number(i));
-            map.muT(int(i));
+            map.muT(i);
         }
-    } else if (!map.points.isEmpty() || map.width != 0 || map.height != 0) {
+    } else if (map.pixelCount() != 0 || map.width != 0 || map.height != 0) {
         fuzzinput::fail("read2dData: a refused file left data behind");
     }
     return 0;

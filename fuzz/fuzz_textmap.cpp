@@ -11,17 +11,6 @@
 
 namespace {
 
-bool sameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool samePoint(const MapPoint& a, const MapPoint& b)
-{
-    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.it, b.it) &&
-           sameBits(a.i0, b.i0) && a.extra.isEmpty();
-}
-
 // A text stream drops the line feed after a broken UTF-8 sequence that straddles its own 16 KiB
 // blocks; below that size both readings must agree exactly.
 const size_t CompareBelow = 16000;
@@ -41,15 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (checked.readTextMap(path) != checked.readError.isEmpty())
         fuzzinput::fail("readTextMap: result and readError disagree");
     if (checked.readError.isEmpty() &&
-        (!checked.hasMap() || checked.points.size() < qint64(checked.width) * checked.height))
+        (!checked.hasMap() || checked.pixelCount() < qint64(checked.width) * checked.height))
         fuzzinput::fail("readTextMap: a map accepted without all its pixels");
 
     A2DData map;
     // The only input files that cannot be read in full have a line too long.
     if (!map.readTextMapLines(path) && size <= size_t(InputFile::MaxLineBytes))
         fuzzinput::fail("readTextMapLines: a readable file refused");
-    for (qsizetype i = -1; i <= map.points.size(); ++i)
-        map.muT(int(i));
+    for (std::int64_t i = -1; i <= map.pixelCount(); ++i)
+        map.muT(i);
     if (size >= CompareBelow)
         return 0;
 
@@ -67,13 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                          .arg(map.height)
                                                          .arg(expected.width)
                                                          .arg(expected.height));
-    if (map.points.size() != expected.points.size())
-        fuzzinput::fail(
-            "readTextMap: number of points differs",
-            QStringLiteral("%1, expected %2").arg(map.points.size()).arg(expected.points.size()));
-    for (qsizetype i = 0; i < map.points.size(); ++i) {
-        if (!samePoint(map.points.at(i), expected.points.at(i)))
-            fuzzinput::fail("readTextMap: point differs", QString::number(i));
-    }
+    const QString pixels = comparePixels(pixelsOf(map), expected.points);
+    if (!pixels.isEmpty())
+        fuzzinput::fail("readTextMap: pixels differ", pixels);
     return 0;
 }

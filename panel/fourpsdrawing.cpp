@@ -208,9 +208,9 @@ qint64 mapIndex(double x, double y, int nx, int ny)
 // muT of pixel index of map, -1 beyond its points.
 double dataValue(const A2DData& map, qint64 index)
 {
-    if (index < 0 || index >= map.points.size())
+    if (index < 0 || index >= map.pixelCount())
         return -1;
-    return map.muT(static_cast<int>(index));
+    return map.muT(index);
 }
 
 } // namespace
@@ -541,13 +541,13 @@ void FourPs::drawDMap(QStylePainter* p)
     if (!area->scaleFixed) {
         // Pixels beyond the points count as -1; the others are walked once each.
         const qint64 pixels = static_cast<qint64>(nx) * ny;
-        const qint64 known = std::min<qint64>(pixels, map.points.size());
+        const qint64 known = std::min<qint64>(pixels, map.pixelCount());
         double lo = std::numeric_limits<double>::infinity();
         double hi = -lo;
         // Pixels without a measurement (NaN) or with an infinite one have no colour to
         // stretch the range to.
         for (qint64 i = 0; i < known; ++i) {
-            const double v = map.muT(static_cast<int>(i));
+            const double v = map.muT(i);
             if (std::isfinite(v)) {
                 lo = std::min(lo, v);
                 hi = std::max(hi, v);

@@ -48,7 +48,7 @@ void makeMap(A2DData& m, const std::function<double(int, int)>& mu)
     m.headerLines = {QStringLiteral("# made")};
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x)
-            m.points.append(MapPoint{double(x), double(y), mu(x, y), 0.0, {}});
+            m.append(x, y, mu(x, y));
     }
 }
 
@@ -162,8 +162,8 @@ void TestAnalysis::neqMapMatchesDirectFit()
         QVERIFY(completeNeqResult(*fit, j0 + j1, {2, 3}));
         for (int m = 0; m < ResultMap::ValueCount; ++m)
             QCOMPARE(c.result.value(i, m), fit->values[m]);
-        QCOMPARE(c.result.x[i], double(i % W));
-        QCOMPARE(c.result.y[i], double(i / W));
+        QCOMPARE(c.result.xAt(i), double(i % W));
+        QCOMPARE(c.result.yAt(i), double(i / W));
     }
     // The made amounts: 0.2 + 0.1·x of the first, 0.5 + 0.05·y of the second reference.
     const double a0 = (0.2 + 0.1 * 3) * j0;
@@ -312,7 +312,7 @@ void TestAnalysis::unresolvedPixelsCounted()
 {
     Case c;
     // A pixel without absorbance at one energy has no valence.
-    c.maps[1].points[7].it = std::numeric_limits<double>::quiet_NaN();
+    c.maps[1].mu[7] = std::numeric_limits<double>::quiet_NaN();
     const MapOutcome out = c.calcMap();
     QCOMPARE(out.messages, QStringList{"1 pixels without a result"});
     QVERIFY(std::isnan(c.result.value(7, NeqValence)));

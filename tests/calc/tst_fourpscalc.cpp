@@ -92,7 +92,7 @@ NeqValues expectedNeq(const Panel& panel, NeqBackground background, int index,
         if (!p->UseCB->isChecked())
             continue;
         energies.push_back(p->Energy->text().toDouble());
-        t.push_back(index < p->points.size() ? p->muT(index) : -1.0);
+        t.push_back(index < p->pixelCount() ? p->muT(index) : -1.0);
     }
     std::vector<std::vector<double>> columns;
     std::vector<double> jumps, valences;
@@ -128,7 +128,7 @@ struct Snapshot
         , valid(d.valid)
     {
         for (qint64 i = 0; i < d.pixelCount(); ++i) {
-            std::vector<double> v{d.x[i], d.y[i], d.fractionAt(i), d.amountAt(i)};
+            std::vector<double> v{d.xAt(i), d.yAt(i), d.fractionAt(i), d.amountAt(i)};
             if (d.hasValues()) {
                 for (int m = 0; m < ResultMap::ValueCount; ++m)
                     v.push_back(d.value(i, m));
@@ -775,8 +775,8 @@ void TestFourPsCalc::nonEquivalentMap()
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const int i = x + y * w;
-            QCOMPARE(r.x[i], double(x));
-            QCOMPARE(r.y[i], double(y));
+            QCOMPARE(r.xAt(i), double(x));
+            QCOMPARE(r.yAt(i), double(y));
             auto value = [&r, i](int k) {
                 return r.value(i, k);
             };
@@ -846,8 +846,8 @@ void TestFourPsCalc::fourPointsMap()
     QCOMPARE(r.pixelCount(), 8000);
     QVERIFY(!r.hasValues());
     const int i = 37 + 55 * 100;
-    QCOMPARE(r.x[i], 37.0);
-    QCOMPARE(r.y[i], 55.0);
+    QCOMPARE(r.xAt(i), 37.0);
+    QCOMPARE(r.yAt(i), 55.0);
     const FourPsLSResult e = expectedLS(panel, 37, 55);
     QCOMPARE(r.fractionAt(i), e.a);
     QCOMPARE(r.amountAt(i), e.thickness);
@@ -885,7 +885,7 @@ void TestFourPsCalc::resultPointsReused()
         panel.loadMap(i, plainMap(dir, i, 3, 2));
     panel.calcMap();
     QCOMPARE(panel->results().pixelCount(), 6);
-    QCOMPARE(panel->results().x.back(), 2.0);
+    QCOMPARE(panel->results().xAt(5), 2.0);
     for (int i = 0; i < 4; ++i)
         panel.loadMap(i, plainMap(dir, i, 5, 4));
     panel.calcMap();

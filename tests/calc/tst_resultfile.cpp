@@ -78,8 +78,6 @@ void prepareNeqResult(ResultMap& r, int w, int h)
     r.headerLines = QStringList{"# ENERGY = 8390", "# comment"};
     r.resize(w, h, true);
     for (int n = 0; n < w * h; ++n) {
-        r.x[n] = n % w;
-        r.y[n] = n / w;
         for (int k = 0; k < FourPs::MapCount; ++k)
             r.values[k][n] = 10 * n + k + 0.5;
     }
@@ -279,8 +277,7 @@ void TestResultFile::shortListsAndMissingPoints()
     ResultMap& r = panel->results();
     prepareNeqResult(r, 2, 2);
     r.values[FourPs::MapCount - 1].resize(1); // no "Total-dMut" from pixel (1, 0) on
-    r.x.pop_back();                           // pixel (1, 1) missing
-    r.y.pop_back();
+    r.pixels = 3;                             // pixel (1, 1) missing
 
     const QString path = dir.filePath("res.dat");
     write(panel, path);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/mappoint.h"
+#include "tests/data/mappixels.h"
 
 #include <QFile>
 #include <QList>
@@ -16,21 +16,11 @@
 struct TextMapReference
 {
     QStringList headerLines;
-    QList<MapPoint> points;
+    QList<Pixel> points;
     int width = 0;
     int height = 0;
     QStringList energies; // item 3 of every "ENERGY" line; the last one counts
 };
-
-inline MapPoint referencePoint(double x, double y, double it, double i0)
-{
-    MapPoint p;
-    p.x = x;
-    p.y = y;
-    p.it = it;
-    p.i0 = i0;
-    return p;
-}
 
 inline TextMapReference referenceRead(const QString& path)
 {
@@ -82,13 +72,11 @@ inline TextMapReference referenceRead(const QString& path)
                 const double i0 = items.at(i0Column + 2).toDouble();
                 const double it = i0 != 0 ? items.at(iColumn + 2).toDouble()
                                           : std::numeric_limits<double>::quiet_NaN();
-                r.points.append(
-                    referencePoint(items.at(0).toDouble(), items.at(1).toDouble(), it, i0));
+                r.points.append(pixel(items.at(0).toDouble(), items.at(1).toDouble(), it, i0));
             }
         } else if (n >= 3) {
-            r.points.append(referencePoint(items.at(0).toDouble(), items.at(1).toDouble(),
-                                           items.at(2).toDouble(),
-                                           n >= 4 ? items.at(3).toDouble() : 1.0));
+            r.points.append(pixel(items.at(0).toDouble(), items.at(1).toDouble(),
+                                  items.at(2).toDouble(), n >= 4 ? items.at(3).toDouble() : 1.0));
         }
     }
     if (mapped) {

@@ -1,6 +1,7 @@
 #include "data/a2ddata.h"
 #include "data/tddata0.h"
 #include "data/xrayenergy.h"
+#include "tests/data/mappixels.h"
 #include "tests/data/textmapreference.h"
 
 #include <QRandomGenerator>
@@ -19,45 +20,6 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 QString fixture(const char* name)
 {
     return QStringLiteral(ZELV_TEST_DIR "/fixtures/") + QLatin1String(name);
-}
-
-MapPoint mapPoint(double x, double y, double it, double i0)
-{
-    MapPoint p;
-    p.x = x;
-    p.y = y;
-    p.it = it;
-    p.i0 = i0;
-    return p;
-}
-
-bool sameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-QString describe(const MapPoint& p)
-{
-    return QStringLiteral("(%1 %2 %3 %4)")
-        .arg(p.x, 0, 'g', 17)
-        .arg(p.y, 0, 'g', 17)
-        .arg(p.it, 0, 'g', 17)
-        .arg(p.i0, 0, 'g', 17);
-}
-
-// Points equal bit for bit, with the first difference as the message.
-QString comparePoints(const QList<MapPoint>& got, const QList<MapPoint>& expected)
-{
-    if (got.size() != expected.size())
-        return QStringLiteral("%1 points, expected %2").arg(got.size()).arg(expected.size());
-    for (int i = 0; i < got.size(); ++i) {
-        const MapPoint& a = got.at(i);
-        const MapPoint& b = expected.at(i);
-        if (!sameBits(a.x, b.x) || !sameBits(a.y, b.y) || !sameBits(a.it, b.it) ||
-            !sameBits(a.i0, b.i0) || !a.extra.isEmpty())
-            return QStringLiteral("point %1: %2, expected %3").arg(i).arg(describe(a), describe(b));
-    }
-    return QString();
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -199,7 +161,7 @@ private slots:
     void deriveSize();
     void muT_data();
     void muT();
-    void extraAt();
+    void gridCoordinates();
     void plainMap();
     void axisAndEnergyLines();
     void lowerCaseKeys();
@@ -227,17 +189,18 @@ void TestA2DData::init()
 void TestA2DData::clear()
 {
     A2DData d;
-    d.valid = true;
     d.headerLines = {"# a"};
-    d.points = {mapPoint(0, 0, 1, 1)};
+    d.append(3, 4, 1);
     d.width = 1;
     d.height = 1;
+    const std::uint64_t revision = d.revision();
     d.clear();
     QVERIFY(d.headerLines.isEmpty());
-    QVERIFY(d.points.isEmpty());
+    QCOMPARE(d.pixelCount(), 0);
+    QVERIFY(d.x.empty() && d.y.empty());
     QCOMPARE(d.width, 0);
     QCOMPARE(d.height, 0);
-    QVERIFY(d.valid);
+    QVERIFY(d.revision() != revision);
 }
 
 void TestA2DData::deriveSize_data()
@@ -261,7 +224,7 @@ void TestA2DData::deriveSize()
     A2DData d;
     d.width = d.height = 99;
     for (int i = 0; i + 1 < xy.size(); i += 2)
-        d.points.append(mapPoint(xy.at(i), xy.at(i + 1), 0, 0));
+        d.append(xy.at(i), xy.at(i + 1), 0);
     d.deriveSize();
     QCOMPARE(d.width, width);
     QCOMPARE(d.height, height);
@@ -284,28 +247,42 @@ void TestA2DData::muT()
     QFETCH(double, it);
     QFETCH(double, i0);
     QFETCH(double, mut);
+    QCOMPARE(A2DData::absorbance(it, i0), mut);
     A2DData d;
-    d.points = {mapPoint(0, 0, it, i0)};
+    d.append(0, 0, A2DData::absorbance(it, i0));
     QCOMPARE(d.muT(0), mut);
     QCOMPARE(d.muT(1), 0.0);
     QCOMPARE(d.muT(-1), 0.0);
 }
 
-void TestA2DData::extraAt()
+void TestA2DData::gridCoordinates()
 {
-    A2DData d;
-    d.points = {mapPoint(0, 0, 1, 1), mapPoint(1, 0, 1, 1)};
-    d.points[1].extra = {1.0, 2.0, 3.0};
-    QList<double> out{9.0, 9.0};
-    d.extraAt(1, out);
-    QCOMPARE(out, (QList<double>{1.0, 2.0, 3.0}));
-    d.extraAt(2, out);
-    QCOMPARE(out, (QList<double>{0.0, 0.0, 0.0}));
-    out = {5.0};
-    d.extraAt(-1, out);
-    QCOMPARE(out, QList<double>{0.0});
-    d.extraAt(0, out);
-    QVERIFY(out.isEmpty());
+    // The column and row of every pixel: nothing to store.
+    A2DData grid;
+    grid.width = 2;
+    grid.height = 2;
+    for (double v : {0.0, 1.0, 2.0, 3.0})
+        grid.append(std::fmod(v, 2), std::floor(v / 2), v);
+    grid.dropGridCoordinates();
+    QVERIFY(grid.x.empty() && grid.y.empty());
+    QCOMPARE(comparePixels(pixelsOf(grid), {pixel(0, 0, 0, 0), pixel(1, 0, 1, 0), pixel(0, 1, 2, 0),
+                                            pixel(1, 1, 3, 0)}),
+             QString());
+    // Appending after that stores them all again.
+    grid.append(7, 8, 4);
+    QCOMPARE(grid.x.size(), std::size_t(5));
+    QCOMPARE(grid.xAt(3), 1.0);
+    QCOMPARE(grid.yAt(4), 8.0);
+
+    // Coordinates of another kind stay.
+    A2DData other;
+    other.width = 2;
+    other.height = 1;
+    other.append(0, 0, 1);
+    other.append(0.5, 0, 2);
+    other.dropGridCoordinates();
+    QCOMPARE(other.x.size(), std::size_t(2));
+    QCOMPARE(other.xAt(1), 0.5);
 }
 
 void TestA2DData::plainMap()
@@ -321,10 +298,10 @@ void TestA2DData::plainMap()
     QVERIFY(d.readError.isEmpty());
     QVERIFY(d.readNotes.isEmpty());
     const double it[] = {0.5, 0.25, 1, 2, 0.125, 4};
-    const QList<MapPoint> expected = {mapPoint(0, 0, it[0], 1), mapPoint(1, 0, it[1], 1),
-                                      mapPoint(2, 0, it[2], 1), mapPoint(0, 1, it[3], 1),
-                                      mapPoint(1, 1, it[4], 1), mapPoint(2, 1, it[5], 1)};
-    QCOMPARE(comparePoints(d.points, expected), QString());
+    const QList<Pixel> expected = {pixel(0, 0, it[0], 1), pixel(1, 0, it[1], 1),
+                                   pixel(2, 0, it[2], 1), pixel(0, 1, it[3], 1),
+                                   pixel(1, 1, it[4], 1), pixel(2, 1, it[5], 1)};
+    QCOMPARE(comparePixels(pixelsOf(d), expected), QString());
     for (int c = 0; c < 3; ++c) {
         for (int r = 0; r < 2; ++r)
             QCOMPARE(d.muT(c + r * d.width), std::log(1 / it[c + 3 * r]));
@@ -342,9 +319,9 @@ void TestA2DData::axisAndEnergyLines()
     QCOMPARE(d.headerLines.size(), 10);
     QCOMPARE(d.headerLines.first(), QStringLiteral("# 1306 marker: read like a file without one"));
     QCOMPARE(d.headerLines.last(), QStringLiteral("# comment line kept as a header line"));
-    const QList<MapPoint> expected = {mapPoint(0, 0, 1.5, 3), mapPoint(1, 0, 2, 1),
-                                      mapPoint(2, 0, 0, 2), mapPoint(3, 0, 0.5, 0)};
-    QCOMPARE(comparePoints(d.points, expected), QString());
+    const QList<Pixel> expected = {pixel(0, 0, 1.5, 3), pixel(1, 0, 2, 1), pixel(2, 0, 0, 2),
+                                   pixel(3, 0, 0.5, 0)};
+    QCOMPARE(comparePixels(pixelsOf(d), expected), QString());
     QCOMPARE(d.muT(0), std::log(2.0));
     QVERIFY(std::isnan(d.muT(2)));
     QCOMPARE(d.muT(3), 0.5);
@@ -354,7 +331,7 @@ void TestA2DData::axisAndEnergyLines()
     QVERIFY(!d.readTextMap(fixture("map_axis.dat")));
     QCOMPARE(d.readError, fixture("map_axis.dat") +
                               ": 4 pixel lines for the 100 x 50 pixels its header declares");
-    QVERIFY(d.points.isEmpty());
+    QVERIFY(d.pixelCount() == 0);
     QVERIFY(std::isnan(d.headerEnergy));
 }
 
@@ -365,7 +342,7 @@ void TestA2DData::lowerCaseKeys()
     QVERIFY(d.readTextMap(fixture("map_lowercase.dat")));
     QCOMPARE(d.width, 2);
     QCOMPARE(d.height, 1);
-    QCOMPARE(d.points.size(), 2);
+    QCOMPARE(d.pixelCount(), 2);
 }
 
 // "# I0 :1" and "# I :2": i0 is item 3 and it item 4; the size comes from the coordinates and
@@ -379,9 +356,9 @@ void TestA2DData::columnMapped()
     QCOMPARE(d.height, 2);
     QCOMPARE(d.headerLines.size(), 5);
     // An I0 of 0 counted no incident beam: that pixel has no absorbance, not its raw count.
-    const QList<MapPoint> expected = {mapPoint(0, 0, 50, 100), mapPoint(1, 0, 0, 200),
-                                      mapPoint(0, 1, NaN, 0), mapPoint(1, 1, 30, 300)};
-    QCOMPARE(comparePoints(d.points, expected), QString());
+    const QList<Pixel> expected = {pixel(0, 0, 50, 100), pixel(1, 0, 0, 200), pixel(0, 1, NaN, 0),
+                                   pixel(1, 1, 30, 300)};
+    QCOMPARE(comparePixels(pixelsOf(d), expected), QString());
     QCOMPARE(d.muT(0), std::log(2.0));
     QVERIFY(std::isnan(d.muT(1)));
     QVERIFY(std::isnan(d.muT(2)));
@@ -391,7 +368,7 @@ void TestA2DData::columnMapped()
     QTest::ignoreMessage(QtDebugMsg, "size 0 0");
     QVERIFY(!d.readTextMap(path));
     QCOMPARE(d.readError, path + ": not a text map or 2dData file");
-    QVERIFY(d.points.isEmpty());
+    QVERIFY(d.pixelCount() == 0);
     QVERIFY(!d.hasMap());
 }
 
@@ -401,13 +378,13 @@ void TestA2DData::markerOnlyOnFirstLine()
     A2DData d;
     QTest::ignoreMessage(QtDebugMsg, "size 1 1");
     QVERIFY(d.readTextMap(path));
-    QCOMPARE(comparePoints(d.points, {mapPoint(0, 0, 5, 100)}), QString());
+    QCOMPARE(comparePixels(pixelsOf(d), {pixel(0, 0, 5, 100)}), QString());
 
     // The marker test is made on the line as read: a leading blank hides it.
     writeFile(path, " # 2003901\n# I0 :1\n# I :2\n0 0 5 100 50\n");
     QVERIFY(d.readTextMapLines(path));
     QVERIFY(!d.columnMapped);
-    QCOMPARE(comparePoints(d.points, {mapPoint(0, 0, 5, 100)}), QString());
+    QCOMPARE(comparePixels(pixelsOf(d), {pixel(0, 0, 5, 100)}), QString());
 }
 
 void TestA2DData::noSize()
@@ -417,7 +394,7 @@ void TestA2DData::noSize()
     QTest::ignoreMessage(QtDebugMsg, "size 0 0");
     QVERIFY(!d.readTextMap(path));
     QCOMPARE(d.readError, path + ": no X-NUM/Y-NUM");
-    QVERIFY(d.points.isEmpty());
+    QVERIFY(d.pixelCount() == 0);
     QVERIFY(!d.hasMap());
 }
 
@@ -428,7 +405,7 @@ void TestA2DData::unopenableTextMap()
     QVERIFY(d.readTextMap(fixture("map_plain_3x2.dat")));
     QVERIFY(!d.readTextMap(dir.filePath("missing.dat")));
     QCOMPARE(d.readError, dir.filePath("missing.dat") + ": no such file");
-    QCOMPARE(d.points.size(), 6);
+    QCOMPARE(d.pixelCount(), 6);
     QCOMPARE(d.width, 3);
     QCOMPARE(d.headerLines.size(), 2);
 }
@@ -452,12 +429,12 @@ void TestA2DData::twoDDataReplacesTextMap()
     QCOMPARE(d.height, 2);
     QVERIFY(d.headerLines.isEmpty());
     // A pixel the file marks invalid holds no value.
-    QList<MapPoint> expected;
+    QList<Pixel> expected;
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 3; ++c)
-            expected.append(mapPoint(c, r, c + 3 * r == 2 ? NaN : 0.5 * (c + 3 * r) - 1, 0));
+            expected.append(pixel(c, r, c + 3 * r == 2 ? NaN : 0.5 * (c + 3 * r) - 1, 0));
     }
-    QCOMPARE(comparePoints(d.points, expected), QString());
+    QCOMPARE(comparePixels(pixelsOf(d), expected), QString());
     QCOMPARE(d.muT(4), 1.0);
     QVERIFY(d.hasMap());
 }
@@ -470,7 +447,7 @@ void TestA2DData::rejected2dDataLeavesEmptySet()
     QTest::ignoreMessage(QtDebugMsg, qPrintable(file + " is not a TDData0 file."));
     QVERIFY(!d.read2dData(file));
     QCOMPARE(d.readError, file + ": not a 2dData file");
-    QVERIFY(d.points.isEmpty());
+    QVERIFY(d.pixelCount() == 0);
     QVERIFY(d.headerLines.isEmpty());
     QCOMPARE(d.width, 0);
     QCOMPARE(d.height, 0);
@@ -484,7 +461,7 @@ void TestA2DData::rejected2dDataLeavesEmptySet()
     QTest::ignoreMessage(QtDebugMsg, qPrintable(huge + " 2dData size 65536 x 65536 refused: more "
                                                        "than 16777216 pixels or negative"));
     QVERIFY(!d.read2dData(huge));
-    QVERIFY(d.points.isEmpty());
+    QVERIFY(d.pixelCount() == 0);
 }
 
 // Random maps, damaged ones included: the reader gives exactly what the plain conversions give.
@@ -503,7 +480,7 @@ void TestA2DData::sameAsPlainConversions()
         QVERIFY2(d.headerLines == expected.headerLines, qPrintable(context));
         QVERIFY2(sameBits(d.headerEnergy, expectedEnergy(expected)), qPrintable(context));
         QVERIFY2(d.width == expected.width && d.height == expected.height, qPrintable(context));
-        const QString points = comparePoints(d.points, expected.points);
+        const QString points = comparePixels(pixelsOf(d), expected.points);
         QVERIFY2(points.isEmpty(), qPrintable(points + ", " + context));
     }
 }
@@ -519,12 +496,12 @@ void TestA2DData::sameAsPlainConversionsLarge()
     const TextMapReference expected = referenceRead(path);
     A2DData d;
     QVERIFY(readQuietly(d, path));
-    QVERIFY(d.points.size() > 50000);
+    QVERIFY(d.pixelCount() > 50000);
     QCOMPARE(d.headerLines, expected.headerLines);
     QVERIFY(sameBits(d.headerEnergy, expectedEnergy(expected)));
     QCOMPARE(d.width, expected.width);
     QCOMPARE(d.height, expected.height);
-    QCOMPARE(comparePoints(d.points, expected.points), QString());
+    QCOMPARE(comparePixels(pixelsOf(d), expected.points), QString());
 }
 
 void TestA2DData::utf16FileReadByTextStream()
@@ -540,8 +517,7 @@ void TestA2DData::utf16FileReadByTextStream()
         QCOMPARE(d.width, 2);
         QCOMPARE(d.height, 1);
         QCOMPARE(d.headerEnergy, 8340.5);
-        QCOMPARE(comparePoints(d.points, {mapPoint(0, 0, 0.5, 1), mapPoint(1, 0, 2, 4)}),
-                 QString());
+        QCOMPARE(comparePixels(pixelsOf(d), {pixel(0, 0, 0.5, 1), pixel(1, 0, 2, 4)}), QString());
     }
 }
 

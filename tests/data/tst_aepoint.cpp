@@ -237,8 +237,7 @@ void TestAEPoint::formSettings()
 
     QCOMPARE(p.muEdits, (QList<QLineEdit*>{p.Mut1, p.Mut2, p.Mut3, p.Mut4}));
     QVERIFY(!p.loaded);
-    QVERIFY(!p.valid);
-    QVERIFY(p.points.isEmpty());
+    QCOMPARE(p.pixelCount(), 0);
     QCOMPARE(p.A2DData::width, 0);
     QCOMPARE(p.A2DData::height, 0);
 }
@@ -318,7 +317,7 @@ void TestAEPoint::textMap()
     QCOMPARE(p.loaded, loaded);
     QCOMPARE(p.A2DData::width, width);
     QCOMPARE(p.A2DData::height, height);
-    QCOMPARE(p.points.size(), points);
+    QCOMPARE(p.pixelCount(), points);
     QCOMPARE(p.Energy->text(), energy);
     QCOMPARE(p.Energy->cursorPosition(), 0);
     QCOMPARE(rec.log.first(), QStringLiteral("newDir(%1)").arg(QFileInfo(path).canonicalPath()));
@@ -340,12 +339,9 @@ void TestAEPoint::textMapFixture()
     QVERIFY(p.loaded);
     QCOMPARE(data.size(), 1);
     QCOMPARE(p.headerLines, (QStringList{"# X-NUM 3", "# Y-NUM 2"}));
-    // Pixel (1, 1) is 1 + 1 · 3: it = 0.125 of a transmittance, i0 = 1.
-    const MapPoint& px = p.points.at(4);
-    QCOMPARE(px.x, 1.0);
-    QCOMPARE(px.y, 1.0);
-    QCOMPARE(px.it, 0.125);
-    QCOMPARE(px.i0, 1.0);
+    // Pixel (1, 1) is 1 + 1 · 3: a transmittance of 0.125.
+    QCOMPARE(p.xAt(4), 1.0);
+    QCOMPARE(p.yAt(4), 1.0);
     QCOMPARE(p.muT(4), std::log(1 / 0.125));
 }
 
@@ -364,7 +360,7 @@ void TestAEPoint::nameThatIsNotUtf8()
     QTest::ignoreMessage(QtDebugMsg, "size 2 1");
     UserActions::dropFileBytes(p.FileSelect, bytes);
     QVERIFY(p.loaded);
-    QCOMPARE(p.points.size(), 2);
+    QCOMPARE(p.pixelCount(), 2);
     QCOMPARE(messages.size(), 0);
     QCOMPARE(p.FileSelect->ui().FileName->text(), tmp.path() + QStringLiteral("/lat\ufffdin.dat"));
 }
@@ -454,16 +450,12 @@ void TestAEPoint::twoDDataThroughDialog()
     QCOMPARE(p.A2DData::height, 2);
     // The text map is replaced entirely.
     QVERIFY(p.headerLines.isEmpty());
-    QCOMPARE(p.points.size(), 6);
+    QCOMPARE(p.pixelCount(), 6);
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 3; ++c) {
-            const MapPoint& px = p.points.at(c + 3 * r);
-            QCOMPARE(px.x, double(c));
-            QCOMPARE(px.y, double(r));
-            QCOMPARE(px.it, 0.5 * (c + 3 * r + 1));
-            QCOMPARE(px.i0, 0.0);
-            QVERIFY(px.extra.isEmpty());
-            QCOMPARE(p.muT(c + 3 * r), px.it);
+            QCOMPARE(p.xAt(c + 3 * r), double(c));
+            QCOMPARE(p.yAt(c + 3 * r), double(r));
+            QCOMPARE(p.muT(c + 3 * r), 0.5 * (c + 3 * r + 1));
         }
     }
 }
@@ -496,7 +488,7 @@ void TestAEPoint::rejected2dData()
     dropFile(p, bad);
     QVERIFY(!p.loaded);
     QVERIFY(rec.withoutDirs().isEmpty());
-    QVERIFY(p.points.isEmpty());
+    QVERIFY(p.pixelCount() == 0);
     QVERIFY(p.headerLines.isEmpty());
     QCOMPARE(p.A2DData::width, 0);
     QCOMPARE(p.A2DData::height, 0);
@@ -514,7 +506,7 @@ void TestAEPoint::unopenableKeepsData()
     const QString missing = QDir(tmp.path()).filePath(QStringLiteral("none.dat"));
     dropFile(p, missing);
     QVERIFY(!p.loaded);
-    QCOMPARE(p.points.size(), 6);
+    QCOMPARE(p.pixelCount(), 6);
     QCOMPARE(p.A2DData::width, 3);
     QVERIFY(rec.withoutDirs().isEmpty());
     QCOMPARE(messages.size(), 1);
@@ -525,7 +517,7 @@ void TestAEPoint::unopenableKeepsData()
     p.loaded = true;
     QTest::mouseClick(p.FileSelect->ui().ClearB, Qt::LeftButton);
     QVERIFY(!p.loaded);
-    QCOMPARE(p.points.size(), 6);
+    QCOMPARE(p.pixelCount(), 6);
     QCOMPARE(messages.size(), 1);
 }
 
@@ -556,7 +548,7 @@ void TestAEPoint::notARegularFile()
     Recorder rec(&p);
     dropFile(p, path);
     QVERIFY(!p.loaded);
-    QCOMPARE(p.points.size(), 6);
+    QCOMPARE(p.pixelCount(), 6);
     QVERIFY(rec.withoutDirs().isEmpty());
 }
 

@@ -554,7 +554,7 @@ void TestBadInput::textMap()
     // What an energy point held before: a file that can't be opened must leave it.
     A2DData map;
     map.headerLines.append(QStringLiteral("# before"));
-    map.points.append(MapPoint{7, 7, 7, 7, {}});
+    map.append(7, 7, 7);
     map.width = map.height = 1;
 
     bool result = false;
@@ -575,20 +575,25 @@ void TestBadInput::textMap()
     QCOMPARE(map.height, height);
     if (!read && width == 1) {
         QCOMPARE(map.headerLines, QStringList{"# before"});
-        QCOMPARE(map.points.size(), 1);
+        QCOMPARE(map.pixelCount(), 1);
         return;
     }
     QCOMPARE(map.hasMap(), read);
+    // The coordinates of each pixel ("pixels" holds x, y, it and i0 of each) and its
+    // absorbance, taken when the map is read.
     QList<double> got;
+    QList<double> expectedXY;
     QList<double> gotMuT;
-    for (const MapPoint& p : std::as_const(map.points)) {
-        got << p.x << p.y << p.it << p.i0;
-        gotMuT << map.muT(int(gotMuT.size()));
+    for (std::int64_t i = 0; i < map.pixelCount(); ++i) {
+        got << map.xAt(i) << map.yAt(i);
+        gotMuT << map.muT(i);
     }
-    QVERIFY2(same(got, pixels), qPrintable(show(got)));
+    for (qsizetype k = 0; k + 1 < pixels.size(); k += 4)
+        expectedXY << pixels.at(k) << pixels.at(k + 1);
+    QVERIFY2(same(got, expectedXY), qPrintable(show(got)));
     QVERIFY2(same(gotMuT, muTs), qPrintable(show(gotMuT)));
-    // A pixel beyond the points read is missing, not an error.
-    QCOMPARE(map.muT(int(map.points.size())), 0.0);
+    // A pixel beyond the pixels read is missing, not an error.
+    QCOMPARE(map.muT(map.pixelCount()), 0.0);
 }
 
 void TestBadInput::twoDData_data()
@@ -721,7 +726,7 @@ void TestBadInput::twoDData()
     TDData0 map(1, 1);
     map.setValue(0, 42.0);
     A2DData points;
-    points.points.append(MapPoint{7, 7, 7, 7, {}});
+    points.append(7, 7, 7);
     bool result = false;
     bool pointLoaded = false;
     {
@@ -740,7 +745,7 @@ void TestBadInput::twoDData()
     QCOMPARE(points.readError, withPath(pointError.isEmpty() ? error : pointError));
     if (!loaded) {
         // The energy point's data set is empty.
-        QVERIFY(points.points.isEmpty());
+        QCOMPARE(points.pixelCount(), 0);
         QCOMPARE(points.width, 0);
     }
     if (!read) {
@@ -757,8 +762,8 @@ void TestBadInput::twoDData()
     QCOMPARE(points.width, width);
     QCOMPARE(points.height, height);
     QList<double> got;
-    for (const MapPoint& p : std::as_const(points.points))
-        got.append(p.it);
+    for (std::int64_t i = 0; i < points.pixelCount(); ++i)
+        got.append(points.muT(i));
     QVERIFY2(same(got, its), qPrintable(show(got)));
 }
 
@@ -816,10 +821,11 @@ void TestBadInput::notEnoughMemory()
     QSKIP("AddressSanitizer reserves more address space than any limit leaves");
 #endif
 #endif
-    // 4096 × 4096 pixels: some 150 MB as a 2dData map, some 940 MB as map points.
+    // 4096 × 4096 pixels: some 150 MB as a 2dData map, 134 MB more as absorbances.
     const QString path = makeInput(File, header2dData("2dData-V0.0 HeaderSize: 256", 4096, 4096));
     QVERIFY(QFile::resize(path, 256 + qint64(9) * 4096 * 4096));
-    // A text map whose points outgrow the limit: a million pixel lines.
+    // A text map whose pixels outgrow the limit: a million pixel lines, 24 MB of absorbances
+    // and coordinates (all "0 0", so kept).
     QByteArray text = "# X-NUM 1000\n# Y-NUM 1000\n";
     text.reserve(8 * 1000 * 1000);
     for (int i = 0; i < 1000 * 1000; ++i)
@@ -844,7 +850,7 @@ void TestBadInput::notEnoughMemory()
         const QtMessageHandler previous =
             qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         read = map.readMapFile(path);
-        tight.rlim_cur = rlim_t(used + (30 << 20));
+        tight.rlim_cur = rlim_t(used + (4 << 20));
         setrlimit(RLIMIT_AS, &tight);
         textRead = textMap.readMapFile(textPath);
         qInstallMessageHandler(previous);
@@ -852,10 +858,11 @@ void TestBadInput::notEnoughMemory()
     QCOMPARE(setrlimit(RLIMIT_AS, &before), 0);
     QVERIFY(!read);
     QCOMPARE(map.readError, path + ": not enough memory for 4096 x 4096");
-    QVERIFY(map.points.isEmpty());
-    QVERIFY(!textRead);
+    QCOMPARE(map.pixelCount(), 0);
+    QVERIFY2(!textRead,
+             qPrintable(QString::number(textMap.pixelCount()) + " " + textMap.readError));
     QCOMPARE(textMap.readError, textPath + ": not enough memory for 1000 x 1000");
-    QVERIFY(textMap.points.isEmpty());
+    QCOMPARE(textMap.pixelCount(), 0);
 }
 
 void TestBadInput::takeItem_data()

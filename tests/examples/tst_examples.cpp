@@ -284,17 +284,16 @@ void TestExamples::textMapsRead()
     QVERIFY(map->hasMap());
     QCOMPARE(map->width, MapSize);
     QCOMPARE(map->height, MapSize);
-    QCOMPARE(map->points.size(), Pixels);
+    QCOMPARE(map->pixelCount(), Pixels);
     QCOMPARE(map->headerEnergy, energy.toDouble());
     QCOMPARE(map->headerEnergy, Energies[point]);
     QCOMPARE(map->headerLines.first().startsWith(QLatin1String("# 2003901")), columnMapped);
+    // The coordinates are the columns and rows (and not stored); every pixel absorbs.
+    QVERIFY(map->x.empty() && map->y.empty());
     for (int i = 0; i < Pixels; ++i) {
-        const MapPoint& p = map->points.at(i);
-        QCOMPARE(p.x, double(i % MapSize));
-        QCOMPARE(p.y, double(i / MapSize));
-        QVERIFY(p.i0 > 0.0 && p.it > 0.0 && p.it < p.i0);
-        if (!columnMapped)
-            QCOMPARE(p.i0, 1.0);
+        QCOMPARE(map->xAt(i), double(i % MapSize));
+        QCOMPARE(map->yAt(i), double(i / MapSize));
+        QVERIFY(map->muT(i) > 0.0);
     }
 }
 
@@ -314,9 +313,8 @@ void TestExamples::dataMapsAgreeWithTextMaps()
         QVERIFY(data.read2dData(path));
         QCOMPARE(data.width, MapSize);
         QCOMPARE(data.height, MapSize);
-        QCOMPARE(data.points.size(), Pixels);
+        QCOMPARE(data.pixelCount(), Pixels);
         for (int i = 0; i < Pixels; ++i) {
-            QCOMPARE(data.points.at(i).i0, 0.0);
             QVERIFY2(std::abs(data.muT(i) - text->muT(i)) < 1e-6,
                      qPrintable(QStringLiteral("%1 pixel %2").arg(MapNames[p]).arg(i)));
         }

@@ -222,8 +222,6 @@ void setResult(FourPs* p, int nx, int ny, const std::function<double(int, int, i
     qint64 i = 0;
     for (int r = 0; r < ny; ++r) {
         for (int c = 0; c < nx; ++c, ++i) {
-            d.x[i] = c;
-            d.y[i] = r;
             for (int m = 0; m < FourPs::MapCount; ++m)
                 d.values[m][i] = value(c, r, m);
         }

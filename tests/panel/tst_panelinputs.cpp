@@ -353,7 +353,7 @@ void TestPanelInputs::clearUnloadsMap()
     UserActions::click(p->FileSelect->ui().ClearB);
 
     QVERIFY(!p->loaded);
-    QVERIFY(p->points.isEmpty());
+    QCOMPARE(p->pixelCount(), 0);
     QVERIFY(p->FileSelect->ui().FileName->text().isEmpty());
     QCOMPARE(calculated.count(), 1);
 }
