@@ -51,6 +51,8 @@ const char* const HelpText =
     "  --hist-valence FROM:TO:BINS, --hist-thickness FROM:TO:BINS\n"
     "                         histogram bins, FROM and TO the centres of the first and last\n"
     "                         (default: the automatic ranges, 51 bins)\n"
+    "  --threads N            threads for the calculations (default 0: one per core); the\n"
+    "                         results do not depend on it\n"
     "  --force                replace an existing RESULT and its histogram files\n"
     "  --out RESULT           the result map file to write\n"
     "  -e, -j                 English or Japanese (default) messages\n"
@@ -162,7 +164,7 @@ bool BatchRun::parse(const QStringList& args, Options& o, QString& error)
         QStringLiteral("post-start"),   QStringLiteral("method"),
         QStringLiteral("background"),   QStringLiteral("record"),
         QStringLiteral("hist-valence"), QStringLiteral("hist-thickness"),
-        QStringLiteral("out"),
+        QStringLiteral("out"),          QStringLiteral("threads"),
     };
     for (const QString& name : valued)
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
@@ -324,6 +326,16 @@ bool BatchRun::parse(const QStringList& args, Options& o, QString& error)
                        parser.value(QStringLiteral("hist-thickness")), o.histThickness, error))
         return false;
 
+    if (parser.isSet(QStringLiteral("threads"))) {
+        bool ok = false;
+        o.threads = parser.value(QStringLiteral("threads")).trimmed().toInt(&ok);
+        if (!ok || o.threads < 0 || o.threads > MaxThreads) {
+            error = QStringLiteral("--threads: '%1' is not a thread count (0 to %2)")
+                        .arg(parser.value(QStringLiteral("threads")))
+                        .arg(MaxThreads);
+            return false;
+        }
+    }
     o.force = parser.isSet(QStringLiteral("force"));
     o.out = parser.value(QStringLiteral("out"));
     if (o.out.isEmpty()) {
@@ -564,6 +576,7 @@ AnalysisInput BatchRun::analysisInput() const
     in.background = o.victoreen ? NeqBackground::Victoreen : NeqBackground::Linear;
     in.refSubtractPost = o.refPost;
     in.targetSubtractPost = o.targetPost;
+    in.threads = o.threads;
 
     // Histogram ranges: typed, or the window's automatic ones, with its 51 bins by default.
     const Analysis analysis(in);

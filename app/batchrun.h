@@ -33,6 +33,7 @@ public:
 
     static constexpr int MaxRefs = 4;
     static constexpr int MaxPoints = 8;
+    static constexpr int MaxThreads = 1024;
 
     struct Ref
     {
@@ -78,6 +79,7 @@ public:
         Histogram histValence;
         Histogram histThickness;
         bool force = false;
+        int threads = 0; // 0: one per core
         QString out;
     };
 

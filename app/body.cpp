@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QScrollBar>
+#include <QInputDialog>
 #include <QSettings>
 #include <QStyle>
 #include <QTimer>
@@ -23,6 +24,7 @@ Body::Body(QWidget* parent)
     form.panelScroll->setWidget(panel);
     panel->installEventFilter(this);
     connect(form.actionResetDefaults, &QAction::triggered, this, &Body::resetToDefaults);
+    connect(form.actionThreads, &QAction::triggered, this, &Body::chooseThreads);
     fitToScreen();
 }
 
@@ -104,4 +106,14 @@ void Body::closeEvent(QCloseEvent* e)
         panel->session().save(settings);
     }
     QMainWindow::closeEvent(e);
+}
+
+void Body::chooseThreads()
+{
+    bool ok = false;
+    const int n = QInputDialog::getInt(this, tr("Threads"),
+                                       tr("Threads for the calculations (0: one per core):"),
+                                       panel->threads(), 0, 1024, 1, &ok);
+    if (ok)
+        panel->setThreads(n);
 }

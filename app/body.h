@@ -32,6 +32,8 @@ public slots:
     void restoreSession();
     // The panel as on a first start; the stored session is forgotten.
     void resetToDefaults();
+    // Asks for the number of threads of the calculations.
+    void chooseThreads();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -209,6 +209,22 @@
         <source>Energies, edge, valences, method, files and folders as on a first start</source>
         <translation>エネルギー、吸収端、価数、解析法、ファイル、フォルダを初回起動時の状態に戻します</translation>
     </message>
+    <message>
+        <source>Threads…</source>
+        <translation>スレッド数…</translation>
+    </message>
+    <message>
+        <source>How many threads the calculations use; the results do not depend on it</source>
+        <translation>計算に使うスレッドの数 (結果はこれによって変わりません)</translation>
+    </message>
+    <message>
+        <source>Threads</source>
+        <translation>スレッド数</translation>
+    </message>
+    <message>
+        <source>Threads for the calculations (0: one per core):</source>
+        <translation>計算に使うスレッドの数 (0: コアごとに 1 つ):</translation>
+    </message>
 </context>
 <context>
     <name>DispABase</name>

@@ -142,6 +142,9 @@ public:
     int validUsedRefCount() const;
     // The inputs of a calculation as the fields hold them now.
     AnalysisInput analysisInput() const;
+    // Threads for the calculations, 0: one per core (the results do not depend on it).
+    int threads() const { return threadCount; }
+    void setThreads(int n) { threadCount = n < 0 ? 0 : n; }
     // Queries of the analysis on the fields as they are now.
     double valenceFromA(double a) const;
     ValenceMix valenceMix() const;
@@ -249,6 +252,7 @@ private:
     ResultMap resultData;
     QByteArray resultKey; // what resultData was computed from
     int mapsComputed = 0;
+    int threadCount = 0;
     QList<AMutE*> dispSpectra;
     AMutE* lcfSpectrum = nullptr;
     TargetResult lastResult;

@@ -64,6 +64,7 @@ AnalysisInput FourPs::analysisInput() const
     in.targetSubtractPost = SubPostEforTarget->isChecked();
     in.valenceHistogram = rangeOf(histA);
     in.thicknessHistogram = rangeOf(histT);
+    in.threads = threadCount;
     return in;
 }
 

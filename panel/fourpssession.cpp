@@ -76,6 +76,7 @@ PanelSession FourPs::session() const
     s.resultFile = absolute(SaveFSelect->ui().FileName->text());
     s.resultFolder = SaveFSelect->dir();
     s.spectrumFilter = spectra.first()->fileDialog()->selectedNameFilter();
+    s.threads = threadCount;
     return s;
 }
 
@@ -108,6 +109,7 @@ void FourPs::applySession(const PanelSession& s)
         (s.linearBackground ? NonEquivBGLinear : NonEquivBGVic)->setChecked(true);
         (s.refSubtractPost ? SubPostEforRef : SubPreEforRef)->setChecked(true);
         (s.targetSubtractPost ? SubPostEforTarget : SubPreEforTarget)->setChecked(true);
+        threadCount = s.threads;
 
         QList<PanelSession::Spectrum> shown;
         for (int i = 0; i < RefCount && i < s.references.size(); ++i) {

@@ -73,6 +73,7 @@ void PanelSession::save(QSettings& s) const
     s.setValue(QStringLiteral("result/file"), resultFile);
     s.setValue(QStringLiteral("result/folder"), resultFolder);
     s.setValue(QStringLiteral("dialogs/spectrumFilter"), spectrumFilter);
+    s.setValue(QStringLiteral("calculation/threads"), threads);
 }
 
 PanelSession PanelSession::load(QSettings& s, const PanelSession& fallback)
@@ -119,5 +120,9 @@ PanelSession PanelSession::load(QSettings& s, const PanelSession& fallback)
     session.resultFile = text(s, "result/file", session.resultFile);
     session.resultFolder = text(s, "result/folder", session.resultFolder);
     session.spectrumFilter = text(s, "dialogs/spectrumFilter", session.spectrumFilter);
+    bool ok = false;
+    const int threads = s.value(QStringLiteral("calculation/threads")).toInt(&ok);
+    if (ok && threads >= 0)
+        session.threads = threads;
     return session;
 }

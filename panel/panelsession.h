@@ -16,7 +16,7 @@ class QSettings;
 //   method/nonEquivalent, method/linearBackground, method/refSubtractPost,
 //   method/targetSubtractPost
 //   display/files, display/folder, maps/folder, result/file, result/folder
-//   dialogs/spectrumFilter
+//   dialogs/spectrumFilter, calculation/threads
 class PanelSession
 {
 public:
@@ -64,4 +64,5 @@ public:
     QString resultFile;
     QString resultFolder;
     QString spectrumFilter; // file type last chosen in a spectrum dialog
+    int threads = 0;        // for the calculations; 0: one per core
 };

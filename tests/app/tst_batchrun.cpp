@@ -271,6 +271,8 @@ private slots:
     void writeFailure_data();
     void writeFailure();
     void readmeExample();
+    void threadsGiveTheSameFiles_data();
+    void threadsGiveTheSameFiles();
 };
 
 void TestBatchRun::parseErrors_data()
@@ -891,6 +893,73 @@ void TestBatchRun::readmeExample()
         sum += d * d;
     }
     QVERIFY(std::sqrt(sum / rows.size()) < 0.03);
+}
+
+void TestBatchRun::threadsGiveTheSameFiles_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QSize>("size"); // of made maps; empty: the arguments name the maps
+
+    QTest::newRow("example data") << exampleData() << QSize();
+    QTest::newRow("example data, four points") << (exampleData() << "--method"
+                                                                 << "points"
+                                                                 << "--v-point"
+                                                                 << "3")
+                                               << QSize();
+    // Odd sizes, so that blocks of rows end anywhere.
+    const QStringList refs = {"--ref", "2=" + fixture("ref-v2.dat"), "--ref",
+                              "3=" + fixture("ref-v3.dat")};
+    QTest::newRow("257 x 131, linear") << refs << QSize(257, 131);
+    QTest::newRow("257 x 131, Victoreen")
+        << (refs + QStringList{"--background", "victoreen"}) << QSize(257, 131);
+}
+
+void TestBatchRun::threadsGiveTheSameFiles()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QSize, size);
+
+    QTemporaryDir dir;
+    if (!size.isEmpty()) {
+        // Text maps of intensities whose absorbance varies over the map, with a little noise.
+        for (int k = 0; k < 5; ++k) {
+            const QString path = dir.filePath(QStringLiteral("map%1.dat").arg(k));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray text = "# X-NUM " + QByteArray::number(size.width()) + "\n# Y-NUM " +
+                              QByteArray::number(size.height()) +
+                              "\n# ENERGY = " + QByteArray::number(PointEnergies[k]) + "\n";
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    const double mu = 0.3 + 0.15 * k + 0.001 * x + 0.002 * y +
+                                      1e-4 * (((x * 7919 + y * 104729 + k * 31) % 97) - 48);
+                    text += QByteArray::number(x) + ' ' + QByteArray::number(y) + ' ' +
+                            QByteArray::number(1000 * std::exp(-mu), 'g', 12) + " 1000\n";
+                }
+            }
+            f.write(text);
+            args << "--point"
+                 << "=" + path;
+        }
+    }
+    const QStringList names = {"res.dat", "res_HGAlpha.dat", "res_HGThick.dat"};
+    QList<QByteArray> first;
+    for (const int threads : {1, 6, 16}) {
+        const QString folder = dir.filePath(QStringLiteral("t%1").arg(threads));
+        QVERIFY(QDir().mkpath(folder));
+        const Run r = runBatch(QStringList{"-e", "--threads", QString::number(threads)} + args +
+                               QStringList{"--out", folder + "/res.dat"});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        for (int n = 0; n < names.size(); ++n) {
+            const QByteArray bytes = contents(folder + "/" + names.at(n));
+            QVERIFY(bytes != "<missing>");
+            if (threads == 1)
+                first << bytes;
+            else
+                QVERIFY2(bytes == first.at(n), qPrintable(names.at(n)));
+        }
+    }
+    QVERIFY(first.at(0).count('\n') > 10);
 }
 
 QTEST_MAIN(TestBatchRun)

@@ -25,6 +25,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QInputDialog>
+#include <QSpinBox>
+#include <QTimer>
 #include <QtTest>
 
 #include <map>
@@ -103,6 +106,7 @@ private slots:
     void missingFilesAreNamed();
     void mainWindowKeepsIt();
     void resetFromTheMenu();
+    void threadsFromTheMenu();
     void batchLeavesItAlone();
 
 private:
@@ -330,6 +334,43 @@ void TestSession::resetFromTheMenu()
     QVERIFY(!panel->energyPoint(0)->loaded);
     QVERIFY(panel->energyPoint(0)->Mut1->text().isEmpty());
     QVERIFY(QSettings().allKeys().isEmpty());
+}
+
+void TestSession::threadsFromTheMenu()
+{
+    Window w;
+    w.body->restoreSession();
+    w.body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.body.get()));
+    FourPs* panel = w.panel();
+    QCOMPARE(panel->threads(), 0);
+
+    // Settings, "Threads…", type 3 and Return.
+    QMenuBar* bar = w.body->menuBar();
+    QMenu* menu = bar->actions().first()->menu();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      bar->actionGeometry(menu->menuAction()).center());
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QAction* threads = menu->actions().at(1);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* box = dialog->findChild<QSpinBox*>();
+        QVERIFY(box);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("3"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(threads).center());
+    QCOMPARE(panel->threads(), 3);
+    QCOMPARE(panel->analysisInput().threads, 3);
+
+    // Kept for the next session.
+    QVERIFY(w.body->close());
+    Panel next;
+    QSettings settings;
+    next->applySession(PanelSession::load(settings, next->defaultSession()));
+    QCOMPARE(next->threads(), 3);
 }
 
 void TestSession::batchLeavesItAlone()

@@ -118,15 +118,17 @@ void TestStartup::mainWindow()
         QVERIFY(bodyLayout);
         QCOMPARE(bodyLayout->indexOf(scroll), 0);
 
-        // One menu, which puts the panel back to its defaults.
+        // One menu, which puts the panel back to its defaults and chooses the threads.
         QCOMPARE(body.menuBar()->objectName(), QStringLiteral("menubar"));
         QCOMPARE(body.menuBar()->actions().size(), 1);
         QMenu* menu = body.menuBar()->actions().first()->menu();
         QVERIFY(menu);
-        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().size(), 2);
         QCOMPARE(menu->title(), wanted ? QStringLiteral("設定") : QStringLiteral("Settings"));
         QCOMPARE(menu->actions().first()->text(),
                  wanted ? QStringLiteral("既定値に戻す") : QStringLiteral("Reset to defaults"));
+        QCOMPARE(menu->actions().last()->text(),
+                 wanted ? QStringLiteral("スレッド数…") : QStringLiteral("Threads…"));
         QCOMPARE(body.statusBar()->objectName(), QStringLiteral("statusbar"));
         QVERIFY(body.statusBar()->currentMessage().isEmpty());
 

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -40,21 +41,22 @@ void makeSpectrum(AMutE& s, double jump, int k)
 }
 
 // A map of absorbances mu(x, y), stored as absorbances (i0 = 0).
-void makeMap(A2DData& m, const std::function<double(int, int)>& mu)
+void makeMap(A2DData& m, const std::function<double(int, int)>& mu, int w = W, int h = H)
 {
     m.clear();
-    m.width = W;
-    m.height = H;
+    m.width = w;
+    m.height = h;
     m.headerLines = {QStringLiteral("# made")};
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x)
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
             m.append(x, y, mu(x, y));
     }
+    m.dropGridCoordinates();
 }
 
 struct Case
 {
-    Case()
+    explicit Case(int w = W, int h = H)
     {
         makeSpectrum(refs[0], 1.0, 0);
         makeSpectrum(refs[1], 1.2, 1);
@@ -68,9 +70,15 @@ struct Case
         for (int i = 0; i < 6; ++i) {
             const double r0 = refs[0].valueAt(MuSubPre, Energies[i]);
             const double r1 = refs[1].valueAt(MuSubPre, Energies[i]);
-            makeMap(maps[i], [=](int x, int y) {
-                return (0.2 + 0.1 * x) * r0 + (0.5 + 0.05 * y) * r1 + 0.01 + 1e-5 * Energies[i];
-            });
+            // A little noise of its own at each pixel and energy.
+            makeMap(
+                maps[i],
+                [=](int x, int y) {
+                    const double noise = 1e-6 * (((x * 7919 + y * 104729 + i * 31) % 97) - 48);
+                    return (0.2 + 0.1 * x / w) * r0 + (0.5 + 0.05 * y / h) * r1 + 0.01 +
+                           1e-5 * Energies[i] + noise;
+                },
+                w, h);
             PointInput p;
             p.used = true;
             p.loaded = true;
@@ -128,6 +136,8 @@ private slots:
     void illPosedFitSaysSo();
     void fourPointsMapValues();
     void resultFileLayouts();
+    void threadsGiveTheSameNumbers_data();
+    void threadsGiveTheSameNumbers();
 };
 
 void TestAnalysis::neqMapMatchesDirectFit()
@@ -165,10 +175,11 @@ void TestAnalysis::neqMapMatchesDirectFit()
         QCOMPARE(c.result.xAt(i), double(i % W));
         QCOMPARE(c.result.yAt(i), double(i / W));
     }
-    // The made amounts: 0.2 + 0.1·x of the first, 0.5 + 0.05·y of the second reference.
-    const double a0 = (0.2 + 0.1 * 3) * j0;
-    const double a1 = (0.5 + 0.05 * 2) * j1;
-    QVERIFY(qAbs(c.result.value(3 + 2 * W, NeqValence) - (2 * a0 + 3 * a1) / (a0 + a1)) < 1e-9);
+    // The made amounts: 0.2 + 0.1·x/W of the first, 0.5 + 0.05·y/H of the second reference,
+    // give the valence to within what the noise moves it.
+    const double a0 = (0.2 + 0.1 * 3 / W) * j0;
+    const double a1 = (0.5 + 0.05 * 2 / H) * j1;
+    QVERIFY(qAbs(c.result.value(3 + 2 * W, NeqValence) - (2 * a0 + 3 * a1) / (a0 + a1)) < 1e-3);
 }
 
 void TestAnalysis::reusedWhileInputsStay()
@@ -453,6 +464,65 @@ void TestAnalysis::resultFileLayouts()
     QCOMPARE(text, QStringLiteral("# zelv result map V1.0\n\n# x y a Valence t/ts\n"
                                   "          3          4          0.25       2.25        1.5\n"
                                   "\n"));
+}
+
+void TestAnalysis::threadsGiveTheSameNumbers_data()
+{
+    QTest::addColumn<QString>("method");
+    for (const char* m : {"linear", "victoreen", "four points"})
+        QTest::newRow(m) << QString::fromLatin1(m);
+}
+
+void TestAnalysis::threadsGiveTheSameNumbers()
+{
+    QFETCH(QString, method);
+
+    // Odd sizes: blocks of rows end anywhere.
+    const int w = 257;
+    const int h = 131;
+    std::vector<ResultMap> results(3);
+    std::vector<std::vector<HistogramCounts>> counts(3);
+    const int threads[] = {1, 7, 16};
+    for (int k = 0; k < 3; ++k) {
+        Case c(w, h);
+        c.input.threads = threads[k];
+        if (method == "victoreen") {
+            c.input.background = NeqBackground::Victoreen;
+        } else if (method == "four points") {
+            c.input.nonEquivalent = false;
+            c.input.fourPoints = true;
+            c.input.points[2].vPoint = true;
+            for (PointInput& p : c.input.points) {
+                for (int r = 0; r < 2; ++r)
+                    p.refMu[r] = c.refs[r].valueAt(MuSubPre, p.energy);
+            }
+        }
+        QCOMPARE(c.calcMap().status, MapOutcome::Computed);
+        results[k] = c.result;
+        counts[k] = {c.valence, c.thickness, c.refCounts[0], c.refCounts[1]};
+    }
+    auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return a.size() == b.size() &&
+               std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    };
+    for (int k = 1; k < 3; ++k) {
+        const ResultMap& a = results[0];
+        const ResultMap& b = results[k];
+        QCOMPARE(b.pixelCount(), qint64(w) * h);
+        QVERIFY(same(a.fraction, b.fraction));
+        QVERIFY(same(a.amount, b.amount));
+        for (int m = 0; m < ResultMap::ValueCount; ++m)
+            QVERIFY(same(a.values[m], b.values[m]));
+        for (std::size_t j = 0; j < counts[0].size(); ++j) {
+            const HistogramCounts& x = counts[0][j];
+            const HistogramCounts& y = counts[k][j];
+            QCOMPARE(y.counts, x.counts);
+            QCOMPARE(y.below, x.below);
+            QCOMPARE(y.above, x.above);
+            QCOMPARE(y.maxCount, x.maxCount);
+        }
+    }
+    QVERIFY(counts[0][0].maxCount > 0);
 }
 
 QTEST_GUILESS_MAIN(TestAnalysis)
