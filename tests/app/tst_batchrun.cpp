@@ -81,6 +81,15 @@ QStringList synthetic(int n = 5)
     return args;
 }
 
+// The command line as a program gets it, in the system's encoding.
+bool parse(const QStringList& args, BatchRun::Options& o, QString& error)
+{
+    QByteArrayList bytes;
+    for (const QString& a : args)
+        bytes.append(QFile::encodeName(a));
+    return BatchRun::parse(bytes, o, error);
+}
+
 struct Run
 {
     int status = -1; // -1: did not finish
@@ -352,7 +361,7 @@ void TestBatchRun::parseErrors()
 
     BatchRun::Options o;
     QString e;
-    QVERIFY(!BatchRun::parse(QStringList{"zela-batch"} + args, o, e));
+    QVERIFY(!parse(QStringList{"zela-batch"} + args, o, e));
     QCOMPARE(e, error);
 }
 
@@ -403,7 +412,7 @@ void TestBatchRun::parseOptions()
         "--out",
         "r.dat",
     };
-    QVERIFY2(BatchRun::parse(args, o, e), qPrintable(e));
+    QVERIFY2(parse(args, o, e), qPrintable(e));
     QCOMPARE(o.refs.size(), 2);
     QCOMPARE(o.refs.at(0).valence, QStringLiteral("2"));
     QCOMPARE(o.refs.at(0).file, QStringLiteral("a b.dat"));
@@ -436,7 +445,7 @@ void TestBatchRun::parseOptions()
 
     // The defaults are the window's: non-equivalent method, linear background, pre-edge
     // lines, the valence and amount maps recorded, automatic histograms, no V point.
-    QVERIFY(BatchRun::parse({"zela-batch", "--out", "r.dat"}, o, e));
+    QVERIFY(parse({"zela-batch", "--out", "r.dat"}, o, e));
     QVERIFY(!o.fourPoints);
     QVERIFY(!o.victoreen);
     QVERIFY(!o.refPost);
@@ -465,7 +474,7 @@ void TestBatchRun::language()
 
     BatchRun::Options o;
     QString e;
-    QVERIFY(BatchRun::parse(QStringList{"zela-batch", "--out=r.dat"} + args, o, e));
+    QVERIFY(parse(QStringList{"zela-batch", "--out=r.dat"} + args, o, e));
     QCOMPARE(o.english, english);
 }
 
@@ -698,8 +707,7 @@ void TestBatchRun::sameAsWindow()
 
     BatchRun::Options o;
     QString error;
-    QVERIFY(
-        BatchRun::parse(QStringList{"zela"} + args + QStringList{"--out", windowOut}, o, error));
+    QVERIFY(parse(QStringList{"zela"} + args + QStringList{"--out", windowOut}, o, error));
     FourPs panel;
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
