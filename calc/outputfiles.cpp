@@ -95,10 +95,8 @@ Placed placeNew(const QString& from, const QString& to, QString& error)
     return Placed::Failed;
 #else
     // QFile::rename refuses a taken name (on Windows MoveFileEx without replacing).
-    if (taken(to)) {
-        error = QFile::tr("Destination file exists");
+    if (taken(to))
         return Placed::Exists;
-    }
     QFile file(from);
     if (file.rename(to))
         return Placed::Done;
