@@ -35,8 +35,9 @@ const char* const HelpText =
     "                         the given rows are used, the others unused\n"
     "  --target FILE          the target spectrum\n"
     "  --point ENERGY=MAP     an energy point and its map file (text map or 2dData); up to 8,\n"
-    "                         in row order; the given points are used; an empty ENERGY (=MAP)\n"
-    "                         takes the energy from the map file's ENERGY header\n"
+    "                         in row order; the given points are used; ENERGY in eV (keV\n"
+    "                         below 100); an empty ENERGY (=MAP) takes the energy from the\n"
+    "                         map file's ENERGY header\n"
     "  --v-point N            the V point (1 ... 8) of --method points, which needs one\n"
     "  --lcf-points N[,N...]  the points of the LCF fit range (needs --target)\n"
     "  --unused N[,N...]      points that are loaded but not used\n"
@@ -54,7 +55,8 @@ const char* const HelpText =
     "  --hist-valence FROM:TO:BINS, --hist-thickness FROM:TO:BINS\n"
     "                         histogram bins, FROM and TO the centres of the first and last\n"
     "                         (default: the automatic ranges, 51 bins)\n"
-    "  --force                replace an existing RESULT and its histogram files\n"
+    "  --force                replace an existing RESULT and its histogram files (regular\n"
+    "                         files only; all three are put in place together)\n"
     "  --out RESULT           the result map file to write\n"
     "  -e, -j                 English or Japanese (default) messages\n"
     "  -h, --help             this text\n"
@@ -62,7 +64,8 @@ const char* const HelpText =
     "\n"
     "Standard output: the target result and the LCF result. Standard error: the lines the\n"
     "window writes into its message box. Exit status: 0 the map was computed and written,\n"
-    "1 a calculation was rejected or RESULT could not be written, 2 usage error.\n";
+    "1 a calculation was rejected or the files could not be written (the old ones are kept),\n"
+    "2 usage error.\n";
 
 bool readNumber(const QString& text, double& v)
 {
