@@ -169,7 +169,7 @@ bool readEnergy(QString& text, bool& keV)
     return true;
 }
 
-// A path in quotes, a file opened by its bytes by its own name.
+// A path in quotes; a file opened by its bytes under the name it has.
 QString quoted(const QString& path)
 {
     return QLatin1Char('\'') + InputFile::shown(path) + QLatin1Char('\'');
