@@ -3,16 +3,19 @@
 #include "app/batchprogress.h"
 #include "app/startup.h"
 #include "calc/analysis.h"
+#include "calc/outputfiles.h"
 #include "calc/resultfile.h"
 #include "calc/subtractedmu.h"
 #include "data/a2ddata.h"
 #include "data/amute.h"
+#include "data/inputfile.h"
 #include "data/xrayenergy.h"
 
 #include <QByteArrayList>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTextStream>
@@ -32,8 +35,9 @@ const char* const HelpText =
     "                         the given rows are used, the others unused\n"
     "  --target FILE          the target spectrum\n"
     "  --point ENERGY=MAP     an energy point and its map file (text map or 2dData); up to 8,\n"
-    "                         in row order; the given points are used; an empty ENERGY (=MAP)\n"
-    "                         takes the energy from the map file's ENERGY header\n"
+    "                         in row order; the given points are used; ENERGY in eV (keV\n"
+    "                         below 100); an empty ENERGY (=MAP) takes the energy from the\n"
+    "                         map file's ENERGY header\n"
     "  --v-point N            the V point (1 ... 8) of --method points, which needs one\n"
     "  --lcf-points N[,N...]  the points of the LCF fit range (needs --target)\n"
     "  --unused N[,N...]      points that are loaded but not used\n"
@@ -53,7 +57,8 @@ const char* const HelpText =
     "                         (default: the automatic ranges, 51 bins)\n"
     "  --threads N            threads for the calculations (default 0: one per core); the\n"
     "                         results do not depend on it\n"
-    "  --force                replace an existing RESULT and its histogram files\n"
+    "  --force                replace an existing RESULT and its histogram files (regular\n"
+    "                         files only; all three are put in place together)\n"
     "  --out RESULT           the result map file to write\n"
     "  -e, -j                 English or Japanese (default) messages\n"
     "  -h, --help             this text\n"
@@ -61,7 +66,8 @@ const char* const HelpText =
     "\n"
     "Standard output: the target result and the LCF result. Standard error: the lines the\n"
     "window writes into its message box. Exit status: 0 the map was computed and written,\n"
-    "1 a calculation was rejected or RESULT could not be written, 2 usage error.\n";
+    "1 a calculation was rejected or the files could not be written (the old ones are kept),\n"
+    "2 usage error.\n";
 
 bool readNumber(const QString& text, double& v)
 {
@@ -123,23 +129,52 @@ bool readHistogram(const QString& option, const QString& text, BatchRun::Histogr
     return true;
 }
 
-// "VALENCE=FILE" or "ENERGY=MAP": the text before the first "=" and the file after it.
-bool splitPair(const QString& option, const QString& text, QString& number, QString& file,
+// The arguments reach the parser as Latin-1, one character per byte, so that nothing of a file
+// name is lost; a value is turned back into its bytes and decoded only then.
+QString decoded(const QString& raw)
+{
+    return QFile::decodeName(raw.toLatin1());
+}
+
+// A file named on the command line: by its bytes, also when they are not valid in the
+// system's encoding.
+QString inputPath(const QString& raw)
+{
+    return InputFile::fromLocal8Bit(raw.toLatin1());
+}
+
+// "VALENCE=FILE" or "ENERGY=MAP" of the raw argument: the text before the first "=" and the
+// file after it. No byte of a multi-byte character is "=", so the split is the same on bytes.
+bool splitPair(const QString& option, const QString& raw, QString& number, QString& file,
                QString& error)
 {
-    const int at = text.indexOf(QLatin1Char('='));
-    if (at < 0 || at == text.size() - 1) {
-        error = QStringLiteral("--%1: '%2' has no =FILE").arg(option, text);
+    const int at = raw.indexOf(QLatin1Char('='));
+    if (at < 0 || at == raw.size() - 1) {
+        error = QStringLiteral("--%1: '%2' has no =FILE").arg(option, decoded(raw));
         return false;
     }
-    number = text.left(at).trimmed();
-    file = text.mid(at + 1);
+    number = decoded(raw.left(at)).trimmed();
+    file = inputPath(raw.mid(at + 1));
     return true;
 }
 
+// An energy typed on the command line, read as the readers read one from a file: keV below
+// 100 converted, and nothing outside the energies of X-ray absorption. The text becomes the
+// energy in eV, as the field shows it; keV tells whether it was converted.
+bool readEnergy(QString& text, bool& keV)
+{
+    double e = 0;
+    if (!XrayEnergy::fromText(text, e, &keV))
+        return false;
+    if (keV)
+        text = XrayEnergy::shown(e);
+    return true;
+}
+
+// A path in quotes; a file opened by its bytes under the name it has.
 QString quoted(const QString& path)
 {
-    return QLatin1Char('\'') + path + QLatin1Char('\'');
+    return QLatin1Char('\'') + InputFile::shown(path) + QLatin1Char('\'');
 }
 
 // A number as a field of the window shows it and reads it back: 6 significant digits.
@@ -150,9 +185,12 @@ double asShown(double v)
 
 } // namespace
 
-bool BatchRun::parse(const QStringList& args, Options& o, QString& error)
+bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
 {
     o = Options();
+    QStringList latin1;
+    for (const QByteArray& arg : args)
+        latin1.append(QString::fromLatin1(arg));
     QCommandLineParser parser;
     // "-e" is the whole switch, as in the window; "-edge" is no bundle of letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -172,15 +210,25 @@ bool BatchRun::parse(const QStringList& args, Options& o, QString& error)
         parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
 
-    if (!parser.parse(args)) {
-        error = parser.errorText();
+    if (!parser.parse(latin1)) {
+        error = decoded(parser.errorText());
         return false;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        error =
-            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
+        error = QStringLiteral("unexpected argument '%1'")
+                    .arg(decoded(parser.positionalArguments().first()));
         return false;
     }
+    // Every value but the files, decoded.
+    auto value = [&parser](const QString& name) {
+        return decoded(parser.value(name));
+    };
+    auto values = [&parser](const QString& name) {
+        QStringList list;
+        for (const QString& raw : parser.values(name))
+            list.append(decoded(raw));
+        return list;
+    };
     if (parser.isSet(QStringLiteral("help"))) {
         o.help = true;
         o.helpText = QString::fromLatin1(HelpText);
@@ -218,7 +266,8 @@ bool BatchRun::parse(const QStringList& args, Options& o, QString& error)
         }
         o.refs.append(r);
     }
-    o.target = parser.value(QStringLiteral("target"));
+    if (parser.isSet(QStringLiteral("target")))
+        o.target = inputPath(parser.value(QStringLiteral("target")));
 
     const QStringList points = parser.values(QStringLiteral("point"));
     if (points.size() > MaxPoints) {
@@ -227,28 +276,34 @@ bool BatchRun::parse(const QStringList& args, Options& o, QString& error)
     }
     for (const QString& text : points) {
         Point p;
-        double e = 0;
         if (!splitPair(QStringLiteral("point"), text, p.energy, p.file, error))
             return false;
-        if (!p.energy.isEmpty() && !(readNumber(p.energy, e) && e > 0)) {
-            error = QStringLiteral("--point: energy '%1' is not a positive number").arg(p.energy);
+        const QString typed = p.energy;
+        bool keV = false;
+        if (!p.energy.isEmpty() && !readEnergy(p.energy, keV)) {
+            error = QStringLiteral("--point: energy '%1' is no X-ray energy").arg(typed);
             return false;
+        }
+        if (keV) {
+            o.notes << QStringLiteral("--point %1: energy %2 read as keV")
+                           .arg(o.points.size() + 1)
+                           .arg(typed);
         }
         o.points.append(p);
     }
 
     if (parser.isSet(QStringLiteral("v-point")) &&
-        !readPointNumber(parser.value(QStringLiteral("v-point")), o.vPoint)) {
+        !readPointNumber(value(QStringLiteral("v-point")), o.vPoint)) {
         error = QStringLiteral("--v-point: '%1' is not a point number (1 to %2)")
-                    .arg(parser.value(QStringLiteral("v-point")))
+                    .arg(value(QStringLiteral("v-point")))
                     .arg(MaxPoints);
         return false;
     }
-    for (const QString& text : parser.values(QStringLiteral("lcf-points"))) {
+    for (const QString& text : values(QStringLiteral("lcf-points"))) {
         if (!readPointList(QStringLiteral("lcf-points"), text, o.lcfPoints, error))
             return false;
     }
-    for (const QString& text : parser.values(QStringLiteral("unused"))) {
+    for (const QString& text : values(QStringLiteral("unused"))) {
         if (!readPointList(QStringLiteral("unused"), text, o.unused, error))
             return false;
     }
@@ -257,21 +312,33 @@ bool BatchRun::parse(const QStringList& args, Options& o, QString& error)
     {
         const char* name;
         QString* field;
-    } numbers[] = {{"edge", &o.edge}, {"pre-end", &o.preEnd}, {"post-start", &o.postStart}};
+    } numbers[] = {{"pre-end", &o.preEnd}, {"post-start", &o.postStart}};
     for (const auto& n : numbers) {
         const QString name = QString::fromLatin1(n.name);
         if (!parser.isSet(name))
             continue;
         double v = 0;
-        *n.field = parser.value(name).trimmed();
+        *n.field = value(name).trimmed();
         if (!readNumber(*n.field, v)) {
             error = QStringLiteral("--%1: '%2' is not a number").arg(name, *n.field);
             return false;
         }
     }
 
+    if (parser.isSet(QStringLiteral("edge"))) {
+        o.edge = value(QStringLiteral("edge")).trimmed();
+        const QString typed = o.edge;
+        bool keV = false;
+        if (!readEnergy(o.edge, keV)) {
+            error = QStringLiteral("--edge: '%1' is no X-ray energy").arg(typed);
+            return false;
+        }
+        if (keV)
+            o.notes << QStringLiteral("--edge: energy %1 read as keV").arg(typed);
+    }
+
     if (parser.isSet(QStringLiteral("method"))) {
-        const QString m = parser.value(QStringLiteral("method"));
+        const QString m = value(QStringLiteral("method"));
         if (m != QLatin1String("neq") && m != QLatin1String("points")) {
             error = QStringLiteral("--method: '%1' is neither neq nor points").arg(m);
             return false;
@@ -279,7 +346,7 @@ bool BatchRun::parse(const QStringList& args, Options& o, QString& error)
         o.fourPoints = m == QLatin1String("points");
     }
     if (parser.isSet(QStringLiteral("background"))) {
-        const QString b = parser.value(QStringLiteral("background"));
+        const QString b = value(QStringLiteral("background"));
         if (b != QLatin1String("linear") && b != QLatin1String("victoreen")) {
             error = QStringLiteral("--background: '%1' is neither linear nor victoreen").arg(b);
             return false;
@@ -291,7 +358,7 @@ bool BatchRun::parse(const QStringList& args, Options& o, QString& error)
 
     if (parser.isSet(QStringLiteral("record"))) {
         QList<bool> chosen(ResultMap::ValueCount, false);
-        for (const QString& text : parser.values(QStringLiteral("record"))) {
+        for (const QString& text : values(QStringLiteral("record"))) {
             for (const QString& name : text.split(QLatin1Char(','))) {
                 int i = 0;
                 while (i < ResultMap::ValueCount && ResultMap::mapName(i) != name.trimmed())
@@ -318,28 +385,34 @@ bool BatchRun::parse(const QStringList& args, Options& o, QString& error)
     }
 
     if (parser.isSet(QStringLiteral("hist-valence")) &&
-        !readHistogram(QStringLiteral("hist-valence"), parser.value(QStringLiteral("hist-valence")),
+        !readHistogram(QStringLiteral("hist-valence"), value(QStringLiteral("hist-valence")),
                        o.histValence, error))
         return false;
     if (parser.isSet(QStringLiteral("hist-thickness")) &&
-        !readHistogram(QStringLiteral("hist-thickness"),
-                       parser.value(QStringLiteral("hist-thickness")), o.histThickness, error))
+        !readHistogram(QStringLiteral("hist-thickness"), value(QStringLiteral("hist-thickness")),
+                       o.histThickness, error))
         return false;
 
     if (parser.isSet(QStringLiteral("threads"))) {
         bool ok = false;
-        o.threads = parser.value(QStringLiteral("threads")).trimmed().toInt(&ok);
+        o.threads = value(QStringLiteral("threads")).trimmed().toInt(&ok);
         if (!ok || o.threads < 0 || o.threads > MaxThreads) {
             error = QStringLiteral("--threads: '%1' is not a thread count (0 to %2)")
-                        .arg(parser.value(QStringLiteral("threads")))
+                        .arg(value(QStringLiteral("threads")))
                         .arg(MaxThreads);
             return false;
         }
     }
     o.force = parser.isSet(QStringLiteral("force"));
-    o.out = parser.value(QStringLiteral("out"));
+    const QByteArray out = parser.value(QStringLiteral("out")).toLatin1();
+    o.out = QFile::decodeName(out);
     if (o.out.isEmpty()) {
         error = QStringLiteral("--out RESULT is required");
+        return false;
+    }
+    // The output files are made by name: a name that is no text would come out as another.
+    if (QFile::encodeName(o.out) != out) {
+        error = QStringLiteral("--out: '%1' is not valid in the system's encoding").arg(o.out);
         return false;
     }
 
@@ -397,18 +470,22 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
     }
 
     const QFileInfo result(o.out);
-    if (result.isDir()) {
-        error = QStringLiteral("RESULT %1 is a folder").arg(quoted(o.out));
-        return false;
-    }
     if (!result.absoluteDir().exists()) {
         error = QStringLiteral("no such folder %1").arg(quoted(result.absolutePath()));
         return false;
     }
+    // Only regular files are replaced: never a device (/dev/null), a pipe (/dev/stdout) or a
+    // folder, not even with --force.
+    const QStringList outputs = QStringList{o.out} + ResultFile::histogramPaths(o.out);
+    for (const QString& path : outputs) {
+        if (!OutputFiles::problem(path).isEmpty()) {
+            error = QStringLiteral("%1 exists and is not a regular file").arg(quoted(path));
+            return false;
+        }
+    }
     if (!o.force) {
-        const QStringList outputs = QStringList{o.out} + ResultFile::histogramPaths(o.out);
         for (const QString& path : outputs) {
-            if (QFileInfo::exists(path)) {
+            if (QFileInfo::exists(path) || QFileInfo(path).isSymbolicLink()) {
                 error = QStringLiteral("%1 exists; --force replaces it").arg(quoted(path));
                 return false;
             }
@@ -417,11 +494,12 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
     return true;
 }
 
-int BatchRun::run(QCoreApplication& app, QTextStream& out, QTextStream& err)
+int BatchRun::run(QCoreApplication& app, const QByteArrayList& arguments, QTextStream& out,
+                  QTextStream& err)
 {
     Options o;
     QString error;
-    if (!parse(app.arguments(), o, error)) {
+    if (!parse(arguments, o, error)) {
         err << "zela-batch: " << error << Qt::endl;
         return UsageError;
     }
@@ -433,6 +511,8 @@ int BatchRun::run(QCoreApplication& app, QTextStream& out, QTextStream& err)
         out << "zela-batch " << QCoreApplication::applicationVersion() << Qt::endl;
         return Success;
     }
+    for (const QString& note : std::as_const(o.notes))
+        err << "zela-batch: " << note << Qt::endl;
     if (!checkFiles(o, error)) {
         err << "zela-batch: " << error << Qt::endl;
         return UsageError;
@@ -647,23 +727,17 @@ bool BatchRun::writeResult()
 
     // The window warns before it replaces a file; with --force the answer is yes.
     const QFileInfo info(o.out);
-    if (info.exists())
+    if (o.force && info.exists())
         err << QStringLiteral("The file %1 is already there.").arg(info.fileName()) << Qt::endl;
     QStringList messages;
     err.flush();
+    bool written = false;
     {
         BatchProgress progress(QStringLiteral("writing %1").arg(o.out));
-        ResultFile::save(o.out, result, o.record, valenceHistogram, thicknessHistogram, messages);
+        written = ResultFile::save(o.out, result, o.record, valenceHistogram, thicknessHistogram,
+                                   o.force, messages);
     }
     report(messages);
-
-    bool written = messages.isEmpty();
-    for (const QString& path : QStringList{o.out} + ResultFile::histogramPaths(o.out)) {
-        if (!QFileInfo(path).isFile()) {
-            err << "zela-batch: " << path << " was not written" << Qt::endl;
-            written = false;
-        }
-    }
     if (!written)
         status = Rejected;
     return written;

@@ -5,6 +5,7 @@
 #include "calc/resultmap.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,12 +39,12 @@ public:
     struct Ref
     {
         QString valence; // as typed into "Valence"
-        QString file;
+        QString file;    // see InputFile::fromLocal8Bit
     };
 
     struct Point
     {
-        QString energy; // as typed into "Energy"; empty: the map file's ENERGY header
+        QString energy; // as typed into "Energy" (in eV); empty: the map file's ENERGY header
         QString file;
     };
 
@@ -61,6 +62,7 @@ public:
         bool version = false;
         bool english = false;
         QString helpText;
+        QStringList notes; // what the command line was taken as (keV energies), said once
         QList<Ref> refs;
         QString target;
         QList<Point> points;
@@ -68,7 +70,7 @@ public:
         int vPoint = 0;
         QList<int> lcfPoints;
         QList<int> unused;
-        QString edge; // empty: the edge found in the last reference
+        QString edge; // in eV; empty: the edge found in the last reference
         QString preEnd;
         QString postStart;
         bool fourPoints = false;
@@ -83,17 +85,21 @@ public:
         QString out;
     };
 
-    // Reads the command line (args[0] is the program name). On a usage error returns false
-    // with a one-line explanation in error. Checks only what needs no file.
-    static bool parse(const QStringList& args, Options& options, QString& error);
+    // Reads the command line as the program got it, in bytes (args[0] is the program name):
+    // file names are kept by their bytes, so that a name that is not valid in the system's
+    // encoding still opens its file. On a usage error returns false with a one-line
+    // explanation in error. Checks only what needs no file.
+    static bool parse(const QByteArrayList& args, Options& options, QString& error);
 
-    // Files: inputs exist and are files, RESULT is not a directory and its folder exists, and
-    // without --force neither RESULT nor its histogram files exist.
+    // Files: inputs exist and are files, the folder of RESULT exists, RESULT and its histogram
+    // files are regular files where they exist, and without --force none of them exists.
     static bool checkFiles(const Options& options, QString& error);
 
-    // The whole program: options, translation, the calculations, the files. Results go to
-    // out, the calculations' messages and all complaints to err.
-    static int run(QCoreApplication& app, QTextStream& out, QTextStream& err);
+    // The whole program on its command line in bytes: options, translation, the
+    // calculations, the files. Results go to out, the calculations' messages and all
+    // complaints to err.
+    static int run(QCoreApplication& app, const QByteArrayList& arguments, QTextStream& out,
+                   QTextStream& err);
 
     BatchRun(const Options& options, QTextStream& out, QTextStream& err);
     ~BatchRun();

@@ -859,6 +859,10 @@
         <source>%1 of the last session is not there any more; not loaded.</source>
         <translation>前回のセッションの %1 が見つからないため、読み込みませんでした。</translation>
     </message>
+    <message>
+        <source>not enough memory for %1 x %2</source>
+        <translation>%1 x %2 のためのメモリが足りません</translation>
+    </message>
 </context>
 <context>
     <name>Hdf5Frames</name>
@@ -945,6 +949,37 @@
     </message>
 </context>
 <context>
+    <name>OutputFiles</name>
+    <message>
+        <source>Can&apos;t write the file [%1]: %2</source>
+        <translation>ファイル [%1] を書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>%1 exists and is not a regular file; nothing was written.</source>
+        <translation>%1 は通常のファイルではありません。何も書き込みませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 exists already; nothing was written.</source>
+        <translation>%1 はすでにあります。何も書き込みませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 is being written by another run; nothing was written.</source>
+        <translation>%1 は別の実行が書き込み中です。何も書き込みませんでした。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t create the lock file [%1]; nothing was written.</source>
+        <translation>ロックファイル [%1] を作れません。何も書き込みませんでした。</translation>
+    </message>
+    <message>
+        <source>The previous file %1 is kept as %2.</source>
+        <translation>以前のファイル %1 は %2 として残してあります。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t replace the file [%1]: %2</source>
+        <translation>ファイル [%1] を置き換えられません: %2</translation>
+    </message>
+</context>
+<context>
     <name>PngMapWriter</name>
     <message>
         <source>The map %1 is empty: %2 is not written.</source>
@@ -968,6 +1003,17 @@
     <message>
         <source>Frame</source>
         <translation>フレーム</translation>
+    </message>
+</context>
+<context>
+    <name>ResultFile</name>
+    <message>
+        <source>No file name for the result; nothing was written.</source>
+        <translation>結果のファイル名がありません。何も書き込みませんでした。</translation>
+    </message>
+    <message>
+        <source>The result has no pixels; nothing was written.</source>
+        <translation>結果にピクセルがありません。何も書き込みませんでした。</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -367,6 +368,9 @@ MapOutcome Analysis::calcMap(ResultMap& result, const MapHistograms& histograms,
         else
             out.messages << tr("Number of selected data sets %1 is not %2.").arg(n).arg(4);
     }
+    // A result emptied by a failed allocation holds no map that could be used again.
+    if (result.pixelCount() == 0)
+        key.clear();
     if (out.status != MapOutcome::Refused && result.unresolved > 0)
         out.messages << tr("%1 pixels without a result").arg(result.unresolved);
     return out;
@@ -446,8 +450,15 @@ bool Analysis::takeMapGeometry(const A2DData& source, bool withValues, ResultMap
     }
     // The arrays of the last map are kept, so that a map of the same size fills them in place
     // instead of allocating them again.
+    try {
+        result.resize(source.width, source.height, withValues, !source.x.empty());
+    } catch (const std::bad_alloc&) {
+        // Whatever part was allocated goes again; the result is then that of no map.
+        result.clear();
+        messages << tr("not enough memory for %1 x %2").arg(source.width).arg(source.height);
+        return false;
+    }
     result.headerLines = source.headerLines;
-    result.resize(source.width, source.height, withValues, !source.x.empty());
     // Pixels beyond a shorter source have the coordinates 0, 0.
     for (std::size_t i = 0; i < result.x.size(); ++i) {
         const bool known = qint64(i) < source.pixelCount();

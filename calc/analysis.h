@@ -64,7 +64,8 @@ struct MapHistograms
 struct MapOutcome
 {
     enum Status {
-        Refused,  // a check stopped it: the results are as they were
+        Refused,  // a check stopped it: the results are as they were (empty when the
+                  // memory for them could not be had)
         Reused,   // the results already held the map of these very inputs
         Computed, // the results hold the new map
     };
@@ -171,8 +172,8 @@ private:
     // the map of point geometryRow (none: -1), from which the result takes its geometry.
     bool mapsFit(int geometryRow, QStringList& messages) const;
     // Gives result the header lines and size of source, with room for its pixels (and all
-    // values when withValues); false, with a message and nothing changed, for a size too large
-    // to hold.
+    // values when withValues); false, with a message, for a size too large to hold (nothing
+    // changed) or one the memory does not hold (the result emptied).
     bool takeMapGeometry(const A2DData& source, bool withValues, ResultMap& result,
                          QStringList& messages) const;
     // The start of a map's key: what every map depends on.

@@ -1,6 +1,6 @@
 #include "calc/histogramcounts.h"
 
-#include "calc/savetext.h"
+#include "calc/outputfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,10 +62,15 @@ QString HistogramCounts::savePath(const QString& mapFile, const QString& tag)
     QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
     if (dir.isEmpty())
         dir = info.absolutePath();
-    return QDir(dir).filePath(info.completeBaseName() + "_" + tag + "." + info.suffix());
+    const QString suffix = info.suffix();
+    return QDir(dir).filePath(info.completeBaseName() + "_" + tag +
+                              (suffix.isEmpty() ? QString() : "." + suffix));
 }
 
 bool HistogramCounts::save(const QString& mapFile, const QString& tag) const
 {
-    return saveText(savePath(mapFile, tag), [this](QTextStream& out) { write(out); });
+    OutputFiles file;
+    file.add(savePath(mapFile, tag), [this](QTextStream& out) { write(out); });
+    QStringList messages;
+    return file.save(OutputFiles::Replace, messages);
 }

@@ -47,10 +47,11 @@ struct HistogramCounts
     // bins + 2 lines "start centre end  count", the below line first, the above line last.
     void write(QTextStream& out) const;
     // Writes the histogram next to mapFile (see savePath). Returns whether the file was
-    // written; a file of that name is replaced only by a complete one.
+    // written; a file of that name is replaced only by a complete one, and only a regular file
+    // is replaced.
     bool save(const QString& mapFile, const QString& tag) const;
     // The file of a histogram written next to mapFile: <completeBaseName>_<tag>.<suffix> in
-    // the canonical folder of mapFile.
+    // the canonical folder of mapFile, without the dot when mapFile has no suffix.
     static QString savePath(const QString& mapFile, const QString& tag);
 
     double from = 0;  // lower edge of the first bin

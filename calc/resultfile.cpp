@@ -1,10 +1,9 @@
 #include "calc/resultfile.h"
 
 #include "calc/histogramcounts.h"
+#include "calc/outputfiles.h"
 #include "calc/resultmap.h"
-#include "calc/savetext.h"
 
-#include <QCoreApplication>
 #include <QTextStream>
 
 const char* const ResultFile::ValenceTag = "HGAlpha";
@@ -64,17 +63,35 @@ void ResultFile::write(QTextStream& out, const ResultMap& r, const QList<int>& r
     }
 }
 
+QString ResultFile::problem(const QString& path, const ResultMap& result)
+{
+    if (path.isEmpty())
+        return tr("No file name for the result; nothing was written.");
+    if (result.pixelCount() == 0)
+        return tr("The result has no pixels; nothing was written.");
+    for (const QString& p : QStringList{path} + histogramPaths(path)) {
+        const QString problem = OutputFiles::problem(p);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return QString();
+}
+
 bool ResultFile::save(const QString& path, const ResultMap& result, const QList<int>& recorded,
                       const HistogramCounts& valence, const HistogramCounts& thickness,
-                      QStringList& messages)
+                      bool replace, QStringList& messages)
 {
-    const bool written = saveText(path, [&](QTextStream& out) { write(out, result, recorded); });
-    if (!written) {
-        messages << QCoreApplication::translate("FourPs", "Can't open the file [%1]").arg(path);
+    const QString refused = problem(path, result);
+    if (!refused.isEmpty()) {
+        messages << refused;
+        return false;
     }
-    valence.save(path, QString::fromLatin1(ValenceTag));
-    thickness.save(path, QString::fromLatin1(ThicknessTag));
-    return written;
+    const QStringList histograms = histogramPaths(path);
+    OutputFiles files;
+    files.add(path, [&](QTextStream& out) { write(out, result, recorded); });
+    files.add(histograms.at(0), [&](QTextStream& out) { valence.write(out); });
+    files.add(histograms.at(1), [&](QTextStream& out) { thickness.write(out); });
+    return files.save(replace ? OutputFiles::Replace : OutputFiles::CreateNew, messages);
 }
 
 QStringList ResultFile::histogramPaths(const QString& path)

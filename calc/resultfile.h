@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,8 @@ struct HistogramCounts;
 // The result map file ("# zelv result map V1.0") and the two histogram files beside it.
 class ResultFile
 {
+    Q_DECLARE_TR_FUNCTIONS(ResultFile)
+
 public:
     // Tags of the valence and the thickness histogram files.
     static const char* const ValenceTag;
@@ -23,11 +26,15 @@ public:
     // valence and t/ts.
     static void write(QTextStream& out, const ResultMap& result, const QList<int>& recorded);
 
-    // Writes the result file to path and the histograms beside it; each file is replaced only
-    // by a complete one. False, with a message in messages, when the result file could not be
-    // written.
+    // Why nothing can be written from result to path, or empty: no file name, a result of no
+    // pixels, or a file of the three that exists and is not a regular file.
+    static QString problem(const QString& path, const ResultMap& result);
+    // Writes the result file to path and the histograms beside it: all three, or none and the
+    // old files kept (see OutputFiles). replace: files that exist are replaced; otherwise each
+    // must be new, also when it appears while they are written. False, with the reasons in
+    // messages, when nothing was written.
     static bool save(const QString& path, const ResultMap& result, const QList<int>& recorded,
-                     const HistogramCounts& valence, const HistogramCounts& thickness,
+                     const HistogramCounts& valence, const HistogramCounts& thickness, bool replace,
                      QStringList& messages);
     // The histogram files save() writes for path.
     static QStringList histogramPaths(const QString& path);

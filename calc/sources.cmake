@@ -8,9 +8,9 @@ zelv_sources(zelvcalc
     neqbasis.cpp neqbasis.h
     neqfit.cpp neqfit.h
     neqsolver.cpp neqsolver.h
+    outputfiles.cpp outputfiles.h
     resultfile.cpp resultfile.h
     resultmap.cpp resultmap.h
-    savetext.h
     subtractedmu.cpp subtractedmu.h
     valencemix.h
     workpool.cpp workpool.h)

@@ -149,6 +149,11 @@ void FourPs::lcf()
 void FourPs::write()
 {
     const QString path = SaveFSelect->ui().FileName->text();
+    const QString problem = ResultFile::problem(path, resultData);
+    if (!problem.isEmpty()) {
+        showMessage(problem);
+        return;
+    }
     const QFileInfo info(path);
     if (info.exists()) {
         QMessageBox::warning(this, QStringLiteral("Over Write"),
@@ -159,8 +164,9 @@ void FourPs::write()
         if (isRecorded(i))
             recorded.append(i);
     }
+    // The warning is all the user is asked: the window replaces what is there.
     QStringList messages;
-    ResultFile::save(path, resultData, recorded, *histA, *histT, messages);
+    ResultFile::save(path, resultData, recorded, *histA, *histT, true, messages);
     showMessages(messages);
 }
 

@@ -1,5 +1,6 @@
 #include "app/batchprogress.h"
 #include "app/batchrun.h"
+#include "data/inputfile.h"
 #include "data/aepoint.h"
 #include "panel/fourps.h"
 #include "selectors/afileselect.h"
@@ -28,8 +29,18 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
 
 namespace {
 
@@ -81,6 +92,15 @@ QStringList synthetic(int n = 5)
     return args;
 }
 
+// The command line as a program gets it, in the system's encoding.
+bool parse(const QStringList& args, BatchRun::Options& o, QString& error)
+{
+    QByteArrayList bytes;
+    for (const QString& a : args)
+        bytes.append(QFile::encodeName(a));
+    return BatchRun::parse(bytes, o, error);
+}
+
 struct Run
 {
     int status = -1; // -1: did not finish
@@ -105,6 +125,77 @@ Run runBatch(const QStringList& args,
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// zela-batch started on arguments in bytes, as a shell passes them: a name that is not valid
+// in the system's encoding reaches the program as it is. The bytes travel escaped for the
+// shell's printf, which makes them again.
+Run runBatchBytes(const QByteArrayList& args)
+{
+    QStringList escaped;
+    for (const QByteArray& a : args) {
+        QString e;
+        for (const char c : a) {
+            const uchar u = uchar(c);
+            if (u >= 0x80 || c == '\\' || c == '-' || c == '\'' || c == '"')
+                e += QStringLiteral("\\%1").arg(uint(u), 3, 8, QLatin1Char('0'));
+            else if (c == '%')
+                e += QStringLiteral("%%");
+            else
+                e += QLatin1Char(c);
+        }
+        escaped << e;
+    }
+    QProcess p;
+    p.start(QStringLiteral("/bin/sh"),
+            QStringList{"-c",
+                        "for a; do set -- \"$@\" \"$(printf \"$a\")\"; shift; done; exec \"$@\"",
+                        "sh", QStringLiteral(ZELV_BATCH_PATH)} +
+                escaped);
+    Run r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    if (p.exitStatus() == QProcess::NormalExit)
+        r.status = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// A copy of fixture name under the bytes path, its text changed by edit.
+bool copyFixture(const QString& name, const QByteArray& path,
+                 const std::function<QByteArray(QByteArray)>& edit = nullptr)
+{
+    QFile in(fixture(name));
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray text = in.readAll();
+    if (edit)
+        text = edit(text);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    return ::close(fd) == 0 && ok;
+}
+
+// The energy column of a spectrum table in keV.
+QByteArray spectrumInKeV(const QByteArray& text)
+{
+    QByteArray out;
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> items = line.simplified().split(' ');
+        if (line.startsWith('#') || items.size() < 2) {
+            out += line + '\n';
+            continue;
+        }
+        out +=
+            QByteArray::number(items.at(0).toDouble() / 1000, 'g', 17) + ' ' + items.at(1) + '\n';
+    }
+    return out;
 }
 
 QStringList entries(const QString& dir)
@@ -268,8 +359,16 @@ private slots:
     void rejectedCalculation_data();
     void rejectedCalculation();
     void forceReplaces();
-    void writeFailure_data();
-    void writeFailure();
+    void badOutput_data();
+    void badOutput();
+    void parallelRuns_data();
+    void parallelRuns();
+    void parseEnergies_data();
+    void parseEnergies();
+    void parseFileBytes();
+    void readerNotes_data();
+    void readerNotes();
+    void latin1Names();
     void readmeExample();
     void threadsGiveTheSameFiles_data();
     void threadsGiveTheSameFiles();
@@ -292,9 +391,13 @@ void TestBatchRun::parseErrors_data()
     QTest::newRow("empty file") << QStringList{"--point", "8330=", out}
                                 << "--point: '8330=' has no =FILE";
     QTest::newRow("energy") << QStringList{"--point", "8x=m.dat", out}
-                            << "--point: energy '8x' is not a positive number";
-    QTest::newRow("negative energy") << QStringList{"--point", "-5=m.dat", out}
-                                     << "--point: energy '-5' is not a positive number";
+                            << "--point: energy '8x' is no X-ray energy";
+    // Energies are read as the readers read those of a file.
+    for (const char* e : {"-5", "0", "nan", "inf", "1e308", "0.005", "600000"}) {
+        QTest::newRow(qPrintable(QStringLiteral("energy %1").arg(e)))
+            << QStringList{"--point", QString::fromLatin1(e) + "=m.dat", out}
+            << QStringLiteral("--point: energy '%1' is no X-ray energy").arg(e);
+    }
     QStringList five;
     for (int i = 0; i < 5; ++i)
         five << "--ref"
@@ -305,9 +408,12 @@ void TestBatchRun::parseErrors_data()
         nine << "--point"
              << "=m.dat";
     QTest::newRow("nine points") << (nine << out) << "more than 8 points";
-    QTest::newRow("edge") << QStringList{"--edge", "83s0", out} << "--edge: '83s0' is not a number";
+    QTest::newRow("edge") << QStringList{"--edge", "83s0", out}
+                          << "--edge: '83s0' is no X-ray energy";
     QTest::newRow("infinite edge")
-        << QStringList{"--edge", "inf", out} << "--edge: 'inf' is not a number";
+        << QStringList{"--edge", "inf", out} << "--edge: 'inf' is no X-ray energy";
+    QTest::newRow("negative edge")
+        << QStringList{"--edge", "-8350", out} << "--edge: '-8350' is no X-ray energy";
     QTest::newRow("pre-end") << QStringList{"--pre-end", "", out}
                              << "--pre-end: '' is not a number";
     QTest::newRow("v-point 0") << QStringList{"--v-point", "0", out}
@@ -354,7 +460,7 @@ void TestBatchRun::parseErrors()
 
     BatchRun::Options o;
     QString e;
-    QVERIFY(!BatchRun::parse(QStringList{"zela-batch"} + args, o, e));
+    QVERIFY(!parse(QStringList{"zela-batch"} + args, o, e));
     QCOMPARE(e, error);
 }
 
@@ -405,7 +511,7 @@ void TestBatchRun::parseOptions()
         "--out",
         "r.dat",
     };
-    QVERIFY2(BatchRun::parse(args, o, e), qPrintable(e));
+    QVERIFY2(parse(args, o, e), qPrintable(e));
     QCOMPARE(o.refs.size(), 2);
     QCOMPARE(o.refs.at(0).valence, QStringLiteral("2"));
     QCOMPARE(o.refs.at(0).file, QStringLiteral("a b.dat"));
@@ -438,7 +544,7 @@ void TestBatchRun::parseOptions()
 
     // The defaults are the window's: non-equivalent method, linear background, pre-edge
     // lines, the valence and amount maps recorded, automatic histograms, no V point.
-    QVERIFY(BatchRun::parse({"zela-batch", "--out", "r.dat"}, o, e));
+    QVERIFY(parse({"zela-batch", "--out", "r.dat"}, o, e));
     QVERIFY(!o.fourPoints);
     QVERIFY(!o.victoreen);
     QVERIFY(!o.refPost);
@@ -467,7 +573,7 @@ void TestBatchRun::language()
 
     BatchRun::Options o;
     QString e;
-    QVERIFY(BatchRun::parse(QStringList{"zela-batch", "--out=r.dat"} + args, o, e));
+    QVERIFY(parse(QStringList{"zela-batch", "--out=r.dat"} + args, o, e));
     QCOMPARE(o.english, english);
 }
 
@@ -538,8 +644,10 @@ void TestBatchRun::usageErrors_data()
 
     QTest::newRow("unknown option")
         << QStringList{"--bogus"} << "zela-batch: Unknown option 'bogus'.";
-    QTest::newRow("bad number") << QStringList{"--edge", "x"}
-                                << "zela-batch: --edge: 'x' is not a number";
+    QTest::newRow("bad number") << QStringList{"--pre-end", "x"}
+                                << "zela-batch: --pre-end: 'x' is not a number";
+    QTest::newRow("bad energy") << QStringList{"--edge", "x"}
+                                << "zela-batch: --edge: 'x' is no X-ray energy";
     QTest::newRow("no such reference")
         << QStringList{"--ref", "2=" + fixture("nothing.dat")}
         << "zela-batch: no such file '" + fixture("nothing.dat") + "'";
@@ -700,8 +808,7 @@ void TestBatchRun::sameAsWindow()
 
     BatchRun::Options o;
     QString error;
-    QVERIFY(
-        BatchRun::parse(QStringList{"zela"} + args + QStringList{"--out", windowOut}, o, error));
+    QVERIFY(parse(QStringList{"zela"} + args + QStringList{"--out", windowOut}, o, error));
     FourPs panel;
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
@@ -821,33 +928,391 @@ void TestBatchRun::forceReplaces()
     QCOMPARE(contents(out), contents(first));
 }
 
-void TestBatchRun::writeFailure_data()
+void TestBatchRun::badOutput_data()
 {
-    QTest::addColumn<QString>("blocker"); // made a folder or a dangling link before the run
-    QTest::addColumn<bool>("link");
-    QTest::addColumn<QString>("message"); // expected on standard error; %1 the blocked path
+    QTest::addColumn<QString>("out");     // in the test's folder, or absolute
+    QTest::addColumn<QString>("blocker"); // "pipe:NAME", "folder:NAME", "link:NAME", "old"
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<int>("limit"); // bytes a file may take in the run; 0: no limit
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");  // a line of standard error, %1 the folder
+    QTest::addColumn<QStringList>("kept"); // the folder afterwards
 
+    const QString notRegular = "zela-batch: '%1/%2' exists and is not a regular file";
+    const QStringList old = {"res.dat", "res_HGAlpha.dat", "res_HGThick.dat"};
+    QTest::newRow("standard output")
+        << "/dev/stdout"
+        << "" << true << 0 << 2 << "zela-batch: '/dev/stdout' exists and is not a regular file"
+        << QStringList();
+    QTest::newRow("result is a pipe") << "res.dat"
+                                      << "pipe:res.dat" << true << 0 << 2
+                                      << notRegular.arg("%1", "res.dat") << QStringList{"res.dat"};
+    QTest::newRow("histogram is a pipe")
+        << "res.dat"
+        << "pipe:res_HGThick.dat" << true << 0 << 2 << notRegular.arg("%1", "res_HGThick.dat")
+        << QStringList{"res_HGThick.dat"};
+    QTest::newRow("result is a folder")
+        << "res.dat"
+        << "folder:res.dat" << false << 0 << 2 << notRegular.arg("%1", "res.dat")
+        << QStringList{"res.dat"};
+    QTest::newRow("histogram is a folder")
+        << "res.dat"
+        << "folder:res_HGAlpha.dat" << true << 0 << 2 << notRegular.arg("%1", "res_HGAlpha.dat")
+        << QStringList{"res_HGAlpha.dat"};
     QTest::newRow("result behind a dangling link")
-        << "res.dat" << true << "Can't open the file [%1]";
-    QTest::newRow("histogram path is a folder")
-        << "res_HGAlpha.dat" << false << "zela-batch: %1 was not written";
+        << "res.dat"
+        << "link:res.dat" << true << 0 << 1 << "Can't open the file [%1/res.dat]"
+        << QStringList{"res.dat"};
+    QTest::newRow("dangling link, not forced")
+        << "res.dat"
+        << "link:res.dat" << false << 0 << 2
+        << "zela-batch: '%1/res.dat' exists; --force replaces it" << QStringList{"res.dat"};
+    // The result fits, the valence histogram of 200 bins does not: the old three stay.
+    QTest::newRow("histogram cut short")
+        << "res.dat"
+        << "old" << true << 1500 << 1 << "Can't write the file [%1/res_HGAlpha.dat]: File too large"
+        << old;
+    QTest::newRow("name without suffix")
+        << "typed"
+        << "" << false << 0 << 0 << "" << QStringList{"typed", "typed_HGAlpha", "typed_HGThick"};
 }
 
-void TestBatchRun::writeFailure()
+void TestBatchRun::badOutput()
 {
+    QFETCH(QString, out);
     QFETCH(QString, blocker);
-    QFETCH(bool, link);
+    QFETCH(bool, force);
+    QFETCH(int, limit);
+    QFETCH(int, status);
     QFETCH(QString, message);
+    QFETCH(QStringList, kept);
 
+#ifndef Q_OS_UNIX
+    QSKIP("needs named pipes, links and file size limits");
+#else
+    QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString blocked = folder + "/" + blocker.section(':', 1);
+    QMap<QString, QByteArray> before;
+    if (blocker == "old") {
+        before = {{"res.dat", "previous result\n"},
+                  {"res_HGAlpha.dat", "previous valences\n"},
+                  {"res_HGThick.dat", "previous amounts\n"}};
+        for (auto i = before.cbegin(); i != before.cend(); ++i) {
+            QFile f(dir.filePath(i.key()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(i.value());
+        }
+    } else if (blocker.startsWith("pipe:")) {
+        QCOMPARE(mkfifo(QFile::encodeName(blocked).constData(), 0600), 0);
+    } else if (blocker.startsWith("folder:")) {
+        QVERIFY(QDir().mkdir(blocked));
+    } else if (blocker.startsWith("link:")) {
+        QVERIFY(QFile::link(folder + "/missing/res.dat", blocked));
+    }
+
+    QStringList args = QStringList{"-e"} + synthetic() +
+                       QStringList{"--hist-valence", "1:3:200", "--out",
+                                   out.startsWith('/') ? out : folder + "/" + out};
+    if (force)
+        args << "--force";
+    QProcess p;
+    if (limit > 0) {
+        p.setChildProcessModifier([limit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit l{};
+            getrlimit(RLIMIT_FSIZE, &l);
+            l.rlim_cur = rlim_t(limit);
+            setrlimit(RLIMIT_FSIZE, &l);
+        });
+    }
+    p.start(QStringLiteral(ZELV_BATCH_PATH), args);
+    QVERIFY(p.waitForFinished(120000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), status);
+    if (!message.isEmpty())
+        QVERIFY2(err.split('\n').contains(message.arg(folder)), qPrintable(err));
+    QCOMPARE(entries(dir.path()), kept);
+    for (auto i = before.cbegin(); i != before.cend(); ++i)
+        QCOMPARE(contents(dir.filePath(i.key())), i.value());
+    if (blocker.startsWith("pipe:"))
+        QVERIFY(!QFileInfo(blocked).isFile());
+    if (out.startsWith('/')) {
+        for (const char* tag : {"_HGAlpha", "_HGThick"}) {
+            QVERIFY(!QFileInfo::exists(out + tag));
+            QVERIFY(!QFileInfo::exists(out + tag + "."));
+        }
+    }
+    if (status == 0) {
+        QCOMPARE(contents(folder + "/typed_HGAlpha").count('\n'), 202);
+        QVERIFY(contents(folder + "/typed").startsWith("# zelv result map V1.0\n"));
+    }
+#endif
+}
+
+void TestBatchRun::parallelRuns_data()
+{
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<int>("rounds");
+
+    QTest::newRow("without --force") << false << 1;
+    QTest::newRow("with --force") << true << 4;
+}
+
+void TestBatchRun::parallelRuns()
+{
+    QFETCH(bool, force);
+    QFETCH(int, rounds);
+
+    // Six runs at once on one RESULT, each telling itself apart by what it writes: the
+    // recorded map names the run in the column line, and the bins of both histograms.
+    const int runs = 6;
+    const char* const records[runs] = {"Valence", "Total-dMut", "alpha1", "alpha2", "C1", "C2"};
     QTemporaryDir dir;
     const QString out = dir.filePath("res.dat");
-    if (link)
-        QVERIFY(QFile::link(dir.filePath("missing/res.dat"), dir.filePath(blocker)));
-    else
-        QVERIFY(QDir(dir.path()).mkdir(blocker));
-    const Run r = runBatch(QStringList{"-e"} + synthetic() + QStringList{"--force", "--out", out});
-    QCOMPARE(r.status, 1);
-    QVERIFY2(r.err.split('\n').contains(message.arg(dir.filePath(blocker))), qPrintable(r.err));
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int k = 0; k < runs; ++k) {
+            QStringList args = QStringList{"-e"} + synthetic() +
+                               QStringList{"--record",
+                                           QString::fromLatin1(records[k]),
+                                           "--hist-valence",
+                                           QStringLiteral("1:3:%1").arg(10 + k),
+                                           "--hist-thickness",
+                                           QStringLiteral("0:2:%1").arg(20 + k),
+                                           "--out",
+                                           out};
+            if (force)
+                args << "--force";
+            processes.push_back(std::make_unique<QProcess>());
+            processes.back()->start(QStringLiteral(ZELV_BATCH_PATH), args);
+        }
+        QList<int> statuses;
+        QStringList errors;
+        for (auto& p : processes) {
+            QVERIFY(p->waitForFinished(120000));
+            statuses << p->exitCode();
+            errors << QString::fromUtf8(p->readAllStandardError());
+        }
+        if (force) {
+            QCOMPARE(statuses, QList<int>(runs, 0));
+        } else {
+            QCOMPARE(statuses.count(0), 1);
+            // The others found the files there, at the start or when they put theirs in place.
+            for (int k = 0; k < runs; ++k) {
+                if (statuses.at(k) != 0)
+                    QVERIFY2(errors.at(k).contains("exists"), qPrintable(errors.at(k)));
+            }
+        }
+
+        // The three files of one run, and nothing else.
+        QCOMPARE(entries(dir.path()),
+                 (QStringList{"res.dat", "res_HGAlpha.dat", "res_HGThick.dat"}));
+        const QList<QByteArray> lines = contents(out).split('\n');
+        int k = 0;
+        while (k < runs && !lines.contains("# x y " + QByteArray(records[k])))
+            ++k;
+        QVERIFY2(k < runs, "no run's column line");
+        if (!force)
+            QCOMPARE(statuses.at(k), 0);
+        QCOMPARE(contents(dir.filePath("res_HGAlpha.dat")).count('\n'), 10 + k + 2);
+        QCOMPARE(contents(dir.filePath("res_HGThick.dat")).count('\n'), 20 + k + 2);
+    }
+}
+
+void TestBatchRun::parseEnergies_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("energy"); // of the first point
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<QStringList>("notes");
+
+    QTest::newRow("eV") << QStringList{"--point", "8342.5=m.dat", "--edge", "8350"} << "8342.5"
+                        << "8350" << QStringList{};
+    QTest::newRow("point in keV") << QStringList{"--point", "8.3425=m.dat"} << "8342.5"
+                                  << "" << QStringList{"--point 1: energy 8.3425 read as keV"};
+    QTest::newRow("edge in keV") << QStringList{"--point", "=m.dat", "--edge", "8.35"} << ""
+                                 << "8350" << QStringList{"--edge: energy 8.35 read as keV"};
+    QTest::newRow("second point in keV")
+        << QStringList{"--point", "8330=m.dat", "--point", " 8.4 =n.dat"} << "8330"
+        << "" << QStringList{"--point 2: energy 8.4 read as keV"};
+}
+
+void TestBatchRun::parseEnergies()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, energy);
+    QFETCH(QString, edge);
+    QFETCH(QStringList, notes);
+
+    BatchRun::Options o;
+    QString e;
+    QVERIFY2(parse(QStringList{"zela-batch"} + args + QStringList{"--out", "r.dat"}, o, e),
+             qPrintable(e));
+    QCOMPARE(o.points.first().energy, energy);
+    QCOMPARE(o.edge, edge);
+    QCOMPARE(o.notes, notes);
+}
+
+void TestBatchRun::parseFileBytes()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("files opened by their bytes on Linux only");
+#else
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/lat\xe9in.dat";
+    QVERIFY(copyFixture("ref-v2.dat", name));
+    BatchRun::Options o;
+    QString e;
+    QVERIFY2(BatchRun::parse({"zela-batch", "--ref", "2=" + name, "--target", name, "--point",
+                              "8330=" + name, "--out", "r.dat"},
+                             o, e),
+             qPrintable(e));
+    const QString shown = dir.path() + QStringLiteral("/lat\uFFFDin.dat");
+    for (const QString& path : {o.refs.at(0).file, o.target, o.points.at(0).file}) {
+        QCOMPARE(contents(path), contents(fixture("ref-v2.dat")));
+        QCOMPARE(InputFile::shown(path), shown);
+    }
+    QCOMPARE(o.refs.at(0).valence, QStringLiteral("2"));
+    QCOMPARE(o.points.at(0).energy, QStringLiteral("8330"));
+
+    // Output files are made by their names: one that is no text is refused.
+    QVERIFY(!BatchRun::parse({"zela-batch", "--out", "r\xe9.dat"}, o, e));
+    QCOMPARE(e, QStringLiteral("--out: 'r\uFFFD.dat' is not valid in the system's encoding"));
+#endif
+}
+
+void TestBatchRun::readerNotes_data()
+{
+    QTest::addColumn<QString>("variant"); // how one file of the synthetic set is changed
+    QTest::addColumn<QString>("energy");  // typed for point 1
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("lines"); // on standard error, %1 the changed file
+
+    QTest::newRow("map header in keV") << "map keV"
+                                       << "" << 0 << QStringList{"energies of %1 read as keV"};
+    QTest::newRow("map header not an energy")
+        << "map nan"
+        << "" << 2
+        << QStringList{"%1: ENERGY nan is no X-ray energy and is not used",
+                       "zela-batch: --point 1: '%1' has no ENERGY header; give ENERGY=MAP"};
+    QTest::newRow("map header not an energy, typed")
+        << "map nan"
+        << "8330" << 0 << QStringList{"%1: ENERGY nan is no X-ray energy and is not used"};
+    QTest::newRow("typed in keV") << ""
+                                  << "8.33" << 0
+                                  << QStringList{"zela-batch: --point 1: energy 8.33 read as keV"};
+    QTest::newRow("reference in keV") << "reference keV"
+                                      << "" << 0 << QStringList{"energies of %1 read as keV"};
+    QTest::newRow("reference with a bad line")
+        << "reference nan"
+        << "" << 0 << QStringList{"%1: 1 points without a finite energy and absorbance left out"};
+}
+
+void TestBatchRun::readerNotes()
+{
+    QFETCH(QString, variant);
+    QFETCH(QString, energy);
+    QFETCH(int, status);
+    QFETCH(QStringList, lines);
+
+    QTemporaryDir dir;
+    QString changed;
+    QString map1 = mapFile(1);
+    QString ref = fixture("ref-v2.dat");
+    const QByteArray folder = QFile::encodeName(dir.path());
+    if (variant.startsWith("map")) {
+        changed = dir.filePath("map1.dat");
+        const QByteArray header = variant == "map keV" ? "# ENERGY = 8.33" : "# ENERGY = nan";
+        QVERIFY(copyFixture(QFileInfo(map1).fileName(), QFile::encodeName(changed),
+                            [&](QByteArray t) { return t.replace("# ENERGY = 8330", header); }));
+        map1 = changed;
+    } else if (variant.startsWith("reference")) {
+        changed = dir.filePath("ref.dat");
+        QVERIFY(copyFixture("ref-v2.dat", QFile::encodeName(changed), [&](QByteArray t) {
+            return variant == "reference keV" ? spectrumInKeV(t)
+                                              : t.replace("\n8202 0.0\n", "\n8202 nan\n");
+        }));
+        ref = changed;
+    }
+    QStringList args = {"-e",
+                        "--ref",
+                        "2=" + ref,
+                        "--ref",
+                        "3=" + fixture("ref-v3.dat"),
+                        "--point",
+                        energy + "=" + map1};
+    for (int k = 2; k <= 5; ++k)
+        args << "--point"
+             << "=" + mapFile(k);
+    const Run r = runBatch(args + QStringList{"--out", dir.filePath("res.dat")});
+    QCOMPARE(r.status, status);
+    const QStringList err = r.err.split('\n');
+    for (const QString& line : lines)
+        QVERIFY2(err.contains(line.arg(changed)), qPrintable(r.err));
+    // Each said once.
+    for (const QString& line : lines)
+        QCOMPARE(err.count(line.arg(changed)), 1);
+    if (status == 0) {
+        // The pixels are those of the energies in eV.
+        const Run plain =
+            runBatch(QStringList{"-e"} + synthetic().mid(6) +
+                     QStringList{"--ref", "2=" + fixture("ref-v2.dat"), "--ref",
+                                 "3=" + fixture("ref-v3.dat"), "--out", dir.filePath("plain.dat")});
+        QCOMPARE(plain.status, 0);
+        auto pixels = [](const QByteArray& text) {
+            return text.mid(text.indexOf("\n\n"));
+        };
+        QCOMPARE(pixels(contents(dir.filePath("res.dat"))),
+                 pixels(contents(dir.filePath("plain.dat"))));
+    }
+}
+
+void TestBatchRun::latin1Names()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("files opened by their bytes on Linux only");
+#else
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QByteArrayList args = {"-e"};
+    const QByteArray refs[] = {folder + "/r\xe9"
+                                        "f-v2.dat",
+                               folder + "/r\xe9"
+                                        "f-v3.dat"};
+    QVERIFY(copyFixture("ref-v2.dat", refs[0]));
+    QVERIFY(copyFixture("ref-v3.dat", refs[1]));
+    args << "--ref"
+         << "2=" + refs[0] << "--ref"
+         << "3=" + refs[1];
+    const QByteArray target = folder + "/t\xe4rget.dat";
+    QVERIFY(copyFixture("target.dat", target));
+    args << "--target" << target;
+    for (int k = 1; k <= 5; ++k) {
+        const QByteArray map = folder + "/m\xe4p" + QByteArray::number(k) + ".dat";
+        QVERIFY(copyFixture(QFileInfo(mapFile(k)).fileName(), map));
+        // The typed energy of the first point in front of a name that is no text.
+        args << "--point" << (k == 1 ? "8330=" : "=") + map;
+    }
+    const Run r = runBatchBytes(args + QByteArrayList{"--out", folder + "/res.dat"});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+
+    const Run plain =
+        runBatch(QStringList{"-e"} + synthetic() + QStringList{"--out", dir.filePath("p.dat")});
+    QCOMPARE(plain.status, 0);
+    QCOMPARE(r.out, plain.out);
+    QCOMPARE(contents(dir.filePath("res_HGAlpha.dat")), contents(dir.filePath("p_HGAlpha.dat")));
+    // The pixel lines are the same; the header lines are those of the first map either way.
+    QCOMPARE(contents(dir.filePath("res.dat")), contents(dir.filePath("p.dat")));
+
+    // A missing one is named as well as it decodes.
+    const Run missing =
+        runBatchBytes({"-e", "--ref", "2=" + folder + "/n\xe9.dat", "--out", folder + "/r2.dat"});
+    QCOMPARE(missing.status, 2);
+    QVERIFY2(missing.err.contains("zela-batch: no such file '" + dir.path() +
+                                  QStringLiteral("/n\uFFFD.dat'")),
+             qPrintable(missing.err));
+#endif
 }
 
 void TestBatchRun::readmeExample()

@@ -200,9 +200,15 @@ void TestWindow::writeReachable()
     const QRect onDesk(panel->WriteB->mapToGlobal(QPoint(0, 0)), panel->WriteB->size());
     QVERIFY(w.body->screen()->availableGeometry().contains(onDesk));
 
+    // Nothing is loaded, so the click writes nothing and says so.
     typeInto(panel->SaveFSelect->ui().FileName, result);
+    const int lines = panel->messages().size();
     click(panel->WriteB);
-    QVERIFY(QFile::exists(result));
+    QVERIFY(panel->messages().size() > lines);
+    QCOMPARE(panel->messages().last(),
+             QCoreApplication::translate("ResultFile",
+                                         "The result has no pixels; nothing was written."));
+    QVERIFY(!QFile::exists(result));
     // Further down, the message box is reached too.
     for (int i = 0; i < 200 && !inView(scroll, panel->Message); ++i)
         wheelDown(scroll);

@@ -7,6 +7,7 @@
 #include "data/a2ddata.h"
 #include "data/amute.h"
 
+#include <QFile>
 #include <QTextStream>
 #include <QtTest>
 
@@ -14,6 +15,11 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -138,6 +144,8 @@ private slots:
     void resultFileLayouts();
     void threadsGiveTheSameNumbers_data();
     void threadsGiveTheSameNumbers();
+    void notEnoughMemory_data();
+    void notEnoughMemory();
 };
 
 void TestAnalysis::neqMapMatchesDirectFit()
@@ -523,6 +531,75 @@ void TestAnalysis::threadsGiveTheSameNumbers()
         }
     }
     QVERIFY(counts[0][0].maxCount > 0);
+}
+
+void TestAnalysis::notEnoughMemory_data()
+{
+    QTest::addColumn<bool>("fourPoints");
+
+    // Thirteen values and the coordinates of 4096 x 4096 pixels: 2 GB; the four points
+    // method's four arrays: 540 MB.
+    QTest::newRow("non-equivalent") << false;
+    QTest::newRow("four points") << true;
+}
+
+// A result that does not fit in memory is refused with a message, not an abort.
+void TestAnalysis::notEnoughMemory()
+{
+    QFETCH(bool, fourPoints);
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit leaves");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("AddressSanitizer reserves more address space than any limit leaves");
+#endif
+#endif
+#ifndef Q_OS_LINUX
+    QSKIP("needs /proc/self/statm");
+#else
+    Case c;
+    if (fourPoints) {
+        c.input.nonEquivalent = false;
+        c.input.fourPoints = true;
+        c.input.points[2].vPoint = true;
+        for (PointInput& p : c.input.points) {
+            for (int r = 0; r < 2; ++r)
+                p.refMu[r] = c.refs[r].valueAt(MuSubPre, p.energy);
+        }
+    }
+    QCOMPARE(c.calcMap().status, MapOutcome::Computed);
+    // Maps of the same points under headers claiming the largest size.
+    std::vector<A2DData> large(std::size(c.maps));
+    for (std::size_t i = 0; i < large.size(); ++i) {
+        large[i].mu = c.maps[i].mu;
+        large[i].headerLines = c.maps[i].headerLines;
+        large[i].width = 4096;
+        large[i].height = 4096;
+        c.input.points[i].map = &large[i];
+    }
+
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    QVERIFY(statm.open(QIODevice::ReadOnly));
+    const qint64 used = statm.readAll().split(' ').first().toLongLong() * sysconf(_SC_PAGESIZE);
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = rlim_t(used + (250 << 20));
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    const MapOutcome out = c.calcMap();
+    QCOMPARE(setrlimit(RLIMIT_AS, &before), 0);
+
+    QCOMPARE(out.status, MapOutcome::Refused);
+    QCOMPARE(out.messages, QStringList{"not enough memory for 4096 x 4096"});
+    QCOMPARE(c.result.pixelCount(), 0);
+    QCOMPARE(c.result.width, 0);
+    // The emptied result is no longer that of the earlier inputs: they compute it again.
+    for (std::size_t i = 0; i < large.size(); ++i)
+        c.input.points[i].map = &c.maps[i];
+    const MapOutcome again = c.calcMap();
+    QCOMPARE(again.status, MapOutcome::Computed);
+    QCOMPARE(c.result.pixelCount(), W * H);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestAnalysis)

@@ -8,6 +8,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #endif
@@ -125,11 +126,9 @@ private slots:
     void columnLine();
     void fourPointsFields();
     void shortListsAndMissingPoints();
-    void emptyResult_data();
-    void emptyResult();
     void overwriteWarning();
-    void failedWrite_data();
-    void failedWrite();
+    void badOutput_data();
+    void badOutput();
 };
 
 void TestResultFile::fourPointsExample()
@@ -292,32 +291,6 @@ void TestResultFile::shortListsAndMissingPoints()
                                      }));
 }
 
-void TestResultFile::emptyResult_data()
-{
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<QStringList>("lines");
-
-    QTest::newRow("four points") << false
-                                 << QStringList{"# zelv result map V1.0", "",
-                                                "# x y a Valence t/ts"};
-    QTest::newRow("non-equivalent")
-        << true << QStringList{"# zelv result map V1.0", "", "# x y Valence Total-dMut"};
-}
-
-void TestResultFile::emptyResult()
-{
-    QFETCH(bool, valid);
-    QFETCH(QStringList, lines);
-
-    QTemporaryDir dir;
-    Panel panel;
-    QVERIFY(panel->results().pixelCount() == 0);
-    panel->results().valid = valid;
-    const QString path = dir.filePath("res.dat");
-    write(panel, path);
-    QCOMPARE(fileLines(path), lines);
-}
-
 void TestResultFile::overwriteWarning()
 {
     QTemporaryDir dir;
@@ -342,65 +315,134 @@ void TestResultFile::overwriteWarning()
              (QStringList{"res.dat", "res_HGAlpha.dat", "res_HGThick.dat"}));
 }
 
-void TestResultFile::failedWrite_data()
+void TestResultFile::badOutput_data()
 {
-    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("name");        // typed into the result-file selector, in the folder
+    QTest::addColumn<QString>("blocker");     // "pipe:NAME", "folder:NAME", "old" (three old files)
+    QTest::addColumn<int>("limit");           // bytes a file may take while writing; 0: no limit
+    QTest::addColumn<int>("pixels");          // of the result
+    QTest::addColumn<QString>("message");     // the last message, %1 the folder; empty: written
+    QTest::addColumn<QStringList>("entries"); // the folder afterwards
 
-    QTest::newRow("writing fails") << "limit";
-    QTest::newRow("folder missing") << "missing";
-    QTest::newRow("path is a folder") << "folder";
+    const QStringList none;
+    const QStringList old = {"res.dat", "res_HGAlpha.dat", "res_HGThick.dat"};
+    const QString notRegular = "%1/%2 exists and is not a regular file; nothing was written.";
+    QTest::newRow("no file name") << ""
+                                  << "" << 0 << 2
+                                  << "No file name for the result; nothing was written." << none;
+    QTest::newRow("no pixels") << "res.dat"
+                               << "" << 0 << 0 << "The result has no pixels; nothing was written."
+                               << none;
+    QTest::newRow("result is a pipe")
+        << "res.dat"
+        << "pipe:res.dat" << 0 << 2 << notRegular.arg("%1", "res.dat") << QStringList{"res.dat"};
+    QTest::newRow("histogram is a pipe")
+        << "res.dat"
+        << "pipe:res_HGAlpha.dat" << 0 << 2 << notRegular.arg("%1", "res_HGAlpha.dat")
+        << QStringList{"res_HGAlpha.dat"};
+    QTest::newRow("result is a folder")
+        << "res.dat"
+        << "folder:res.dat" << 0 << 2 << notRegular.arg("%1", "res.dat") << QStringList{"res.dat"};
+    QTest::newRow("histogram is a folder")
+        << "res.dat"
+        << "folder:res_HGThick.dat" << 0 << 2 << notRegular.arg("%1", "res_HGThick.dat")
+        << QStringList{"res_HGThick.dat"};
+    QTest::newRow("folder missing")
+        << "missing/res.dat"
+        << "" << 0 << 2 << "Can't open the file [%1/missing/res.dat]" << none;
+    // Any write beyond the limit fails: the new result cannot be completed.
+    QTest::newRow("result cut short")
+        << "res.dat"
+        << "old" << 16 << 12 << "Can't write the file [%1/res.dat]: File too large" << old;
+    // The result of one pixel fits, a histogram of 51 bins does not.
+    QTest::newRow("histogram cut short")
+        << "res.dat"
+        << "old" << 400 << 1 << "Can't write the file [%1/res_HGAlpha.dat]: File too large" << old;
+    QTest::newRow("name without suffix")
+        << "typed"
+        << "" << 0 << 2 << "" << QStringList{"typed", "typed_HGAlpha", "typed_HGThick"};
 }
 
-void TestResultFile::failedWrite()
+void TestResultFile::badOutput()
 {
-    QFETCH(QString, how);
+    QFETCH(QString, name);
+    QFETCH(QString, blocker);
+    QFETCH(int, limit);
+    QFETCH(int, pixels);
+    QFETCH(QString, message);
+    QFETCH(QStringList, entries);
 
     QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
     Panel panel;
-    prepareNeqResult(panel->results(), 4, 3);
-    QString path = dir.filePath("res.dat");
-    const QByteArray old = "# zelv result map V1.0\n\nthe previous result\n";
-    if (how == "limit") {
-        QVERIFY(writeFile(path, old));
-        QVERIFY(writeFile(dir.filePath("res_HGAlpha.dat"), "previous valences\n"));
-        QVERIFY(writeFile(dir.filePath("res_HGThick.dat"), "previous amounts\n"));
-    } else if (how == "missing") {
-        path = dir.filePath("missing/res.dat");
-    } else {
-        QVERIFY(QDir(dir.path()).mkdir("res.dat"));
+    if (pixels > 0)
+        prepareNeqResult(panel->results(), pixels, 1);
+    // Histograms of the form's 51 bins, as a map calculation leaves them.
+    panel->valenceHistogram()->prepare();
+    panel->thicknessHistogram()->prepare();
+    QMap<QString, QByteArray> before;
+    if (blocker == "old") {
+        before = {{"res.dat", "# zelv result map V1.0\n\nthe previous result\n"},
+                  {"res_HGAlpha.dat", "previous valences\n"},
+                  {"res_HGThick.dat", "previous amounts\n"}};
+        for (auto i = before.cbegin(); i != before.cend(); ++i)
+            QVERIFY(writeFile(dir.filePath(i.key()), i.value()));
+    } else if (blocker.startsWith("pipe:")) {
+#ifdef Q_OS_UNIX
+        QCOMPARE(mkfifo(QFile::encodeName(dir.filePath(blocker.mid(5))).constData(), 0600), 0);
+#else
+        QSKIP("needs named pipes");
+#endif
+    } else if (blocker.startsWith("folder:")) {
+        QVERIFY(QDir(dir.path()).mkdir(blocker.mid(7)));
     }
+    const QString path = name.isEmpty() ? QString() : folder + "/" + name;
 
     std::unique_ptr<BoxCloser> boxes;
+    // Typed into the field: the file dialog would add the suffix ".dat".
+    auto typeAndWrite = [&] {
+        panel->SaveFSelect->ui().FileName->setText(path);
+        boxes = std::make_unique<BoxCloser>();
+        panel->WriteB->click();
+    };
     QStringList lines;
-    if (how == "limit") {
+    if (limit > 0) {
 #ifdef Q_OS_UNIX
-        // Any write beyond 16 bytes fails: the new file cannot be completed.
-        FileSizeLimit limit(16);
-        QVERIFY(limit.ok);
-        lines = panel.newMessages([&] { boxes = write(panel, path); });
+        FileSizeLimit sizeLimit(limit);
+        QVERIFY(sizeLimit.ok);
+        lines = panel.newMessages(typeAndWrite);
 #else
         QSKIP("needs a file size limit");
 #endif
     } else {
-        lines = panel.newMessages([&] { boxes = write(panel, path); });
+        lines = panel.newMessages(typeAndWrite);
     }
 
-    QCOMPARE(lines.last(), QStringLiteral("Can't open the file [%1]").arg(path));
-    QCOMPARE(lines.filter("Can't open").size(), 1);
-    if (how == "limit") {
-        QCOMPARE(boxes->titles, QStringList{"Over Write"});
-        // The previous files stay as they were, and no temporary file is left behind.
-        QCOMPARE(contents(path), old);
-        QCOMPARE(contents(dir.filePath("res_HGAlpha.dat")), QByteArray("previous valences\n"));
-        QCOMPARE(contents(dir.filePath("res_HGThick.dat")), QByteArray("previous amounts\n"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
-                 (QStringList{"res.dat", "res_HGAlpha.dat", "res_HGThick.dat"}));
-    } else if (how == "missing") {
-        QVERIFY(boxes->titles.isEmpty());
-        QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+    if (message.isEmpty()) {
+        QVERIFY2(lines.filter("written").isEmpty() && lines.filter("Can't").isEmpty(),
+                 qPrintable(lines.join('\n')));
     } else {
-        QVERIFY(QFileInfo(path).isDir());
-        QVERIFY(QDir(path).isEmpty());
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last(), message.arg(folder));
+    }
+    // The warning comes only before a file is really replaced.
+    QCOMPARE(boxes->titles, blocker == "old" ? QStringList{"Over Write"} : QStringList());
+    // Nothing else in the folder, no temporary or lock file either; the old files as they were.
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDir::Name),
+             entries);
+    for (auto i = before.cbegin(); i != before.cend(); ++i)
+        QCOMPARE(contents(dir.filePath(i.key())), i.value());
+    if (blocker.startsWith("pipe:"))
+        QVERIFY(!QFileInfo(dir.filePath(blocker.mid(5))).isFile());
+    // No histogram of an empty name in the working folder.
+    for (const char* stray : {"_HGAlpha.", "_HGThick.", "_HGAlpha", "_HGThick"})
+        QVERIFY2(!QFileInfo::exists(QString::fromLatin1(stray)), stray);
+    if (message.isEmpty()) {
+        // Title, two header lines, empty line, column line, a row of two pixels and its end.
+        QCOMPARE(fileLines(path).size(), 1 + 2 + 1 + 1 + 2 + 1);
+        QCOMPARE(fileLines(path + "_HGAlpha").size(), 53);
     }
 }
 

@@ -241,7 +241,7 @@ void TestHistgram::saveName_data()
                               << "run.2_HGAlpha.dat";
     QTest::newRow("no suffix") << "result"
                                << "HGThick"
-                               << "result_HGThick.";
+                               << "result_HGThick";
 }
 
 void TestHistgram::saveName()

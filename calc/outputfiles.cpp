@@ -1,0 +1,282 @@
+#include "calc/outputfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QTextStream>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Links deeper than this are a loop; the open of the file then fails.
+const int MaxLinkDepth = 40;
+// Names of temporary and set-aside files tried before giving up.
+const int MaxNameTries = 100;
+
+// The file path leads to: links followed, so that a link to a result is replaced by a result
+// and stays a link.
+QString targetOf(const QString& path)
+{
+    QString p = QFileInfo(path).absoluteFilePath();
+    for (int depth = 0; depth < MaxLinkDepth; ++depth) {
+        const QFileInfo info(p);
+        if (!info.isSymbolicLink())
+            return p;
+        p = info.symLinkTarget();
+    }
+    return p;
+}
+
+// A name or a link there, dangling or not.
+bool taken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymbolicLink();
+}
+
+// A free name beside target: <name>.<8 hex digits>.<ending>.
+QString besideName(const QString& target, const char* ending)
+{
+    const QFileInfo info(target);
+    return info.dir().filePath(
+        QStringLiteral("%1.%2.%3")
+            .arg(info.fileName())
+            .arg(qulonglong(QRandomGenerator::global()->generate()), 8, 16, QLatin1Char('0'))
+            .arg(QLatin1String(ending)));
+}
+
+enum class Placed { Done, Exists, Failed };
+
+// Renames from to to, failing when to exists: nothing is ever replaced, so a file that appears
+// while the set is written is kept, and a run sees the name taken as an error.
+Placed placeNew(const QString& from, const QString& to, QString& error)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray f = QFile::encodeName(from);
+    const QByteArray t = QFile::encodeName(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return Placed::Done;
+    // Some file systems (several network ones) know no RENAME_NOREPLACE.
+    if (errno != EINVAL && errno != ENOSYS) {
+        error = qt_error_string(errno);
+        return errno == EEXIST ? Placed::Exists : Placed::Failed;
+    }
+#endif
+    // A hard link fails on a taken name; the temporary name then goes.
+    if (::link(f.constData(), t.constData()) == 0) {
+        ::unlink(f.constData());
+        return Placed::Done;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) {
+        error = qt_error_string(errno);
+        return errno == EEXIST ? Placed::Exists : Placed::Failed;
+    }
+    // No hard links either (FAT): the name is claimed by an exclusive create, and the rename
+    // replaces only that claim.
+    const int fd = ::open(t.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = qt_error_string(errno);
+        return errno == EEXIST ? Placed::Exists : Placed::Failed;
+    }
+    ::close(fd);
+    if (::rename(f.constData(), t.constData()) == 0)
+        return Placed::Done;
+    error = qt_error_string(errno);
+    ::unlink(t.constData());
+    return Placed::Failed;
+#else
+    // QFile::rename refuses a taken name (on Windows MoveFileEx without replacing).
+    if (taken(to))
+        return Placed::Exists;
+    QFile file(from);
+    if (file.rename(to))
+        return Placed::Done;
+    error = file.errorString();
+    return Placed::Failed;
+#endif
+}
+
+// Writes the temporary file of target through write; its name goes to temp.
+bool writeTemporary(const QString& target, const QString& shown, const OutputFiles::Writer& write,
+                    QString& temp, QStringList& messages)
+{
+    QFile file;
+    for (int i = 0; i < MaxNameTries && !file.isOpen(); ++i) {
+        file.setFileName(besideName(target, "tmp"));
+        // NewOnly: an exclusive create, with the usual permissions (0666 less the umask).
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text) &&
+            !taken(file.fileName()))
+            break;
+    }
+    if (!file.isOpen()) {
+        messages << QCoreApplication::translate("FourPs", "Can't open the file [%1]").arg(shown);
+        return false;
+    }
+    temp = file.fileName();
+    QTextStream out(&file);
+    write(out);
+    out.flush();
+    // The file's own flush gives the reason ("No space left on device") for a write that
+    // failed in the stream.
+    const bool flushed = file.flush();
+    bool ok = out.status() == QTextStream::Ok && flushed;
+    QString error = file.errorString();
+#ifdef Q_OS_UNIX
+    // On the disk before it replaces anything, as QSaveFile does.
+    if (ok && ::fsync(file.handle()) != 0) {
+        ok = false;
+        error = qt_error_string(errno);
+    }
+#endif
+    file.close();
+    if (ok && file.error() != QFileDevice::NoError) {
+        ok = false;
+        error = file.errorString();
+    }
+    if (!ok) {
+        messages << OutputFiles::tr("Can't write the file [%1]: %2").arg(shown, error);
+        QFile::remove(temp);
+        temp.clear();
+    }
+    return ok;
+}
+
+QString lockPath(const QString& target)
+{
+    return target + QStringLiteral(".lock");
+}
+
+} // namespace
+
+QString OutputFiles::problem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return tr("%1 exists and is not a regular file; nothing was written.").arg(path);
+    return QString();
+}
+
+void OutputFiles::add(const QString& path, Writer write)
+{
+    files.push_back({path, std::move(write)});
+}
+
+bool OutputFiles::save(Mode mode, QStringList& messages) const
+{
+    const std::size_t n = files.size();
+    if (n == 0)
+        return true;
+    std::vector<QString> targets;
+    for (const File& f : files)
+        targets.push_back(targetOf(f.path));
+
+    // What is wrong now needs no writing to tell; checked again under the lock.
+    auto refused = [&]() {
+        for (std::size_t i = 0; i < n; ++i) {
+            const QString p = problem(files[i].path);
+            if (!p.isEmpty()) {
+                messages << p;
+                return true;
+            }
+            if (mode == CreateNew && (taken(files[i].path) || taken(targets[i]))) {
+                messages << tr("%1 exists already; nothing was written.").arg(files[i].path);
+                return true;
+            }
+        }
+        return false;
+    };
+    if (refused())
+        return false;
+
+    std::vector<QString> temps(n);
+    auto removeTemps = [&]() {
+        for (QString& t : temps) {
+            if (!t.isEmpty())
+                QFile::remove(t);
+            t.clear();
+        }
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!writeTemporary(targets[i], files[i].path, files[i].write, temps[i], messages)) {
+            removeTemps();
+            return false;
+        }
+    }
+
+    // Another run on the same files puts its set in place before or after this one, never
+    // in between.
+    QLockFile lock(lockPath(targets.front()));
+    if (!lock.tryLock(LockWaitMs)) {
+        messages << (lock.error() == QLockFile::LockFailedError
+                         ? tr("%1 is being written by another run; nothing was written.")
+                         : tr("Can't create the lock file [%1]; nothing was written."))
+                        .arg(lock.fileName());
+        removeTemps();
+        return false;
+    }
+    if (refused()) {
+        removeTemps();
+        return false;
+    }
+
+    // The old files go aside; they come back if the new ones can't all be put in place.
+    std::vector<QString> aside(n);
+    auto restore = [&]() {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (aside[i].isEmpty())
+                continue;
+            QString error;
+            if (placeNew(aside[i], targets[i], error) != Placed::Done)
+                messages << tr("The previous file %1 is kept as %2.").arg(files[i].path, aside[i]);
+            aside[i].clear();
+        }
+    };
+    for (std::size_t i = 0; i < n && mode == Replace; ++i) {
+        if (!taken(targets[i]))
+            continue;
+        QFile::setPermissions(temps[i], QFile::permissions(targets[i]));
+        Placed placed = Placed::Exists;
+        QString error;
+        for (int k = 0; k < MaxNameTries && placed == Placed::Exists; ++k) {
+            aside[i] = besideName(targets[i], "old");
+            placed = placeNew(targets[i], aside[i], error);
+        }
+        if (placed != Placed::Done) {
+            aside[i].clear();
+            messages << tr("Can't replace the file [%1]: %2").arg(files[i].path, error);
+            restore();
+            removeTemps();
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        QString error;
+        const Placed placed = placeNew(temps[i], targets[i], error);
+        if (placed == Placed::Done) {
+            temps[i].clear();
+            continue;
+        }
+        messages << (placed == Placed::Exists
+                         ? tr("%1 exists already; nothing was written.").arg(files[i].path)
+                         : tr("Can't replace the file [%1]: %2").arg(files[i].path, error));
+        for (std::size_t j = 0; j < i; ++j)
+            QFile::remove(targets[j]);
+        restore();
+        removeTemps();
+        return false;
+    }
+    for (const QString& a : aside) {
+        if (!a.isEmpty())
+            QFile::remove(a);
+    }
+    return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QTextStream;
+
+// Text files that belong together (a result map and its histograms), written so that nobody
+// finds them half made or mixed with the files of another run.
+//
+// Each file is written to a temporary file in the folder it goes to. Only when all of them are
+// complete are they put in place, one rename each, while a lock file beside the first file is
+// held (QLockFile "<first>.lock", removed again when the files are in place), so that two runs
+// on the same files put theirs in one after the other. The renames never replace a file: without
+// Replace a file that exists (or appears while the files are written) fails the set; with
+// Replace the old files are first renamed aside and removed only when the new ones are in
+// place. On any failure the temporary files are removed and the old files are back.
+class OutputFiles
+{
+    Q_DECLARE_TR_FUNCTIONS(OutputFiles)
+
+public:
+    using Writer = std::function<void(QTextStream&)>;
+    enum Mode {
+        CreateNew, // every file must be new
+        Replace,   // existing files are replaced
+    };
+
+    // How long a set waits for another run to put its files in place.
+    static constexpr int LockWaitMs = 60000;
+
+    // Why path can't be an output, or empty: it exists and is not a regular file (a folder, a
+    // device, a pipe such as /dev/stdout). A symbolic link counts as the file it leads to.
+    static QString problem(const QString& path);
+
+    // Adds the text file path, whose contents write() gives.
+    void add(const QString& path, Writer write);
+    // Writes the files and puts them in place. False, with the reasons in messages, when
+    // nothing was written.
+    bool save(Mode mode, QStringList& messages) const;
+
+private:
+    struct File
+    {
+        QString path;
+        Writer write;
+    };
+    std::vector<File> files;
+};
