@@ -6,6 +6,7 @@
 #include "calc/outputfiles.h"
 #include "calc/resultfile.h"
 #include "calc/subtractedmu.h"
+#include "calc/workpool.h"
 #include "data/a2ddata.h"
 #include "data/amute.h"
 #include "data/inputfile.h"
@@ -595,12 +596,18 @@ bool BatchRun::readInputs()
     if (target != nullptr)
         fit(*target);
 
+    // The maps are read on the threads, all at once; what the readers say comes in order.
+    std::vector<char> read(std::size_t(o.points.size()), 0);
+    for (int i = 0; i < o.points.size(); ++i)
+        maps.push_back(std::make_unique<A2DData>());
+    WorkPool::run(int(o.points.size()), o.threads, [&](int i) {
+        read[std::size_t(i)] = maps[std::size_t(i)]->readMapFile(o.points.at(i).file);
+    });
     for (int i = 0; i < o.points.size(); ++i) {
         const Point& given = o.points.at(i);
-        auto map = std::make_unique<A2DData>();
-        const bool read = map->readMapFile(given.file);
-        reportRead(map->readNotes, read ? QString() : map->readError);
-        if (!read) {
+        const A2DData* map = maps[std::size_t(i)].get();
+        reportRead(map->readNotes, read[std::size_t(i)] ? QString() : map->readError);
+        if (!read[std::size_t(i)]) {
             usage(QStringLiteral("--point %1: %2 is no map").arg(i + 1).arg(quoted(given.file)));
             return false;
         }
@@ -614,7 +621,6 @@ bool BatchRun::readInputs()
         // The energy field: as typed, or the header's energy as the row shows it.
         energies.append(given.energy.isEmpty() ? XrayEnergy::shown(map->headerEnergy)
                                                : given.energy);
-        maps.push_back(std::move(map));
     }
     return true;
 }
@@ -735,7 +741,7 @@ bool BatchRun::writeResult()
     {
         BatchProgress progress(QStringLiteral("writing %1").arg(o.out));
         written = ResultFile::save(o.out, result, o.record, valenceHistogram, thicknessHistogram,
-                                   o.force, messages);
+                                   o.force, messages, o.threads);
     }
     report(messages);
     if (!written)

@@ -128,7 +128,7 @@ enum MapMethod { ThreePsMethod, FourPsLSMethod, NeqMethod };
 constexpr double MaxAmountInflation = 1e4;
 
 // Pixels whose value is not a number or infinite.
-qint64 unresolved(const std::vector<double>& values)
+qint64 unresolved(const ResultMap::Values& values)
 {
     return std::count_if(values.begin(), values.end(), [](double v) { return !std::isfinite(v); });
 }

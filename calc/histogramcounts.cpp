@@ -1,10 +1,13 @@
 #include "calc/histogramcounts.h"
 
+#include "calc/numbertext.h"
 #include "calc/outputfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTextStream>
+#include <QIODevice>
+
+#include <charconv>
 
 #include <algorithm>
 
@@ -42,16 +45,24 @@ void HistogramCounts::merge(const HistogramCounts& other)
     }
 }
 
-void HistogramCounts::write(QTextStream& out) const
+void HistogramCounts::write(QIODevice& out) const
 {
+    QByteArray text;
+    char line[3 * (NumberText::MaxChars + 1) + 24];
     for (int i = -1; i <= bins; i++) {
         const int count = i < 0 ? below : (i < bins ? counts[i] : above);
-        out << QString("%1 %2 %3  %4\n")
-                   .arg(from + i * width, 0, 'g', -1)
-                   .arg(from + (i + 0.5) * width, 0, 'g', -1)
-                   .arg(from + (i + 1) * width, 0, 'g', -1)
-                   .arg(count);
+        char* p = NumberText::g6(line, from + i * width, 0);
+        *p++ = ' ';
+        p = NumberText::g6(p, from + (i + 0.5) * width, 0);
+        *p++ = ' ';
+        p = NumberText::g6(p, from + (i + 1) * width, 0);
+        *p++ = ' ';
+        *p++ = ' ';
+        p = std::to_chars(p, line + sizeof line, count).ptr;
+        *p++ = '\n';
+        text.append(line, qsizetype(p - line));
     }
+    out.write(text);
 }
 
 QString HistogramCounts::savePath(const QString& mapFile, const QString& tag)
@@ -70,7 +81,7 @@ QString HistogramCounts::savePath(const QString& mapFile, const QString& tag)
 bool HistogramCounts::save(const QString& mapFile, const QString& tag) const
 {
     OutputFiles file;
-    file.add(savePath(mapFile, tag), [this](QTextStream& out) { write(out); });
+    file.add(savePath(mapFile, tag), [this](QIODevice& out) { write(out); });
     QStringList messages;
     return file.save(OutputFiles::Replace, messages);
 }

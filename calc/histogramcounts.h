@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-class QTextStream;
+class QIODevice;
 
 // The counts of one histogram, without the fields its range is typed into.
 //
@@ -45,7 +45,7 @@ struct HistogramCounts
     void merge(const HistogramCounts& other);
 
     // bins + 2 lines "start centre end  count", the below line first, the above line last.
-    void write(QTextStream& out) const;
+    void write(QIODevice& out) const;
     // Writes the histogram next to mapFile (see savePath). Returns whether the file was
     // written; a file of that name is replaced only by a complete one, and only a regular file
     // is replaced.

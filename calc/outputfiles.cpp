@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QTextStream>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -52,6 +51,42 @@ QString besideName(const QString& target, const char* ending)
             .arg(qulonglong(QRandomGenerator::global()->generate()), 8, 16, QLatin1Char('0'))
             .arg(QLatin1String(ending)));
 }
+
+// Writes through to a file, retrying short writes, so that a failed write comes with its reason
+// ("File too large", "No space left on device"): the first write that runs out of room only
+// comes up short, the next one says why.
+class WholeWrites : public QIODevice
+{
+public:
+    explicit WholeWrites(QFile& file)
+        : file(file)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    QString failure; // empty while every write went through
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (!failure.isEmpty())
+            return -1;
+        for (qint64 done = 0; done < length;) {
+            const qint64 n = file.write(data + done, length - done);
+            if (n <= 0) {
+                failure = file.errorString();
+                setErrorString(failure);
+                return -1;
+            }
+            done += n;
+        }
+        return length;
+    }
+
+private:
+    QFile& file;
+};
 
 enum class Placed { Done, Exists, Failed };
 
@@ -113,7 +148,7 @@ bool writeTemporary(const QString& target, const QString& shown, const OutputFil
     for (int i = 0; i < MaxNameTries && !file.isOpen(); ++i) {
         file.setFileName(besideName(target, "tmp"));
         // NewOnly: an exclusive create, with the usual permissions (0666 less the umask).
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text) &&
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) &&
             !taken(file.fileName()))
             break;
     }
@@ -122,14 +157,10 @@ bool writeTemporary(const QString& target, const QString& shown, const OutputFil
         return false;
     }
     temp = file.fileName();
-    QTextStream out(&file);
-    write(out);
-    out.flush();
-    // The file's own flush gives the reason ("No space left on device") for a write that
-    // failed in the stream.
-    const bool flushed = file.flush();
-    bool ok = out.status() == QTextStream::Ok && flushed;
-    QString error = file.errorString();
+    WholeWrites sink(file);
+    write(sink);
+    QString error = sink.failure;
+    bool ok = error.isEmpty();
 #ifdef Q_OS_UNIX
     // On the disk before it replaces anything, as QSaveFile does.
     if (ok && ::fsync(file.handle()) != 0) {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-class QTextStream;
+class QIODevice;
 
 // Text files that belong together (a result map and its histograms), written so that nobody
 // finds them half made or mixed with the files of another run.
@@ -24,7 +24,8 @@ class OutputFiles
     Q_DECLARE_TR_FUNCTIONS(OutputFiles)
 
 public:
-    using Writer = std::function<void(QTextStream&)>;
+    // Writes a file's contents to the device; a failed write shows in the device's error.
+    using Writer = std::function<void(QIODevice&)>;
     enum Mode {
         CreateNew, // every file must be new
         Replace,   // existing files are replaced

@@ -4,63 +4,111 @@
 #include "calc/outputfiles.h"
 #include "calc/resultmap.h"
 
-#include <QTextStream>
+#include "calc/numbertext.h"
+#include "calc/workpool.h"
+
+#include <QBuffer>
+#include <QIODevice>
+
+#include <algorithm>
+#include <vector>
 
 const char* const ResultFile::ValenceTag = "HGAlpha";
 const char* const ResultFile::ThicknessTag = "HGThick";
 
 namespace {
 
-// A number right-aligned in 10 characters, 6 significant digits.
-QString field(double v)
+// The result file's fields: a blank, then the number right-aligned in 10 characters.
+const int FieldWidth = 10;
+// Pixels formatted by one task, and tasks formatted before their text is written.
+const qint64 PixelsPerBlock = 1 << 16;
+const int BlocksPerThread = 4;
+
+char* field(char* out, double v)
 {
-    return QStringLiteral(" %1").arg(v, 10, 'g', -1);
+    *out++ = ' ';
+    return NumberText::g6(out, v, FieldWidth);
+}
+
+// The lines of rows first … end − 1.
+QByteArray rowsText(const ResultMap& r, const QList<int>& recorded, int first, int end)
+{
+    const qint64 count = r.pixelCount();
+    // The longest line: every field at its longest, and the four points layout's blanks.
+    const int fields = r.valid ? 2 + int(recorded.size()) : 5;
+    std::vector<char> line(std::size_t(fields) * (NumberText::MaxChars + FieldWidth + 1) + 8);
+    QByteArray text;
+    text.reserve(qsizetype(end - first) * (qsizetype(r.width) * fields * (FieldWidth + 1) + 2));
+    for (int y = first; y < end; ++y) {
+        for (int x = 0; x < r.width; ++x) {
+            const qint64 index = qint64(y) * r.width + x;
+            const bool known = index < count;
+            char* p = line.data();
+            p = field(p, known ? r.xAt(index) : 0.0);
+            p = field(p, known ? r.yAt(index) : 0.0);
+            if (r.valid) {
+                for (int i : recorded)
+                    p = field(p, known ? r.value(index, i) : 0.0);
+            } else {
+                const double a = known ? r.fractionAt(index) : 0.0;
+                // " x y    a valence t/ts": the four points layout has three more blanks.
+                for (int k = 0; k < 3; ++k)
+                    *p++ = ' ';
+                p = field(p, a);
+                p = field(p, known ? r.mix(a) : 0.0);
+                p = field(p, known ? r.amountAt(index) : 0.0);
+            }
+            *p++ = '\n';
+            text.append(line.data(), qsizetype(p - line.data()));
+        }
+        text.append('\n');
+    }
+    return text;
 }
 
 } // namespace
 
-void ResultFile::write(QTextStream& out, const ResultMap& r, const QList<int>& recorded)
+void ResultFile::write(QIODevice& out, const ResultMap& r, const QList<int>& recorded, int threads)
 {
-    out << "# zelv result map V1.0\n";
+    QByteArray head = "# zelv result map V1.0\n";
     for (const QString& line : r.headerLines)
-        out << line << '\n';
-    out << '\n';
-
-    const qint64 count = r.pixelCount();
+        head += line.toUtf8() + '\n';
+    head += '\n';
     if (r.valid) {
-        QString columns = QStringLiteral("# x y");
+        head += "# x y";
         for (int i : recorded)
-            columns += QLatin1Char(' ') + ResultMap::mapName(i);
-        out << columns << '\n';
-        for (int y = 0; y < r.height; ++y) {
-            for (int x = 0; x < r.width; ++x) {
-                const qint64 index = qint64(y) * r.width + x;
-                const bool known = index < count;
-                QString line =
-                    known ? field(r.xAt(index)) + field(r.yAt(index)) : field(0) + field(0);
-                for (int i : recorded)
-                    line += field(known ? r.value(index, i) : 0.0);
-                out << line << '\n';
-            }
-            out << '\n';
-        }
+            head += ' ' + ResultMap::mapName(i).toUtf8();
+        head += '\n';
     } else {
-        out << "# x y a Valence t/ts\n";
-        const QString format = QStringLiteral(" %1 %2    %3 %4 %5\n");
-        for (int y = 0; y < r.height; ++y) {
-            for (int x = 0; x < r.width; ++x) {
-                const qint64 index = qint64(y) * r.width + x;
-                const bool known = index < count;
-                const double a = known ? r.fractionAt(index) : 0.0;
-                out << format.arg(known ? r.xAt(index) : 0.0, 10, 'g', -1)
-                           .arg(known ? r.yAt(index) : 0.0, 10, 'g', -1)
-                           .arg(a, 10, 'g', -1)
-                           .arg(known ? r.mix(a) : 0.0, 10, 'g', -1)
-                           .arg(known ? r.amountAt(index) : 0.0, 10, 'g', -1);
-            }
-            out << '\n';
+        head += "# x y a Valence t/ts\n";
+    }
+    out.write(head);
+
+    // Blocks of rows are formatted on the threads, some at a time, and written in order.
+    const int rowsPerBlock = int(std::max<qint64>(1, PixelsPerBlock / std::max(r.width, 1)));
+    const int blocks = r.height > 0 ? (r.height + rowsPerBlock - 1) / rowsPerBlock : 0;
+    const int batch = BlocksPerThread * WorkPool::threadCount(threads);
+    std::vector<QByteArray> texts(std::size_t(std::min(blocks, batch)));
+    for (int first = 0; first < blocks; first += batch) {
+        const int n = std::min(batch, blocks - first);
+        WorkPool::run(n, threads, [&](int k) {
+            const int row = (first + k) * rowsPerBlock;
+            texts[std::size_t(k)] =
+                rowsText(r, recorded, row, std::min(r.height, row + rowsPerBlock));
+        });
+        for (int k = 0; k < n; ++k) {
+            out.write(texts[std::size_t(k)]);
+            texts[std::size_t(k)] = QByteArray();
         }
     }
+}
+
+QByteArray ResultFile::text(const ResultMap& r, const QList<int>& recorded)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    write(buffer, r, recorded);
+    return buffer.data();
 }
 
 QString ResultFile::problem(const QString& path, const ResultMap& result)
@@ -79,7 +127,7 @@ QString ResultFile::problem(const QString& path, const ResultMap& result)
 
 bool ResultFile::save(const QString& path, const ResultMap& result, const QList<int>& recorded,
                       const HistogramCounts& valence, const HistogramCounts& thickness,
-                      bool replace, QStringList& messages)
+                      bool replace, QStringList& messages, int threads)
 {
     const QString refused = problem(path, result);
     if (!refused.isEmpty()) {
@@ -88,9 +136,9 @@ bool ResultFile::save(const QString& path, const ResultMap& result, const QList<
     }
     const QStringList histograms = histogramPaths(path);
     OutputFiles files;
-    files.add(path, [&](QTextStream& out) { write(out, result, recorded); });
-    files.add(histograms.at(0), [&](QTextStream& out) { valence.write(out); });
-    files.add(histograms.at(1), [&](QTextStream& out) { thickness.write(out); });
+    files.add(path, [&](QIODevice& out) { write(out, result, recorded, threads); });
+    files.add(histograms.at(0), [&](QIODevice& out) { valence.write(out); });
+    files.add(histograms.at(1), [&](QIODevice& out) { thickness.write(out); });
     return files.save(replace ? OutputFiles::Replace : OutputFiles::CreateNew, messages);
 }
 

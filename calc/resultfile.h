@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-class QTextStream;
+class QIODevice;
 class ResultMap;
 struct HistogramCounts;
 
@@ -23,8 +23,12 @@ public:
     // took its geometry from, an empty line, a line naming the columns, then one line per
     // pixel and an empty line after each row. A non-equivalent result has the recorded values
     // (indices of the result list, in increasing order); a four points result x, y, a, its
-    // valence and t/ts.
-    static void write(QTextStream& out, const ResultMap& result, const QList<int>& recorded);
+    // valence and t/ts. The lines are made on threads (0: one per core), a few blocks of rows
+    // at a time, and written in order.
+    static void write(QIODevice& out, const ResultMap& result, const QList<int>& recorded,
+                      int threads = 0);
+    // The same text in memory.
+    static QByteArray text(const ResultMap& result, const QList<int>& recorded);
 
     // Why nothing can be written from result to path, or empty: no file name, a result of no
     // pixels, or a file of the three that exists and is not a regular file.
@@ -35,7 +39,7 @@ public:
     // messages, when nothing was written.
     static bool save(const QString& path, const ResultMap& result, const QList<int>& recorded,
                      const HistogramCounts& valence, const HistogramCounts& thickness, bool replace,
-                     QStringList& messages);
+                     QStringList& messages, int threads = 0);
     // The histogram files save() writes for path.
     static QStringList histogramPaths(const QString& path);
 };

@@ -40,17 +40,17 @@ void ResultMap::resize(int w, int h, bool withValues, bool withCoordinates)
     pixels = std::int64_t(n);
     // The arrays a method does not fill are freed, so that nothing stale stays readable and a
     // four points map does not hold the memory of thirteen.
-    auto fit = [n](std::vector<double>& v, bool used) {
+    auto fit = [n](Values& v, bool used) {
         if (used)
             v.resize(n);
         else
-            std::vector<double>().swap(v);
+            Values().swap(v);
     };
     fit(x, withCoordinates);
     fit(y, withCoordinates);
     fit(fraction, !withValues);
     fit(amount, !withValues);
-    for (std::vector<double>& v : values)
+    for (Values& v : values)
         fit(v, withValues);
 }
 

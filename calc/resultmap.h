@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/defaultinitallocator.h"
 #include "calc/valencemix.h"
 
 #include <QStringList>
@@ -18,6 +19,9 @@
 class ResultMap
 {
 public:
+    // One value per pixel. New elements start undefined: the calculation writes every one.
+    using Values = std::vector<double, DefaultInitAllocator<double>>;
+
     static constexpr int ValueCount = 13; // the result list, maps under "Map Select"
 
     // The name of value i of the result list ("alpha1" … "Total-dMut"), "UnKnown" beyond.
@@ -55,11 +59,11 @@ public:
     int width = 0;
     int height = 0;
     std::int64_t pixels = 0; // pixels holding a result
-    std::vector<double> x;   // coordinates as read from the geometry's map, or empty
-    std::vector<double> y;
-    std::vector<double> fraction; // four points method only
-    std::vector<double> amount;   // four points method only
-    std::array<std::vector<double>, ValueCount> values;
+    Values x;                // coordinates as read from the geometry's map, or empty
+    Values y;
+    Values fraction; // four points method only
+    Values amount;   // four points method only
+    std::array<Values, ValueCount> values;
     ValenceMix mix;              // the four points method's valence of a
     std::int64_t unresolved = 0; // pixels whose valence (or a) is not finite
 };

@@ -8,9 +8,11 @@ zelv_sources(zelvcalc
     neqbasis.cpp neqbasis.h
     neqfit.cpp neqfit.h
     neqsolver.cpp neqsolver.h
+    numbertext.cpp numbertext.h
     outputfiles.cpp outputfiles.h
     resultfile.cpp resultfile.h
     resultmap.cpp resultmap.h
     subtractedmu.cpp subtractedmu.h
+    defaultinitallocator.h
     valencemix.h
     workpool.cpp workpool.h)

@@ -376,26 +376,25 @@ bool A2DData::read2dData(const QString& path)
 {
     startRead();
     clear();
-    TDData0 map(0, 0);
+    TDData0::Header header;
+    std::vector<unsigned char> flags;
+    std::vector<double> values;
+    QString error;
     // A rejected file leaves the data set empty; the caller must not take it as a map.
-    if (!map.read(path))
-        return refuse(map.readError);
-    const qsizetype pixels = qsizetype(map.width) * map.height;
-    if (pixels == 0)
+    if (!TDData0::readBlocks(path, header, values, flags, error))
+        return refuse(error);
+    if (values.empty())
         return refuse(tr("%1: a 2dData map of no pixels (%2 x %3)")
                           .arg(InputFile::shown(path))
-                          .arg(map.width)
-                          .arg(map.height));
-    try {
-        mu.resize(std::size_t(pixels));
-    } catch (const std::bad_alloc&) {
-        return refuse(notEnoughMemory(InputFile::shown(path), map.width, map.height));
+                          .arg(header.width)
+                          .arg(header.height));
+    // The file says these pixels hold no measurement.
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (flags[i] == 0)
+            values[i] = NaN;
     }
-    width = map.width;
-    height = map.height;
-    for (qsizetype at = 0; at < pixels; ++at) {
-        // The file says this pixel holds no measurement.
-        mu[std::size_t(at)] = map.validFlags.at(at) ? map.values.at(at) : NaN;
-    }
+    mu = std::move(values);
+    width = header.width;
+    height = header.height;
     return true;
 }

@@ -17,7 +17,6 @@
 namespace {
 
 const qint64 ProbeSize = 64;
-const qint64 Chunk = 1 << 16;
 
 // The first bytes of a file, with the "can't open" diagnostic when it can't be opened.
 bool probe(const QString& path, QByteArray& bytes)
@@ -102,16 +101,15 @@ bool TDData0::readHeader(const QString& path, Header& header)
     return true;
 }
 
-bool TDData0::read(const QString& path)
+bool TDData0::readBlocks(const QString& path, Header& header, std::vector<double>& values,
+                         std::vector<unsigned char>& flags, QString& error)
 {
-    readError.clear();
     const QString shown = InputFile::shown(path);
-    Header header;
     if (!readHeader(path, header)) {
         qDebug().noquote() << path << "is not a TDData0 file.";
         const bool opens = QFile(path).open(QIODevice::ReadOnly);
-        readError = opens ? tr("%1: not a 2dData file").arg(shown)
-                          : InputFile::tr("%1: can't be read").arg(shown);
+        error = opens ? tr("%1: not a 2dData file").arg(shown)
+                      : InputFile::tr("%1: can't be read").arg(shown);
         return false;
     }
     // Sizes come from the file: refuse what can't be a map before anything is allocated.
@@ -119,24 +117,24 @@ bool TDData0::read(const QString& path)
     if (header.width < 0 || header.height < 0 || pixels > MaxPixels) {
         qDebug().noquote() << path << "2dData size" << header.width << "x" << header.height
                            << "refused: more than" << MaxPixels << "pixels or negative";
-        readError = tr("%1: 2dData size %2 x %3 refused: more than %4 pixels or negative")
-                        .arg(shown)
-                        .arg(header.width)
-                        .arg(header.height)
-                        .arg(MaxPixels);
+        error = tr("%1: 2dData size %2 x %3 refused: more than %4 pixels or negative")
+                    .arg(shown)
+                    .arg(header.width)
+                    .arg(header.height)
+                    .arg(MaxPixels);
         return false;
     }
     if (header.headerSize > MaxHeaderSize) {
-        readError = tr("%1: 2dData header of %2 bytes refused: more than %3 bytes")
-                        .arg(shown)
-                        .arg(header.headerSize)
-                        .arg(MaxHeaderSize);
+        error = tr("%1: 2dData header of %2 bytes refused: more than %3 bytes")
+                    .arg(shown)
+                    .arg(header.headerSize)
+                    .arg(MaxHeaderSize);
         return false;
     }
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        readError = InputFile::tr("%1: can't be read").arg(shown);
+        error = InputFile::tr("%1: can't be read").arg(shown);
         return false;
     }
     const qint64 start = std::max<qint64>(header.headerSize, 0);
@@ -144,54 +142,74 @@ bool TDData0::read(const QString& path)
     // A file cut short (while being copied, say) would give a map of plausible zeros.
     const qint64 needed = start + valueBytes + pixels;
     if (file.size() < needed) {
-        readError = tr("%1: 2dData file of %2 bytes; its %3 x %4 map needs %5 bytes")
-                        .arg(shown)
-                        .arg(file.size())
-                        .arg(header.width)
-                        .arg(header.height)
-                        .arg(needed);
+        error = tr("%1: 2dData file of %2 bytes; its %3 x %4 map needs %5 bytes")
+                    .arg(shown)
+                    .arg(file.size())
+                    .arg(header.width)
+                    .arg(header.height)
+                    .arg(needed);
         return false;
     }
 
-    QList<double> newValues;
-    QList<bool> newFlags;
+    std::vector<double> newValues;
+    std::vector<unsigned char> newFlags;
     try {
-        newValues.resize(pixels);
-        newFlags.resize(pixels);
+        newValues.resize(std::size_t(pixels));
+        newFlags.resize(std::size_t(pixels));
     } catch (const std::bad_alloc&) {
-        readError =
+        error =
             tr("%1: not enough memory for %2 x %3").arg(shown).arg(header.width).arg(header.height);
         return false;
     }
-
-    bool complete = file.seek(start) &&
-                    file.read(reinterpret_cast<char*>(newValues.data()), valueBytes) == valueBytes;
-    if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
-        for (qint64 i = 0; i < pixels; ++i)
-            newValues[i] = qFromLittleEndian(newValues.at(i));
-    }
-    bool* flags = newFlags.data();
-    QByteArray bytes;
-    for (qint64 done = 0; complete && done < pixels;) {
-        bytes = file.read(std::min(Chunk, pixels - done));
-        complete = !bytes.isEmpty();
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            flags[done + i] = bytes.at(i) != 0;
-        done += bytes.size();
-    }
+    // Both blocks in one read each, straight into place.
+    const bool complete =
+        file.seek(start) &&
+        file.read(reinterpret_cast<char*>(newValues.data()), valueBytes) == valueBytes &&
+        file.read(reinterpret_cast<char*>(newFlags.data()), pixels) == pixels;
     file.close();
     if (!complete) {
-        readError = tr("%1: read error").arg(shown);
+        error = tr("%1: read error").arg(shown);
         return false;
     }
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
+        for (double& v : newValues)
+            v = qFromLittleEndian(v);
+    }
+    values = std::move(newValues);
+    flags = std::move(newFlags);
+    return true;
+}
+
+bool TDData0::read(const QString& path)
+{
+    readError.clear();
+    Header header;
+    std::vector<double> newValues;
+    std::vector<unsigned char> newFlags;
+    if (!readBlocks(path, header, newValues, newFlags, readError))
+        return false;
+    QList<double> valueList;
+    QList<bool> flagList;
+    try {
+        valueList = QList<double>(newValues.begin(), newValues.end());
+        flagList.resize(qsizetype(newFlags.size()));
+    } catch (const std::bad_alloc&) {
+        readError = tr("%1: not enough memory for %2 x %3")
+                        .arg(InputFile::shown(path))
+                        .arg(header.width)
+                        .arg(header.height);
+        return false;
+    }
+    for (std::size_t i = 0; i < newFlags.size(); ++i)
+        flagList[qsizetype(i)] = newFlags[i] != 0;
 
     dataId = header.dataId;
     width = header.width;
     height = header.height;
     minValue = header.minValue;
     maxValue = header.maxValue;
-    values = std::move(newValues);
-    validFlags = std::move(newFlags);
+    values = std::move(valueList);
+    validFlags = std::move(flagList);
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <vector>
+
 // One two-dimensional map of doubles with a validity flag per pixel, and the reader and writer
 // of the 2dData file: a Latin-1 text header padded with zero bytes to a multiple of 256 bytes,
 // then W·H little-endian doubles and W·H flag bytes, row by row (pixel (x, y) is x + y·W).
@@ -42,6 +44,10 @@ public:
     // MaxPixels, whose header block is longer than MaxHeaderSize, whose blocks the file does not
     // hold in full, or whose map does not fit in memory.
     bool read(const QString& path);
+    // The same reading into plain arrays (header, doubles and flag bytes), for a reader that
+    // keeps its own copy of the map: no QList in between.
+    static bool readBlocks(const QString& path, Header& header, std::vector<double>& values,
+                           std::vector<unsigned char>& flags, QString& error);
     bool save(const QString& path) const;
     // Resizes and sets every pixel to 0 (through setValue) and invalid.
     void setSize(int width, int height);

@@ -166,7 +166,7 @@ void FourPs::write()
     }
     // The warning is all the user is asked: the window replaces what is there.
     QStringList messages;
-    ResultFile::save(path, resultData, recorded, *histA, *histT, true, messages);
+    ResultFile::save(path, resultData, recorded, *histA, *histT, true, messages, threadCount);
     showMessages(messages);
 }
 

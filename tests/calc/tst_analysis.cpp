@@ -443,16 +443,12 @@ void TestAnalysis::resultFileLayouts()
     for (int m = 0; m < ResultMap::ValueCount; ++m)
         r.values[m] = {m + 0.5, -1e-7 * m};
     r.valid = true;
-    QString text;
-    {
-        QTextStream out(&text);
-        ResultFile::write(out, r, {NeqValence, NeqTotal});
-    }
-    QCOMPARE(text, QStringLiteral("# zelv result map V1.0\n# ENERGY = 8390\n\n"
-                                  "# x y Valence Total-dMut\n"
-                                  "          0          0       11.5       12.5\n"
-                                  "          1          0   -1.1e-06   -1.2e-06\n"
-                                  "\n"));
+    QCOMPARE(ResultFile::text(r, {NeqValence, NeqTotal}),
+             QByteArray("# zelv result map V1.0\n# ENERGY = 8390\n\n"
+                        "# x y Valence Total-dMut\n"
+                        "          0          0       11.5       12.5\n"
+                        "          1          0   -1.1e-06   -1.2e-06\n"
+                        "\n"));
 
     // The four points layout: x, y, a, its valence, t/ts.
     ResultMap f;
@@ -464,14 +460,10 @@ void TestAnalysis::resultFileLayouts()
     f.mix.enough = true;
     f.mix.vX = 3;
     f.mix.vY = 2;
-    text.clear();
-    {
-        QTextStream out(&text);
-        ResultFile::write(out, f, {});
-    }
-    QCOMPARE(text, QStringLiteral("# zelv result map V1.0\n\n# x y a Valence t/ts\n"
-                                  "          3          4          0.25       2.25        1.5\n"
-                                  "\n"));
+    QCOMPARE(ResultFile::text(f, {}),
+             QByteArray("# zelv result map V1.0\n\n# x y a Valence t/ts\n"
+                        "          3          4          0.25       2.25        1.5\n"
+                        "\n"));
 }
 
 void TestAnalysis::threadsGiveTheSameNumbers_data()
@@ -509,7 +501,7 @@ void TestAnalysis::threadsGiveTheSameNumbers()
         results[k] = c.result;
         counts[k] = {c.valence, c.thickness, c.refCounts[0], c.refCounts[1]};
     }
-    auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+    auto same = [](const ResultMap::Values& a, const ResultMap::Values& b) {
         return a.size() == b.size() &&
                std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
     };

@@ -821,14 +821,14 @@ void TestBadInput::notEnoughMemory()
     QSKIP("AddressSanitizer reserves more address space than any limit leaves");
 #endif
 #endif
-    // 4096 × 4096 pixels: some 150 MB as a 2dData map, 134 MB more as absorbances.
+    // 4096 × 4096 pixels: 134 MB of absorbances and 16 MB of flags while the file is read.
     const QString path = makeInput(File, header2dData("2dData-V0.0 HeaderSize: 256", 4096, 4096));
     QVERIFY(QFile::resize(path, 256 + qint64(9) * 4096 * 4096));
-    // A text map whose pixels outgrow the limit: a million pixel lines, 24 MB of absorbances
-    // and coordinates (all "0 0", so kept).
-    QByteArray text = "# X-NUM 1000\n# Y-NUM 1000\n";
-    text.reserve(8 * 1000 * 1000);
-    for (int i = 0; i < 1000 * 1000; ++i)
+    // A text map whose pixels outgrow the limit: four million pixel lines, 96 MB of
+    // absorbances and coordinates (all "0 0", so kept).
+    QByteArray text = "# X-NUM 2000\n# Y-NUM 2000\n";
+    text.reserve(8 * 2000 * 2000 + 32);
+    for (int i = 0; i < 2000 * 2000; ++i)
         text += "0 0 1.5\n";
     const QString textPath = makeInput(File, text);
     text.clear();
@@ -840,7 +840,7 @@ void TestBadInput::notEnoughMemory()
     rlimit before{};
     QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
     rlimit tight = before;
-    tight.rlim_cur = rlim_t(used + (250 << 20));
+    tight.rlim_cur = rlim_t(used + (100 << 20));
     QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
     A2DData map;
     A2DData textMap;
@@ -850,7 +850,7 @@ void TestBadInput::notEnoughMemory()
         const QtMessageHandler previous =
             qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         read = map.readMapFile(path);
-        tight.rlim_cur = rlim_t(used + (4 << 20));
+        tight.rlim_cur = rlim_t(used + (40 << 20));
         setrlimit(RLIMIT_AS, &tight);
         textRead = textMap.readMapFile(textPath);
         qInstallMessageHandler(previous);
@@ -861,7 +861,7 @@ void TestBadInput::notEnoughMemory()
     QCOMPARE(map.pixelCount(), 0);
     QVERIFY2(!textRead,
              qPrintable(QString::number(textMap.pixelCount()) + " " + textMap.readError));
-    QCOMPARE(textMap.readError, textPath + ": not enough memory for 1000 x 1000");
+    QCOMPARE(textMap.readError, textPath + ": not enough memory for 2000 x 2000");
     QCOMPARE(textMap.pixelCount(), 0);
 }
 
