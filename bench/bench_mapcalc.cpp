@@ -1,8 +1,9 @@
 // The map calculation of the analysis core on 1024 × 1024 maps at 8 used energy points with 2
 // references: the non-equivalent method with both backgrounds and the least-squares four
-// points method. The spectra and maps are synthetic text files, read by the data layer. The
-// maps carry transmitted and incident intensities, so every pixel absorbance takes a
-// logarithm, as with measured text maps.
+// points method, on one thread and on all cores (the argument: 1 or 0), and again with the AVX
+// registers left dirty before each calculation. The spectra and maps are synthetic text files, read
+// by the data layer. The maps carry transmitted and incident intensities, so every pixel absorbance
+// takes a logarithm, as with measured text maps.
 #include "calc/analysis.h"
 #include "calc/histogramcounts.h"
 #include "calc/resultmap.h"
@@ -122,7 +123,18 @@ Setup* setup = nullptr;
 
 enum Method { NeqLinear, NeqVictoreen, FourPointsLS };
 
-void MapCalc(benchmark::State& state, Method method)
+#if defined(__x86_64__) && defined(__GNUC__)
+// Leaves the upper halves of the AVX registers in use, as code of other libraries may before a
+// calculation: a 256-bit instruction and no vzeroupper after it.
+__attribute__((target("avx"), noinline)) void dirtyUpperState()
+{
+    asm volatile("vxorps %%ymm8, %%ymm8, %%ymm8" ::: "xmm8");
+}
+#else
+void dirtyUpperState() {}
+#endif
+
+void MapCalc(benchmark::State& state, Method method, bool dirty)
 {
     if (!setup->ready()) {
         state.SkipWithError("data not loaded");
@@ -132,6 +144,7 @@ void MapCalc(benchmark::State& state, Method method)
     input.fourPoints = method == FourPointsLS;
     input.nonEquivalent = !input.fourPoints;
     input.background = method == NeqVictoreen ? NeqBackground::Victoreen : NeqBackground::Linear;
+    input.threads = int(state.range(0));
     const Analysis analysis(input);
     ResultMap result;
     HistogramCounts hists[10];
@@ -144,6 +157,8 @@ void MapCalc(benchmark::State& state, Method method)
     }
     bool computed = true;
     for (auto _ : state) {
+        if (dirty)
+            dirtyUpperState();
         QByteArray key; // a new map every time, as with new inputs
         computed = analysis.calcMap(result, h, key).status == MapOutcome::Computed && computed;
     }
@@ -152,9 +167,27 @@ void MapCalc(benchmark::State& state, Method method)
         state.SkipWithError("no map computed");
 }
 
-BENCHMARK_CAPTURE(MapCalc, NeqLinear, NeqLinear)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MapCalc, NeqVictoreen, NeqVictoreen)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MapCalc, FourPointsLS, FourPointsLS)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MapCalc, NeqLinear, NeqLinear, false)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MapCalc, NeqVictoreen, NeqVictoreen, false)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MapCalc, FourPointsLS, FourPointsLS, false)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
+// The same with the AVX registers' upper halves left in use before every calculation.
+BENCHMARK_CAPTURE(MapCalc, NeqLinearDirtyUpper, NeqLinear, true)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MapCalc, FourPointsLSDirtyUpper, FourPointsLS, true)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "data/lineitems.h"
 #include "data/tddata0.h"
 #include "data/textlines.h"
+#include "data/vectorstate.h"
 #include "data/xrayenergy.h"
 
 #include <QByteArray>
@@ -246,9 +247,15 @@ void A2DData::dropGridCoordinates()
 {
     if (x.empty() || width <= 0)
         return;
+    double c = 0;
+    double r = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
-        if (x[i] != double(i % std::size_t(width)) || y[i] != double(i / std::size_t(width)))
+        if (x[i] != c || y[i] != r)
             return;
+        if (++c == width) {
+            c = 0;
+            ++r;
+        }
     }
     std::vector<double>().swap(x);
     std::vector<double>().swap(y);
@@ -344,6 +351,7 @@ bool A2DData::readTextMapLines(const QString& path)
         return false;
     }
     clear();
+    clearUpperVectorState();
     TextMapReader reader(*this);
     qint64 line = 0;
     TextLines::Status status = TextLines::Complete;

@@ -9,6 +9,7 @@ zelv_sources(zelvdata
     takeitem.cpp takeitem.h
     tddata0.cpp tddata0.h
     textlines.cpp textlines.h
+    vectorstate.cpp vectorstate.h
     xrayenergy.cpp xrayenergy.h)
 # The energy-point row is a widget: it belongs to the window's layer.
 zelv_sources(zelvcore

@@ -173,6 +173,7 @@ private slots:
     void rejected2dDataLeavesEmptySet();
     void sameAsPlainConversions();
     void sameAsPlainConversionsLarge();
+    void sameAsPlainOnCommittedFiles();
     void utf16FileReadByTextStream();
 
 private:
@@ -483,6 +484,34 @@ void TestA2DData::sameAsPlainConversions()
         const QString points = comparePixels(pixelsOf(d), expected.points);
         QVERIFY2(points.isEmpty(), qPrintable(points + ", " + context));
     }
+}
+
+// The committed files: every text map fixture and the fuzzing seeds of the text map reader.
+void TestA2DData::sameAsPlainOnCommittedFiles()
+{
+    QStringList files;
+    for (const QString& folder : {QStringLiteral(ZELV_TEST_DIR "/fixtures"),
+                                  QStringLiteral(ZELV_TEST_DIR "/../../fuzz/corpus/textmap")}) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Files))
+            files << dir.filePath(name);
+    }
+    QVERIFY(files.size() > 5);
+    int maps = 0;
+    for (const QString& file : std::as_const(files)) {
+        if (TDData0::is2dDataFile(file))
+            continue;
+        const TextMapReference expected = referenceRead(file);
+        A2DData d;
+        QVERIFY(readQuietly(d, file));
+        QVERIFY2(d.headerLines == expected.headerLines, qPrintable(file));
+        QVERIFY2(sameBits(d.headerEnergy, expectedEnergy(expected)), qPrintable(file));
+        QVERIFY2(d.width == expected.width && d.height == expected.height, qPrintable(file));
+        const QString points = comparePixels(pixelsOf(d), expected.points);
+        QVERIFY2(points.isEmpty(), qPrintable(points + ", " + file));
+        maps += d.pixelCount() > 0;
+    }
+    QVERIFY(maps > 3);
 }
 
 // Lines and carriage returns across the reader's 1 MiB blocks. Valid UTF-8 only: a text stream
