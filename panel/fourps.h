@@ -51,6 +51,8 @@ public:
     static constexpr int TargetIndex = RefCount;
     static constexpr int PointCount = 8;
     static constexpr int MapCount = ResultMap::ValueCount; // maps under "Map Select"
+    // Maps of at least this many pixels are calculated while the window keeps painting.
+    static constexpr qint64 LongMapPixels = qint64(1) << 18;
 
     // One point of the "LCF vs MPS" scatter.
     struct LcfPoint
@@ -226,6 +228,8 @@ private:
     void showMessages(const QStringList& lines);
     // The panel's histograms, for a map calculation to count into.
     MapHistograms mapHistograms() const;
+    // Pixels of the first used map that is loaded, 0 without one.
+    qint64 firstMapPixels() const;
 
     // Drawing (panel/fourpsdrawing.cpp).
     void autoMapRange(bool keepUpper);

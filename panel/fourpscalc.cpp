@@ -10,6 +10,7 @@
 #include "selectors/afileselect.h"
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
+#include "widgets/paintedwait.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -111,7 +112,43 @@ void FourPs::calcTarget()
 void FourPs::calcMap()
 {
     const AnalysisInput input = analysisInput();
-    const MapOutcome out = Analysis(input).calcMap(resultData, mapHistograms(), resultKey);
+    const Analysis analysis(input);
+    MapOutcome out;
+    if (firstMapPixels() < LongMapPixels) {
+        out = analysis.calcMap(resultData, mapHistograms(), resultKey);
+    } else {
+        // Long enough to be seen: computed off the window's thread into a result of its own,
+        // while the graphs and maps keep showing (and painting) the last one.
+        ResultMap fresh;
+        std::vector<HistogramCounts> counts;
+        const MapHistograms shown = mapHistograms();
+        for (const HistogramCounts* h : {shown.valence, shown.thickness})
+            counts.push_back(*h);
+        for (const std::vector<HistogramCounts*>* list : {&shown.refRatio, &shown.refAmount}) {
+            for (const HistogramCounts* h : *list)
+                counts.push_back(*h);
+        }
+        MapHistograms into;
+        into.valence = &counts[0];
+        into.thickness = &counts[1];
+        for (std::size_t k = 0; k < shown.refRatio.size(); ++k)
+            into.refRatio.push_back(&counts[2 + k]);
+        for (std::size_t k = 0; k < shown.refAmount.size(); ++k)
+            into.refAmount.push_back(&counts[2 + shown.refRatio.size() + k]);
+        QByteArray key = resultKey;
+        out = whilePainting([&] { return analysis.calcMap(fresh, into, key); });
+        if (out.status == MapOutcome::Computed) {
+            resultData = std::move(fresh);
+            resultKey = key;
+            std::size_t k = 0;
+            for (HistogramCounts* h : {shown.valence, shown.thickness})
+                *h = counts[k++];
+            for (const std::vector<HistogramCounts*>* list : {&shown.refRatio, &shown.refAmount}) {
+                for (HistogramCounts* h : *list)
+                    *h = counts[k++];
+            }
+        }
+    }
     showMessages(out.messages);
     if (out.status == MapOutcome::Refused)
         return;
@@ -168,6 +205,15 @@ void FourPs::write()
     QStringList messages;
     ResultFile::save(path, resultData, recorded, *histA, *histT, true, messages, threadCount);
     showMessages(messages);
+}
+
+qint64 FourPs::firstMapPixels() const
+{
+    for (const AEPoint* p : ePoints) {
+        if (p->UseCB->isChecked() && p->loaded)
+            return p->pixelCount();
+    }
+    return 0;
 }
 
 // ---- Queries ----

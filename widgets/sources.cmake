@@ -1,4 +1,5 @@
 zelv_sources(zelvcore
     busycursor.cpp busycursor.h
     fieldwidth.cpp fieldwidth.h
+    paintedwait.h
     screenfit.cpp screenfit.h)

@@ -199,6 +199,7 @@ private slots:
     void fourPointsMap();
     void resultPointsReused();
     void edgeEditComputesOnce();
+    void longMapKeepsWindowPainting();
 };
 
 void TestFourPsCalc::startUpMessages()
@@ -922,6 +923,50 @@ void TestFourPsCalc::edgeEditComputesOnce()
     // A changed input: computed again.
     panel->NonEquivBGVic->click();
     QCOMPARE(panel->computedMaps(), before + 2);
+}
+
+void TestFourPsCalc::longMapKeepsWindowPainting()
+{
+    QTemporaryDir dir;
+    Panel panel;
+    panel.loadReference(dir, 0, 1.0);
+    panel.loadReference(dir, 1, 2.0);
+    panel.nonEquivalent(true);
+    panel.usePoints(4);
+    // Maps of more pixels than the panel calculates on its own thread.
+    const int w = 640;
+    const int h = 480;
+    QVERIFY(qint64(w) * h >= FourPs::LongMapPixels);
+    for (int i = 0; i < 4; ++i)
+        panel.loadMap(i, plainMap(dir, i, w, h));
+    panel->setThreads(1);
+
+    // A timer of the window's thread runs while the map is calculated.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(0);
+    const int before = panel->computedMaps();
+    QStringList lines = panel.calcMap();
+    const int during = ticks;
+    timer.stop();
+    QCOMPARE(panel->computedMaps(), before + 1);
+    QVERIFY2(during > 0, "the window's thread waited for the calculation");
+    QVERIFY(lines.filter("without a result").isEmpty());
+
+    // The very numbers of a calculation done in place.
+    const Snapshot shown(panel->results());
+    const AnalysisInput input = panel->analysisInput();
+    ResultMap direct;
+    HistogramCounts counts[2];
+    MapHistograms hists;
+    hists.valence = &counts[0];
+    hists.thickness = &counts[1];
+    QByteArray key;
+    QCOMPARE(Analysis(input).calcMap(direct, hists, key).status, MapOutcome::Computed);
+    QVERIFY(Snapshot(direct) == shown);
+    QCOMPARE(panel->valenceHistogram()->getCounts(), counts[0].counts);
+    QCOMPARE(panel->thicknessHistogram()->getBelow(), counts[1].below);
 }
 
 QTEST_MAIN(TestFourPsCalc)
