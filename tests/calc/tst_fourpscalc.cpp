@@ -200,6 +200,8 @@ private slots:
     void resultPointsReused();
     void edgeEditComputesOnce();
     void longMapKeepsWindowPainting();
+    void fourPointsMapShown();
+    void nonEquivalentTargetWithoutVPoint();
 };
 
 void TestFourPsCalc::startUpMessages()
@@ -967,6 +969,53 @@ void TestFourPsCalc::longMapKeepsWindowPainting()
     QVERIFY(Snapshot(direct) == shown);
     QCOMPARE(panel->valenceHistogram()->getCounts(), counts[0].counts);
     QCOMPARE(panel->thicknessHistogram()->getBelow(), counts[1].below);
+}
+
+void TestFourPsCalc::fourPointsMapShown()
+{
+    QTemporaryDir dir;
+    Panel panel;
+    panel.loadReference(dir, 0, 1.0);
+    panel.loadReference(dir, 1, 1.5);
+    panel.setValences(3, 2);
+    panel.fourPoints();
+    for (int i = 0; i < 4; ++i)
+        panel.loadMap(i, plainMap(dir, i, 20, 15));
+    panel->CalcMapB->click();
+    QVERIFY(!panel->results().valid);
+
+    // "Valence" is chosen under "Map Select": the cells carry colours, and the read-out follows
+    // the pointer.
+    DispMBase* map = panel->resultMapPanel();
+    map->show();
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+    const QImage shown = map->area()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int coloured = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            coloured += (shown.pixel(x, y) & 0xffffff) != 0xffffff;
+    }
+    QVERIFY2(coloured > shown.width() * shown.height() / 2, qPrintable(QString::number(coloured)));
+    QTest::mouseMove(map->area(), map->area()->rect().center());
+    const double valence = map->val()->text().toDouble();
+    QVERIFY2(valence > 1.5 && valence < 3.5, qPrintable(map->val()->text()));
+}
+
+void TestFourPsCalc::nonEquivalentTargetWithoutVPoint()
+{
+    QTemporaryDir dir;
+    Panel panel;
+    panel.loadReference(dir, 0, 1.0);
+    panel.loadReference(dir, 1, 2.0);
+    panel.nonEquivalent(true);
+    panel.usePoints(8);
+    for (int i = 0; i < FourPs::PointCount; ++i)
+        panel.point(i)->VPointCB->setChecked(false);
+    panel.loadTarget(writeSpectrum(
+        dir, "target.dat", [](double e) { return 0.4 * shape(0, e) + 0.9 * 2.0 * shape(1, e); }));
+    const QStringList lines = panel.calcTarget();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith("Result of NEQ :: "), qPrintable(lines.first()));
 }
 
 QTEST_MAIN(TestFourPsCalc)
