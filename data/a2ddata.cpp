@@ -300,17 +300,23 @@ bool A2DData::readMapFile(const QString& path)
     return readTextMap(path);
 }
 
+bool A2DData::openToRead(QFile& file, const QString& path)
+{
+    if (file.open(QIODevice::ReadOnly))
+        return true;
+    readError = InputFile::problem(path);
+    if (readError.isEmpty())
+        readError = InputFile::tr("%1: can't be read").arg(InputFile::shown(path));
+    return false;
+}
+
 bool A2DData::readTextMap(const QString& path)
 {
     startRead();
     const QString shownPath = InputFile::shown(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        readError = InputFile::problem(path);
-        if (readError.isEmpty())
-            readError = InputFile::tr("%1: can't be read").arg(shownPath);
+    if (!openToRead(file, path))
         return false;
-    }
     const QString notAMap = tr("%1: not a text map or 2dData file").arg(shownPath);
     if (InputFile::isBinary(file.peek(InputFile::PeekBytes)))
         return refuse(notAMap);
@@ -344,12 +350,8 @@ bool A2DData::readTextMapLines(const QString& path)
     startRead();
     const QString shownPath = InputFile::shown(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        readError = InputFile::problem(path);
-        if (readError.isEmpty())
-            readError = InputFile::tr("%1: can't be read").arg(shownPath);
+    if (!openToRead(file, path))
         return false;
-    }
     clear();
     clearUpperVectorState();
     TextMapReader reader(*this);

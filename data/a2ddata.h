@@ -23,6 +23,8 @@
 // header, if any. A refused file sets readError to one line naming the file and what is wrong;
 // readNotes gets what a read changed or left out on the way ("energies of <file> read as keV").
 // A file that cannot be opened leaves the data set as it was; any other refusal leaves it empty.
+class QFile;
+
 class A2DData
 {
     Q_DECLARE_TR_FUNCTIONS(A2DData)
@@ -98,4 +100,6 @@ private:
     std::uint64_t m_revision = nextRevision();
     void startRead();
     bool refuse(const QString& error);
+    // Opens file (named path) for reading; false, with readError saying why, when it can't.
+    bool openToRead(QFile& file, const QString& path);
 };
