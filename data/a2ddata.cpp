@@ -232,11 +232,12 @@ double A2DData::absorbance(double it, double i0)
 void A2DData::append(double px, double py, double m)
 {
     // Coordinates are stored from the first pixel on; dropGridCoordinates() may free them.
-    if (x.size() != mu.size() || y.size() != mu.size()) {
-        for (std::int64_t i = std::int64_t(x.size()); i < pixelCount(); ++i)
-            x.push_back(xAt(i));
-        for (std::int64_t i = std::int64_t(y.size()); i < pixelCount(); ++i)
-            y.push_back(yAt(i));
+    if (x.empty() && !mu.empty() && width > 0) {
+        // Dropped as the grid: the grid's coordinates come back.
+        for (std::int64_t i = 0; i < pixelCount(); ++i) {
+            x.push_back(double(i % width));
+            y.push_back(double(i / width));
+        }
     }
     x.push_back(px);
     y.push_back(py);
