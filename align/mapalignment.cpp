@@ -104,15 +104,17 @@ AlignResult MapAlignment::registerMaps(const std::vector<Map>& maps, int referen
         result.crop =
             StackAlign::commonArea(result.shifts, maps[0].data->width, maps[0].data->height);
         result.ok = !result.crop.isEmpty();
-        result.message = result.ok ? QString()
-                                   : QCoreApplication::translate(
-                                         "StackAlign", "The shifts leave no area that every map covers.");
+        result.message = result.ok
+                             ? QString()
+                             : QCoreApplication::translate(
+                                   "StackAlign", "The shifts leave no area that every map covers.");
     }
     return result;
 }
 
 MapAlignment::Aligned MapAlignment::applyShifts(const std::vector<Map>& maps,
-                                                const std::vector<AlignShift>& shifts, int threads)
+                                                const std::vector<AlignShift>& shifts, int threads,
+                                                int withCoordinates)
 {
     Aligned out;
     if (maps.size() >= 2 && !sameSize(maps, &out.message))
@@ -144,6 +146,8 @@ MapAlignment::Aligned MapAlignment::applyShifts(const std::vector<Map>& maps,
         map.width = c.width;
         map.height = c.height;
         map.mu = std::move(moved.maps[k]);
+        if (withCoordinates >= 0 && std::size_t(withCoordinates) != k)
+            continue;
         const std::size_t n = map.mu.size();
         map.x.resize(n);
         map.y.resize(n);
@@ -185,8 +189,11 @@ std::vector<int> MapAlignment::near(const std::vector<double>& energies, double 
 
 QString MapAlignment::cropLine(const AlignCrop& crop)
 {
-    return QStringLiteral("# CROP %1 %2 %3 %4").arg(crop.x).arg(crop.y).arg(crop.width).arg(
-        crop.height);
+    return QStringLiteral("# CROP %1 %2 %3 %4")
+        .arg(crop.x)
+        .arg(crop.y)
+        .arg(crop.width)
+        .arg(crop.height);
 }
 
 QString MapAlignment::cropReport(const AlignCrop& crop, int width, int height)
@@ -206,16 +213,14 @@ QString MapAlignment::number(double v)
     return QString::number(v == 0.0 ? 0.0 : v, 'g', 6);
 }
 
-QString MapAlignment::shiftLine(double energy, const AlignShift& shift, double peak,
-                                bool reference)
+QString MapAlignment::shiftLine(double energy, const AlignShift& shift, double peak, bool reference)
 {
     const QString e = QString::number(energy, 'g', 12);
     if (reference)
         return tr("Shift at %1 eV: dx = %2, dy = %3 px (reference)")
             .arg(e, number(shift.dx), number(shift.dy));
     if (std::isnan(peak))
-        return tr("Shift at %1 eV: dx = %2, dy = %3 px")
-            .arg(e, number(shift.dx), number(shift.dy));
+        return tr("Shift at %1 eV: dx = %2, dy = %3 px").arg(e, number(shift.dx), number(shift.dy));
     return tr("Shift at %1 eV: dx = %2, dy = %3 px, correlation peak %4")
         .arg(e, number(shift.dx), number(shift.dy), QString::number(peak, 'f', 2));
 }

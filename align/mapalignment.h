@@ -53,9 +53,11 @@ public:
     // kept when they leave no common area). threads: 0 = all cores.
     static AlignResult registerMaps(const std::vector<Map>& maps, int reference, bool window,
                                     int threads);
-    // The maps moved by the shifts (one per map) and cropped to their common area.
+    // The maps moved by the shifts (one per map) and cropped to their common area. Only map
+    // withCoordinates (all maps: -1) gets the coordinates of its pixels; the others keep none,
+    // which saves 16 bytes a pixel where a calculation takes its coordinates from one map.
     static Aligned applyShifts(const std::vector<Map>& maps, const std::vector<AlignShift>& shifts,
-                               int threads);
+                               int threads, int withCoordinates = -1);
 
     // Index of the highest energy, -1 for none.
     static int highestEnergy(const std::vector<double>& energies);

@@ -116,8 +116,7 @@ public:
 
 private:
     // The alignment options of the parsed command line; false with a one-line error.
-    static bool parseAlignment(const QCommandLineParser& parser, Options& options,
-                               QString& error);
+    static bool parseAlignment(const QCommandLineParser& parser, Options& options, QString& error);
     // The shifts file exists, the file for the shifts found can be written.
     static bool checkAlignmentFiles(const Options& options, QString& error);
 

@@ -38,7 +38,9 @@ bool BatchRun::parseAlignment(const QCommandLineParser& parser, Options& o, QStr
     auto raw = [&parser](const char* name) {
         return parser.value(QString::fromLatin1(name)).toLatin1();
     };
-    auto isSet = [&parser](const char* name) { return parser.isSet(QString::fromLatin1(name)); };
+    auto isSet = [&parser](const char* name) {
+        return parser.isSet(QString::fromLatin1(name));
+    };
 
     o.align = isSet("align");
     if (isSet("align-ref")) {
@@ -165,11 +167,11 @@ bool BatchRun::alignMaps()
         if (!o.alignRef.isEmpty()) {
             const std::vector<int> at = MapAlignment::near(used, o.alignRef.toDouble());
             if (at.size() != 1) {
-                usage(at.empty() ? QStringLiteral("--align-ref: no used point at %1 eV")
-                                       .arg(o.alignRef)
-                                 : QStringLiteral("--align-ref: more than one used point at "
-                                                  "%1 eV")
-                                       .arg(o.alignRef));
+                usage(at.empty()
+                          ? QStringLiteral("--align-ref: no used point at %1 eV").arg(o.alignRef)
+                          : QStringLiteral("--align-ref: more than one used point at "
+                                           "%1 eV")
+                                .arg(o.alignRef));
                 return false;
             }
             reference = at.front();
@@ -204,9 +206,8 @@ bool BatchRun::alignMaps()
         std::vector<bool> taken(given.size(), false);
         for (std::size_t k = 0; k < used.size(); ++k) {
             const std::vector<int> at = MapAlignment::near(givenEnergies, used[k]);
-            const QString point = QStringLiteral("--point %1 (%2 eV)")
-                                      .arg(rows[k] + 1)
-                                      .arg(energies.at(rows[k]));
+            const QString point =
+                QStringLiteral("--point %1 (%2 eV)").arg(rows[k] + 1).arg(energies.at(rows[k]));
             if (at.size() != 1) {
                 usage(at.empty() ? QStringLiteral("--shifts: %1 gives no shift for %2")
                                        .arg(quoted(o.shifts), point)
@@ -230,7 +231,13 @@ bool BatchRun::alignMaps()
         out.flush();
     }
 
-    MapAlignment::Aligned aligned = MapAlignment::applyShifts(list, shifts, o.threads);
+    // The result takes its coordinates from the V point's map or the first used one.
+    int geometry = 0;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (o.fourPoints && rows[k] + 1 == o.vPoint)
+            geometry = int(k);
+    }
+    MapAlignment::Aligned aligned = MapAlignment::applyShifts(list, shifts, o.threads, geometry);
     if (!aligned.ok)
         return rejected(aligned.message);
     report({MapAlignment::cropReport(aligned.crop, list.front().data->width,

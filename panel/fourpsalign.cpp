@@ -75,9 +75,8 @@ void FourPs::openAlignDialog()
     }
     if (alignDialog == nullptr) {
         alignDialog = new AlignDialog(this);
-        connect(alignDialog, &QDialog::accepted, this, [this] {
-            alignPoints(alignDialog->referenceRow(), alignDialog->window());
-        });
+        connect(alignDialog, &QDialog::accepted, this,
+                [this] { alignPoints(alignDialog->referenceRow(), alignDialog->window()); });
     }
     alignDialog->setPoints(rows, energies);
     alignDialog->open();
@@ -99,8 +98,8 @@ void FourPs::alignPoints(int referenceRow, bool window)
         maps.push_back({p, tr("Point %1").arg(i + 1)});
     }
     if (reference < 0) {
-        showMessage(tr("The reference point %1 is not a used point with a map.")
-                        .arg(referenceRow + 1));
+        showMessage(
+            tr("The reference point %1 is not a used point with a map.").arg(referenceRow + 1));
         return;
     }
     const AlignResult found = MapAlignment::registerMaps(maps, reference, window, threadCount);
@@ -198,8 +197,8 @@ bool FourPs::prepareAlignedMaps()
     const AlignCrop& c = aligned.result.crop;
     const A2DData& first = *maps.front().data;
     showMessage(MapAlignment::cropReport(c, first.width, first.height));
-    AlignArea->setText(tr("%1 x %2 from column %3, row %4").arg(c.width).arg(c.height).arg(c.x).arg(
-        c.y));
+    AlignArea->setText(
+        tr("%1 x %2 from column %3, row %4").arg(c.width).arg(c.height).arg(c.x).arg(c.y));
     return true;
 }
 

@@ -88,7 +88,7 @@ struct Crop
 };
 
 // The area every map moved by its shift covers: map k covers columns dx … size − 1 + dx.
-Crop cropOf(const QList<Shift>& shifts)
+Crop cropOf(const QList<Shift>& shifts, int size = Size)
 {
     double lowX = 0, highX = 0, lowY = 0, highY = 0;
     for (const Shift& s : shifts) {
@@ -99,8 +99,8 @@ Crop cropOf(const QList<Shift>& shifts)
     }
     const int left = int(std::ceil(highX));
     const int top = int(std::ceil(highY));
-    const int right = Size - 1 + int(std::floor(lowX));
-    const int bottom = Size - 1 + int(std::floor(lowY));
+    const int right = size - 1 + int(std::floor(lowX));
+    const int bottom = size - 1 + int(std::floor(lowY));
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
@@ -183,6 +183,7 @@ private slots:
     void shiftsFileRoundTrip();
     void chosenReference();
     void unusedPointsStayOut();
+    void fourPointsMethod();
     void energyTolerance_data();
     void energyTolerance();
     void refusals_data();
@@ -196,9 +197,9 @@ private:
 
     QTemporaryDir dir;
     QStringList refs;
-    QStringList still;    // the sample that never drifted
-    QStringList drifted;  // the drifts of the table, with noise
-    QStringList small;    // 64 x 64 pixels, half the drifts, for the refusals
+    QStringList still;        // the sample that never drifted
+    QStringList drifted;      // the drifts of the table, with noise
+    QStringList small;        // 64 x 64 pixels, half the drifts, for the refusals
     QStringList stillExact;   // no noise, no drift
     QStringList driftedExact; // no noise, whole-pixel drifts
 };
@@ -224,7 +225,8 @@ QStringList TestBatchAlign::args(const QStringList& maps, const QStringList& mor
 {
     QStringList a = {"--ref", "2=" + refs.at(0), "--ref", "3=" + refs.at(1)};
     for (const QString& m : maps)
-        a << "--point" << "=" + m;
+        a << "--point"
+          << "=" + m;
     return a + more;
 }
 
@@ -436,6 +438,23 @@ void TestBatchAlign::unusedPointsStayOut()
         QVERIFY(s.energy != 8342);
 }
 
+void TestBatchAlign::fourPointsMethod()
+{
+    // The result takes its geometry from the V point's map: its pixels have the coordinates of
+    // the crop too.
+    const QString out = path("points.dat");
+    const Run r =
+        runBatch(args(small, {"--method", "points", "--v-point", "3", "--align", "--out", out}));
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    const Crop c = cropOf(printedShifts(r.out), 64);
+    const Result res = readResult(out);
+    QCOMPARE(res.order.size(), c.width * c.height);
+    QCOMPARE(res.order.first(), QPoint(c.x, c.y));
+    QCOMPARE(res.order.last(), QPoint(c.x + c.width - 1, c.y + c.height - 1));
+    QVERIFY(res.header.contains(
+        QStringLiteral("# CROP %1 %2 %3 %4").arg(c.x).arg(c.y).arg(c.width).arg(c.height)));
+}
+
 void TestBatchAlign::energyTolerance_data()
 {
     QTest::addColumn<double>("offset");
@@ -477,9 +496,8 @@ void TestBatchAlign::refusals_data()
         << QStringList{"--align"} << "size" << 1
         << "--point 2: the map is 32 x 32 pixels, --point 1 is 64 x 64; the maps to align must "
            "have one size.";
-    QTest::newRow("no common area")
-        << QStringList{"--shifts", "far.csv"} << "" << 1
-        << "The shifts leave no area that every map covers.";
+    QTest::newRow("no common area") << QStringList{"--shifts", "far.csv"} << "" << 1
+                                    << "The shifts leave no area that every map covers.";
     QTest::newRow("one map") << QStringList{"--unused", "1,2,3,4", "--align"} << "" << 1
                              << "At least two maps are needed to align them.";
     QTest::newRow("--align with --shifts")
@@ -488,23 +506,20 @@ void TestBatchAlign::refusals_data()
         << QStringList{"--shifts-out", "s.csv"} << "" << 2 << "--shifts-out needs --align";
     QTest::newRow("--align-ref without --align")
         << QStringList{"--align-ref", "8400"} << "" << 2 << "--align-ref needs --align";
-    QTest::newRow("--align-ref of no point")
-        << QStringList{"--align", "--align-ref", "8500"} << "" << 2
-        << "--align-ref: no used point at 8500 eV";
+    QTest::newRow("--align-ref of no point") << QStringList{"--align", "--align-ref", "8500"} << ""
+                                             << 2 << "--align-ref: no used point at 8500 eV";
     QTest::newRow("--align-ref of an unused point")
         << QStringList{"--unused", "5", "--align", "--align-ref", "8400"} << "" << 2
         << "--align-ref: no used point at 8400 eV";
-    QTest::newRow("a point without shift")
-        << QStringList{"--shifts", "short.csv"} << "" << 2
-        << "gives no shift for --point 5 (8400 eV)";
+    QTest::newRow("a point without shift") << QStringList{"--shifts", "short.csv"} << "" << 2
+                                           << "gives no shift for --point 5 (8400 eV)";
     QTest::newRow("not a shifts file")
         << QStringList{"--shifts", "bad.csv"} << "" << 2
         << "--shifts: bad.csv is not a shifts file: its first line must be \"energy,dx,dy\".";
     QTest::newRow("--shifts-out exists") << QStringList{"--align", "--shifts-out", "there.csv"}
                                          << "" << 2 << "exists; --force replaces it";
     QTest::newRow("--shifts-out is the result")
-        << QStringList{"--align", "--shifts-out", "refused.dat"} << "" << 2
-        << "is a result file";
+        << QStringList{"--align", "--shifts-out", "refused.dat"} << "" << 2 << "is a result file";
 }
 
 void TestBatchAlign::refusals()

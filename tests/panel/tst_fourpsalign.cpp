@@ -217,7 +217,9 @@ void TestFourPsAlign::alignAndCorrect()
     QPoint cell;
     double most = 0;
     const Drift d0 = driftOf(0);
-    auto sample = [](double x, double y) { return drifting::absorbance(8330, x, y, Size); };
+    auto sample = [](double x, double y) {
+        return drifting::absorbance(8330, x, y, Size);
+    };
     for (int j = 0; j < r.height; ++j) {
         for (int i = 0; i < r.width; ++i) {
             const double x = cropX + i;
@@ -294,18 +296,23 @@ void TestFourPsAlign::refusals_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("shift not a number")
-        << "type abc" << "Point 2: the shift abc, %2 is not a number.";
-    QTest::newRow("shift empty") << "type " << "Point 2 has no shift: Align… finds one, or type "
-                                               "it in.";
-    QTest::newRow("no common area") << "type 200" << "The shifts leave no area that every map "
-                                                     "covers.";
-    QTest::newRow("flat map") << "flat" << "Point 2: the map is flat; it has no structure to "
-                                           "register.";
-    QTest::newRow("sizes differ") << "size"
-                                  << "Point 2: the map is 32 x 32 pixels, Point 1 is 128 x 128; the "
-                                     "maps to align must have one size.";
-    QTest::newRow("one point") << "one" << "Align… needs at least two used points with a map.";
+    QTest::newRow("shift not a number") << "type abc"
+                                        << "Point 2: the shift abc, %2 is not a number.";
+    QTest::newRow("shift empty") << "type "
+                                 << "Point 2 has no shift: Align… finds one, or type "
+                                    "it in.";
+    QTest::newRow("no common area") << "type 200"
+                                    << "The shifts leave no area that every map "
+                                       "covers.";
+    QTest::newRow("flat map") << "flat"
+                              << "Point 2: the map is flat; it has no structure to "
+                                 "register.";
+    QTest::newRow("sizes differ")
+        << "size"
+        << "Point 2: the map is 32 x 32 pixels, Point 1 is 128 x 128; the "
+           "maps to align must have one size.";
+    QTest::newRow("one point") << "one"
+                               << "Align… needs at least two used points with a map.";
 }
 
 void TestFourPsAlign::refusals()
