@@ -224,3 +224,11 @@ QString MapAlignment::shiftLine(double energy, const AlignShift& shift, double p
     return tr("Shift at %1 eV: dx = %2, dy = %3 px, correlation peak %4")
         .arg(e, number(shift.dx), number(shift.dy), QString::number(peak, 'f', 2));
 }
+
+QString MapAlignment::doubt(const QString& name, double peak)
+{
+    if (!(peak < DoubtfulPeak))
+        return QString();
+    return tr("%1: the correlation peak is only %2; check this shift.")
+        .arg(name, QString::number(peak, 'f', 2));
+}

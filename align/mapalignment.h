@@ -32,6 +32,10 @@ public:
     static constexpr double EnergyTolerance = 0.05;
     // Registered shifts are rounded to the registration's resolution.
     static constexpr int Upsampling = 100;
+    // A correlation peak below this makes a registered shift doubtful: maps of pure noise give
+    // about 0.2, the smooth maps of the example data, which do not drift, 0.4 with shifts of
+    // 3 px that are not there, maps that drifted 0.8 to 1.
+    static constexpr double DoubtfulPeak = 0.5;
 
     // A map to align, and how messages call it ("Point 3", "--point 3").
     struct Map
@@ -70,6 +74,9 @@ public:
     static QString cropReport(const AlignCrop& crop, int width, int height);
     // A shift as fields and reports show it (6 significant digits).
     static QString number(double v);
+    // The warning about the registered shift of map name with correlation peak peak; empty
+    // when the peak is not doubtful.
+    static QString doubt(const QString& name, double peak);
     // The report of one point's shift: registered (peak given, reference or not) or applied
     // (peak NaN).
     static QString shiftLine(double energy, const AlignShift& shift, double peak, bool reference);

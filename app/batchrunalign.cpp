@@ -186,6 +186,13 @@ bool BatchRun::alignMaps()
             written.push_back({used[k], found.shifts[k]});
         }
         out.flush();
+        QStringList doubts;
+        for (std::size_t k = 0; k < found.shifts.size(); ++k) {
+            const QString d = MapAlignment::doubt(list[k].name, found.peaks[k]);
+            if (!d.isEmpty() && int(k) != reference)
+                doubts << d;
+        }
+        report(doubts);
         // Written also when the shifts leave no common area, so that they can be mended.
         QString message;
         if (!o.shiftsOut.isEmpty() && !ShiftsFile::write(o.shiftsOut, written, &message))

@@ -1073,6 +1073,10 @@
         <source>Shift at %1 eV: dx = %2, dy = %3 px, correlation peak %4</source>
         <translation>%1 eV のシフト: dx = %2, dy = %3 画素、相関ピーク %4</translation>
     </message>
+    <message>
+        <source>%1: the correlation peak is only %2; check this shift.</source>
+        <translation>%1: 相関ピークが %2 しかありません。このシフトを確認してください。</translation>
+    </message>
 </context>
 <context>
     <name>OutputFiles</name>

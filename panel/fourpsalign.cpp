@@ -122,6 +122,11 @@ void FourPs::alignPoints(int referenceRow, bool window)
         showMessage(MapAlignment::shiftLine(p->Energy->text().toDouble(), s, found.peaks[k],
                                             int(k) == reference));
     }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const QString doubt = MapAlignment::doubt(maps[k].name, found.peaks[k]);
+        if (!doubt.isEmpty() && int(k) != reference)
+            showMessage(doubt);
+    }
     if (!found.ok)
         showMessage(found.message);
     if (AlignedCB->isChecked()) {

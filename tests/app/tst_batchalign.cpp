@@ -184,6 +184,7 @@ private slots:
     void chosenReference();
     void unusedPointsStayOut();
     void fourPointsMethod();
+    void doubtfulShifts();
     void energyTolerance_data();
     void energyTolerance();
     void refusals_data();
@@ -250,8 +251,10 @@ void TestBatchAlign::registers()
     // One line per energy; the shift that aligns a map undoes its drift.
     const QList<Shift> shifts = printedShifts(r.out);
     QCOMPARE(shifts.size(), int(drifting::Energies.size()));
+    double worst = 0;
     for (int k = 0; k < shifts.size(); ++k) {
         const Drift& d = drifting::Drifts[std::size_t(k)];
+        worst = std::max({worst, std::abs(shifts[k].dx + d.x), std::abs(shifts[k].dy + d.y)});
         QCOMPARE(shifts[k].energy, drifting::Energies[std::size_t(k)]);
         QVERIFY2(std::abs(shifts[k].dx + d.x) <= 0.1 && std::abs(shifts[k].dy + d.y) <= 0.1,
                  qPrintable(QStringLiteral("map %1: %2, %3 for a drift of %4, %5")
@@ -263,6 +266,9 @@ void TestBatchAlign::registers()
                             QLatin1Char('\n') + r.out));
     }
     QVERIFY(r.out.contains(QStringLiteral("Shift at 8400 eV: dx = 0, dy = 0 px (reference)")));
+    qInfo("largest error of a shift: %.2f px", worst);
+    // Every map registers well: no shift is called doubtful.
+    QVERIFY(!r.err.contains(QStringLiteral("check this shift")));
 
     // The CSV holds the same shifts.
     const QList<QByteArray> lines = readAll(csv).trimmed().split('\n');
@@ -453,6 +459,31 @@ void TestBatchAlign::fourPointsMethod()
     QCOMPARE(res.order.last(), QPoint(c.x + c.width - 1, c.y + c.height - 1));
     QVERIFY(res.header.contains(
         QStringLiteral("# CROP %1 %2 %3 %4").arg(c.x).arg(c.y).arg(c.width).arg(c.height)));
+}
+
+void TestBatchAlign::doubtfulShifts()
+{
+    // The example data do not drift, and their maps are smooth (a gradient, a hill, one disc)
+    // with a contrast that changes across the edge: registration finds shifts of up to 3 px
+    // that are not there, with low correlation peaks, and says so.
+    const QDir data(QStringLiteral(ZELV_EXAMPLES_DATA));
+    QStringList a = {"--ref", "2=" + data.filePath("ref-valence2-9809.dat"),
+                     "--ref", "3=" + data.filePath("ref-valence3.dat"),
+                     "--edge", "8350"};
+    for (const char* m : {"map1-8313eV.dat", "map2-8381eV.dat", "map3-8390eV.dat",
+                          "map4-8404.5eV.dat", "map5-8460eV.dat", "map6-8475eV.dat"})
+        a << "--point" << "=" + data.filePath(QString::fromLatin1(m));
+    const Run r = runBatch(a + QStringList{"--align", "--out", path("example.dat")});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    for (int point : {2, 3, 4}) {
+        QVERIFY2(r.err.contains(
+                     QRegularExpression(QStringLiteral("^--point %1: the correlation peak is only "
+                                                       "0\\.[0-4]\\d; check this shift\\.$")
+                                            .arg(point),
+                                        QRegularExpression::MultilineOption)),
+                 qPrintable(describe(r)));
+    }
+    QVERIFY(!r.err.contains(QStringLiteral("--point 6: the correlation peak")));
 }
 
 void TestBatchAlign::energyTolerance_data()

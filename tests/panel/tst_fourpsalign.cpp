@@ -163,6 +163,7 @@ void TestFourPsAlign::alignAndCorrect()
     }
     QCOMPARE(panel.point(4)->ShiftX->text(), QStringLiteral("0"));
     QVERIFY(lines.contains(QStringLiteral("Shift at 8400 eV: dx = 0, dy = 0 px (reference)")));
+    QVERIFY(lines.filter(QStringLiteral("check this shift")).isEmpty());
     QCOMPARE(panel->computedMaps(), computed);
     QCOMPARE(resultOf(panel).width, Size);
 
