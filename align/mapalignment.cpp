@@ -1,9 +1,12 @@
 #include "align/mapalignment.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -60,6 +63,25 @@ bool hasNumber(const AlignMap& m)
 {
     const std::size_t n = std::size_t(m.width) * std::size_t(m.height);
     return std::any_of(m.pixels, m.pixels + n, [](double v) { return std::isfinite(v); });
+}
+
+// work(k) for k = 0 … count − 1 on up to threads threads (0: one per core).
+void forEachMap(std::size_t count, int threads, const std::function<void(std::size_t)>& work)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t n =
+        std::min<std::size_t>(count, threads > 0 ? std::size_t(threads) : std::size_t(cores));
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t k = next++; k < count; k = next++)
+            work(k);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < n; ++t)
+        pool.emplace_back(run);
+    run();
+    for (std::thread& t : pool)
+        t.join();
 }
 
 double roundedShift(double v)
@@ -138,7 +160,8 @@ MapAlignment::Aligned MapAlignment::applyShifts(const std::vector<Map>& maps,
     const QString line = cropLine(c);
     out.crop = c;
     out.maps.resize(maps.size());
-    for (std::size_t k = 0; k < maps.size(); ++k) {
+    // Each map on a thread of its own: the coordinates of large maps take a while to write.
+    forEachMap(maps.size(), threads, [&](std::size_t k) {
         const A2DData& source = *maps[k].data;
         A2DData& map = out.maps[k];
         map.headerLines = source.headerLines;
@@ -146,23 +169,27 @@ MapAlignment::Aligned MapAlignment::applyShifts(const std::vector<Map>& maps,
         map.width = c.width;
         map.height = c.height;
         map.mu = std::move(moved.maps[k]);
-        if (withCoordinates >= 0 && std::size_t(withCoordinates) != k)
-            continue;
+        const bool grid = source.x.empty() || source.y.empty();
+        // Not needed, or the original grid itself.
+        if ((withCoordinates >= 0 && std::size_t(withCoordinates) != k) ||
+            (grid && c.x == 0 && c.y == 0))
+            return;
         const std::size_t n = map.mu.size();
         map.x.resize(n);
         map.y.resize(n);
         for (int j = 0; j < c.height; ++j) {
+            const std::size_t row = std::size_t(j) * std::size_t(c.width);
+            const std::int64_t from = std::int64_t(c.y + j) * source.width + c.x;
             for (int i = 0; i < c.width; ++i) {
-                const std::size_t at = std::size_t(j) * std::size_t(c.width) + std::size_t(i);
-                const std::int64_t from = std::int64_t(c.y + j) * source.width + (c.x + i);
                 // A pixel beyond a short map has the coordinates of its place on the grid.
-                const bool known = from < source.pixelCount();
-                map.x[at] = known ? source.xAt(from) : double(c.x + i);
-                map.y[at] = known ? source.yAt(from) : double(c.y + j);
+                const bool known = !grid && from + i < source.pixelCount();
+                map.x[row + std::size_t(i)] =
+                    known ? source.x[std::size_t(from + i)] : double(c.x + i);
+                map.y[row + std::size_t(i)] =
+                    known ? source.y[std::size_t(from + i)] : double(c.y + j);
             }
         }
-        map.dropGridCoordinates();
-    }
+    });
     out.ok = true;
     return out;
 }
