@@ -223,6 +223,25 @@ QString MapAlignment::cropLine(const AlignCrop& crop)
         .arg(crop.height);
 }
 
+bool MapAlignment::cropOf(const QStringList& headerLines, AlignCrop* crop)
+{
+    for (qsizetype i = headerLines.size() - 1; i >= 0; --i) {
+        const QStringList items = headerLines.at(i).simplified().split(QLatin1Char(' '));
+        if (items.size() != 6 || items.at(0) != QLatin1String("#") ||
+            items.at(1) != QLatin1String("CROP"))
+            continue;
+        int v[4] = {};
+        bool ok = true;
+        for (int k = 0; k < 4 && ok; ++k)
+            v[k] = items.at(k + 2).toInt(&ok);
+        if (!ok || v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0)
+            continue;
+        *crop = AlignCrop{v[0], v[1], v[2], v[3]};
+        return true;
+    }
+    return false;
+}
+
 QString MapAlignment::cropReport(const AlignCrop& crop, int width, int height)
 {
     return tr("Aligned maps: %1 x %2 pixels from column %3, row %4 of the %5 x %6 maps.")

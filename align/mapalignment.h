@@ -70,6 +70,9 @@ public:
 
     // The header line of an aligned map: "# CROP X0 Y0 W H".
     static QString cropLine(const AlignCrop& crop);
+    // The crop of the last crop line among header lines (a result's, for what it writes);
+    // false, crop untouched, when there is none.
+    static bool cropOf(const QStringList& headerLines, AlignCrop* crop);
     // What a user reads about the crop of width x height maps.
     static QString cropReport(const AlignCrop& crop, int width, int height);
     // A shift as fields and reports show it (6 significant digits).

@@ -74,9 +74,8 @@ const char* const HelpText =
     "\n"
     "Standard output: the shifts of --align or --shifts, the target result and the LCF\n"
     "result. Standard error: the lines the window writes into its message box. Exit status:\n"
-    "0 the map was computed and written,\n"
-    "1 a calculation was rejected or the files could not be written (the old ones are kept),\n"
-    "2 usage error.\n";
+    "0 the map was computed and written, 1 a calculation was rejected or the files could not\n"
+    "be written (the old ones are kept), 2 usage error.\n";
 
 bool readNumber(const QString& text, double& v)
 {

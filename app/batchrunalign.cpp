@@ -1,6 +1,7 @@
 // zela-batch's alignment of the maps before the calculation: the options --align,
 // --align-ref, --shifts-out and --shifts.
 #include "align/mapalignment.h"
+#include "app/batchprogress.h"
 #include "app/batchrun.h"
 #include "calc/outputfiles.h"
 #include "calc/resultfile.h"
@@ -177,7 +178,11 @@ bool BatchRun::alignMaps()
             reference = at.front();
         }
         err.flush();
-        const AlignResult found = MapAlignment::registerMaps(list, reference, true, o.threads);
+        AlignResult found;
+        {
+            BatchProgress progress(QStringLiteral("registering the maps"));
+            found = MapAlignment::registerMaps(list, reference, true, o.threads);
+        }
         if (found.shifts.empty())
             return rejected(found.message);
         std::vector<EnergyShift> written;
@@ -244,7 +249,12 @@ bool BatchRun::alignMaps()
         if (o.fourPoints && rows[k] + 1 == o.vPoint)
             geometry = int(k);
     }
-    MapAlignment::Aligned aligned = MapAlignment::applyShifts(list, shifts, o.threads, geometry);
+    err.flush();
+    MapAlignment::Aligned aligned;
+    {
+        BatchProgress progress(QStringLiteral("aligning the maps"));
+        aligned = MapAlignment::applyShifts(list, shifts, o.threads, geometry);
+    }
     if (!aligned.ok)
         return rejected(aligned.message);
     report({MapAlignment::cropReport(aligned.crop, list.front().data->width,

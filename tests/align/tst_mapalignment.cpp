@@ -48,6 +48,7 @@ private slots:
     void energiesNear_data();
     void energiesNear();
     void messagesNameTheMaps();
+    void cropReadBack();
 };
 
 void TestMapAlignment::alignedMaps_data()
@@ -174,6 +175,23 @@ void TestMapAlignment::messagesNameTheMaps()
         MapAlignment::applyShifts({{&a, p1}, {&flat, p3}}, {{0, 0}, {std::nan(""), 0}}, 1);
     QVERIFY(!moved.ok);
     QCOMPARE(moved.message, QStringLiteral("Point 3: the shift is not a number."));
+}
+
+void TestMapAlignment::cropReadBack()
+{
+    const AlignCrop c{7, 8, 113, 114};
+    AlignCrop read;
+    QVERIFY(MapAlignment::cropOf({QStringLiteral("# ENERGY = 8330"), MapAlignment::cropLine(c)},
+                                 &read));
+    QCOMPARE(read.x, 7);
+    QCOMPARE(read.y, 8);
+    QCOMPARE(read.width, 113);
+    QCOMPARE(read.height, 114);
+    for (const char* line : {"# CROP 1 2 3", "# CROP a 2 3 4", "# CROP 1 2 0 4", "# X-NUM 64"}) {
+        AlignCrop none{1, 1, 1, 1};
+        QVERIFY2(!MapAlignment::cropOf({QString::fromLatin1(line)}, &none), line);
+        QCOMPARE(none.x, 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMapAlignment)

@@ -175,6 +175,7 @@ class TestBatchAlign : public QObject
 
 private slots:
     void initTestCase();
+    void helpListsTheOptions();
     void registers();
     void valenceAfterAlignment();
     void givenShiftsExactly();
@@ -239,6 +240,15 @@ QString TestBatchAlign::writeShifts(const QString& name, const QList<Shift>& shi
                 ',' + QByteArray::number(s.dy, 'g', 17) + '\n';
     }
     return drifting::writeFile(path(name), text) ? path(name) : QString();
+}
+
+void TestBatchAlign::helpListsTheOptions()
+{
+    const Run help = runBatch({"--help"});
+    QCOMPARE(help.status, 0);
+    for (const char* option :
+         {"--align ", "--align-ref ENERGY", "--shifts-out FILE", "--shifts FILE", "within 0.05 eV"})
+        QVERIFY2(help.out.contains(QLatin1String(option)), option);
 }
 
 void TestBatchAlign::registers()
@@ -467,12 +477,13 @@ void TestBatchAlign::doubtfulShifts()
     // with a contrast that changes across the edge: registration finds shifts of up to 3 px
     // that are not there, with low correlation peaks, and says so.
     const QDir data(QStringLiteral(ZELV_EXAMPLES_DATA));
-    QStringList a = {"--ref", "2=" + data.filePath("ref-valence2-9809.dat"),
-                     "--ref", "3=" + data.filePath("ref-valence3.dat"),
+    QStringList a = {"--ref",  "2=" + data.filePath("ref-valence2-9809.dat"),
+                     "--ref",  "3=" + data.filePath("ref-valence3.dat"),
                      "--edge", "8350"};
     for (const char* m : {"map1-8313eV.dat", "map2-8381eV.dat", "map3-8390eV.dat",
                           "map4-8404.5eV.dat", "map5-8460eV.dat", "map6-8475eV.dat"})
-        a << "--point" << "=" + data.filePath(QString::fromLatin1(m));
+        a << "--point"
+          << "=" + data.filePath(QString::fromLatin1(m));
     const Run r = runBatch(a + QStringList{"--align", "--out", path("example.dat")});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     for (int point : {2, 3, 4}) {
