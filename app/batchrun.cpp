@@ -58,6 +58,14 @@ const char* const HelpText =
     "                         (default: the automatic ranges, 51 bins)\n"
     "  --threads N            threads for the calculations (default 0: one per core); the\n"
     "                         results do not depend on it\n"
+    "  --align                register the maps of the used points to one another and\n"
+    "                         calculate on the aligned maps, cropped to the area all\n"
+    "                         cover; prints each point's shift in pixels\n"
+    "  --align-ref ENERGY     the reference point of --align (default: the highest used\n"
+    "                         energy)\n"
+    "  --shifts-out FILE      write the shifts --align found as CSV (energy,dx,dy)\n"
+    "  --shifts FILE          align by the shifts of such a file instead: each used point\n"
+    "                         takes the shift given within 0.05 eV of its energy\n"
     "  --force                replace an existing RESULT and its histogram files (regular\n"
     "                         files only; all three are put in place together)\n"
     "  --out RESULT           the result map file to write\n"
@@ -65,10 +73,10 @@ const char* const HelpText =
     "  -h, --help             this text\n"
     "  --version              the program's version\n"
     "\n"
-    "Standard output: the target result and the LCF result. Standard error: the lines the\n"
-    "window writes into its message box. Exit status: 0 the map was computed and written,\n"
-    "1 a calculation was rejected or the files could not be written (the old ones are kept),\n"
-    "2 usage error.\n";
+    "Standard output: the shifts of --align or --shifts, the target result and the LCF\n"
+    "result. Standard error: the lines the window writes into its message box. Exit status:\n"
+    "0 the map was computed and written, 1 a calculation was rejected or the files could not\n"
+    "be written (the old ones are kept), 2 usage error.\n";
 
 bool readNumber(const QString& text, double& v)
 {
@@ -204,10 +212,12 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         QStringLiteral("background"),   QStringLiteral("record"),
         QStringLiteral("hist-valence"), QStringLiteral("hist-thickness"),
         QStringLiteral("out"),          QStringLiteral("threads"),
+        QStringLiteral("align-ref"),    QStringLiteral("shifts"),
+        QStringLiteral("shifts-out"),
     };
     for (const QString& name : valued)
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
-    for (const char* flag : {"ref-post", "target-post", "force", "e", "j", "version"})
+    for (const char* flag : {"ref-post", "target-post", "force", "e", "j", "version", "align"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
 
@@ -404,6 +414,8 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
             return false;
         }
     }
+    if (!parseAlignment(parser, o, error))
+        return false;
     o.force = parser.isSet(QStringLiteral("force"));
     const QByteArray out = parser.value(QStringLiteral("out")).toLatin1();
     o.out = QFile::decodeName(out);
@@ -492,7 +504,7 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
             }
         }
     }
-    return true;
+    return checkAlignmentFiles(o, error);
 }
 
 int BatchRun::run(QCoreApplication& app, const QByteArrayList& arguments, QTextStream& out,
@@ -541,7 +553,7 @@ BatchRun::~BatchRun() = default;
 int BatchRun::execute()
 {
     status = Success;
-    if (!readInputs())
+    if (!readInputs() || !alignMaps())
         return status;
     const AnalysisInput input = analysisInput();
     if (!calculate(input))

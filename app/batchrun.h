@@ -15,6 +15,7 @@
 
 class A2DData;
 class AMutE;
+class QCommandLineParser;
 class QCoreApplication;
 class QTextStream;
 
@@ -83,6 +84,12 @@ public:
         bool force = false;
         int threads = 0; // 0: one per core
         QString out;
+        // The used points' maps aligned before the calculation (app/batchrunalign.cpp):
+        // registered (align) or moved by the shifts of a file (shifts), never both.
+        bool align = false;
+        QString alignRef;  // energy of the reference point in eV; empty: the highest used
+        QString shifts;    // shifts file to apply
+        QString shiftsOut; // where align writes the shifts it found
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):
@@ -108,7 +115,15 @@ public:
     int execute();
 
 private:
+    // The alignment options of the parsed command line; false with a one-line error.
+    static bool parseAlignment(const QCommandLineParser& parser, Options& options, QString& error);
+    // The shifts file exists, the file for the shifts found can be written.
+    static bool checkAlignmentFiles(const Options& options, QString& error);
+
     bool readInputs();
+    // Replaces the maps of the used points by the aligned ones, when asked to. False, with
+    // status set, when they cannot be aligned.
+    bool alignMaps();
     AnalysisInput analysisInput() const;
     bool calculate(const AnalysisInput& input);
     bool writeResult();

@@ -78,6 +78,14 @@
         <source>   2D </source>
         <translation>   2次元 </translation>
     </message>
+    <message>
+        <source>Shift of the map to the right, in pixels, for &quot;Aligned&quot;</source>
+        <translation>「位置合わせ済み」で使う、マップの右向きのシフト(画素)</translation>
+    </message>
+    <message>
+        <source>Shift of the map upward, in pixels, for &quot;Aligned&quot;</source>
+        <translation>「位置合わせ済み」で使う、マップの上向きのシフト(画素)</translation>
+    </message>
 </context>
 <context>
     <name>AFileSelect</name>
@@ -189,6 +197,29 @@
     <message>
         <source>All files</source>
         <translation>すべてのファイル</translation>
+    </message>
+</context>
+<context>
+    <name>AlignDialog</name>
+    <message>
+        <source>Align the maps</source>
+        <translation>マップの位置合わせ</translation>
+    </message>
+    <message>
+        <source>The maps of the used points are registered to the map of the reference point (phase correlation, translations only). Their shifts appear in the columns dx and dy; &quot;Aligned&quot; calculates on the maps moved by them.</source>
+        <translation>使用するエネルギー点のマップを基準点のマップに位置合わせします(位相相関法、平行移動のみ)。求めたシフトは dx と dy の欄に表示され、「位置合わせ済み」でシフトしたマップから計算します。</translation>
+    </message>
+    <message>
+        <source>Reference point</source>
+        <translation>基準点</translation>
+    </message>
+    <message>
+        <source>Hann window against the maps&apos; edges</source>
+        <translation>マップの端の影響を抑えるハン窓</translation>
+    </message>
+    <message>
+        <source>Point %1: %2 eV</source>
+        <translation>エネルギー点 %1: %2 eV</translation>
     </message>
 </context>
 <context>
@@ -863,6 +894,62 @@
         <source>not enough memory for %1 x %2</source>
         <translation>%1 x %2 のためのメモリが足りません</translation>
     </message>
+    <message>
+        <source>The area of the original maps that every aligned map covers</source>
+        <translation>位置合わせしたすべてのマップが覆う、元のマップ上の領域</translation>
+    </message>
+    <message>
+        <source>Registers the maps of the used points to one another and shows their shifts</source>
+        <translation>使用するエネルギー点のマップを互いに位置合わせし、シフトを表示します</translation>
+    </message>
+    <message>
+        <source>Align…</source>
+        <translation>位置合わせ…</translation>
+    </message>
+    <message>
+        <source>Calculate on the maps moved by their shifts, cropped to the area all of them cover</source>
+        <translation>シフトで移動し、すべてが覆う領域に切り詰めたマップから計算します</translation>
+    </message>
+    <message>
+        <source>Aligned</source>
+        <translation>位置合わせ済み</translation>
+    </message>
+    <message>
+        <source>dx</source>
+        <translation>dx</translation>
+    </message>
+    <message>
+        <source>[px]</source>
+        <translation>[画素]</translation>
+    </message>
+    <message>
+        <source>dy</source>
+        <translation>dy</translation>
+    </message>
+    <message>
+        <source>Align… needs at least two used points with a map.</source>
+        <translation>位置合わせには、マップのある使用中のエネルギー点が 2 つ以上必要です。</translation>
+    </message>
+    <message>
+        <source>Point %1</source>
+        <translation>エネルギー点 %1</translation>
+    </message>
+    <message>
+        <source>The reference point %1 is not a used point with a map.</source>
+        <translation>基準点 %1 は、マップのある使用中のエネルギー点ではありません。</translation>
+    </message>
+    <message>
+        <source>Point %1 has no shift: Align… finds one, or type it in.</source>
+        <translation>エネルギー点 %1 にシフトがありません。「位置合わせ…」で求めるか、入力してください。</translation>
+    </message>
+    <message>
+        <source>Point %1: the shift %2, %3 is not a number.</source>
+        <translation>エネルギー点 %1: シフト %2, %3 が数値ではありません。</translation>
+    </message>
+    <message>
+        <source>%1 x %2 from column %3, row %4</source>
+        <translation>%1 x %2 (列 %3、行 %4 から)</translation>
+    </message>
 </context>
 <context>
     <name>Hdf5Frames</name>
@@ -946,6 +1033,49 @@
     <message>
         <source>%1: not a file</source>
         <translation>%1: ファイルではありません</translation>
+    </message>
+</context>
+<context>
+    <name>MapAlignment</name>
+    <message>
+        <source>%1: the map is %2 x %3 pixels, %4 is %5 x %6; the maps to align must have one size.</source>
+        <translation>%1: マップは %2 x %3 画素、%4 は %5 x %6 画素です。位置合わせするマップはすべて同じ大きさでなければなりません。</translation>
+    </message>
+    <message>
+        <source>%1: the map has no pixels.</source>
+        <translation>%1: マップに画素がありません。</translation>
+    </message>
+    <message>
+        <source>%1: the map has no pixel with a number; nothing to register.</source>
+        <translation>%1: マップに数値の画素がなく、位置合わせできません。</translation>
+    </message>
+    <message>
+        <source>%1: the map is flat; it has no structure to register.</source>
+        <translation>%1: マップは一様で、位置合わせの手がかりになる構造がありません。</translation>
+    </message>
+    <message>
+        <source>%1: the shift is not a number.</source>
+        <translation>%1: シフトが数値ではありません。</translation>
+    </message>
+    <message>
+        <source>Aligned maps: %1 x %2 pixels from column %3, row %4 of the %5 x %6 maps.</source>
+        <translation>位置合わせしたマップ: %5 x %6 画素のマップの列 %3、行 %4 から %1 x %2 画素。</translation>
+    </message>
+    <message>
+        <source>Shift at %1 eV: dx = %2, dy = %3 px (reference)</source>
+        <translation>%1 eV のシフト: dx = %2, dy = %3 画素(基準)</translation>
+    </message>
+    <message>
+        <source>Shift at %1 eV: dx = %2, dy = %3 px</source>
+        <translation>%1 eV のシフト: dx = %2, dy = %3 画素</translation>
+    </message>
+    <message>
+        <source>Shift at %1 eV: dx = %2, dy = %3 px, correlation peak %4</source>
+        <translation>%1 eV のシフト: dx = %2, dy = %3 画素、相関ピーク %4</translation>
+    </message>
+    <message>
+        <source>%1: the correlation peak is only %2; check this shift.</source>
+        <translation>%1: 相関ピークが %2 しかありません。このシフトを確認してください。</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,8 @@
 // Registration and alignment of a stack of 8 maps of 1024 x 1024 pixels, on one thread and
 // on all cores (argument 0). Wall-clock times: the work runs on threads of its own.
+#include "align/mapalignment.h"
 #include "align/stackalign.h"
+#include "data/a2ddata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,6 +94,36 @@ void BM_ApplyShifts(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ApplyShifts)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The energy points' maps as zela-batch --align takes them: registered, then moved and cropped
+// into maps of their own, with the coordinates of the crop on the map the result reads them
+// from (argument 1) or on every map (the window, argument 0); on all cores.
+void BM_AlignPointMaps(benchmark::State& state)
+{
+    const Stack& s = stack();
+    std::vector<A2DData> points(mapCount);
+    std::vector<MapAlignment::Map> maps;
+    for (int k = 0; k < mapCount; ++k) {
+        A2DData& p = points[std::size_t(k)];
+        p.width = mapSize;
+        p.height = mapSize;
+        p.mu = s.pixels[std::size_t(k)];
+        maps.push_back({&p, QStringLiteral("--point %1").arg(k + 1)});
+    }
+    const int withCoordinates = state.range(0) == 1 ? 0 : -1;
+    MapAlignment::registerMaps(maps, 0, true, 0);
+    for (auto _ : state) {
+        const AlignResult found = MapAlignment::registerMaps(maps, 0, true, 0);
+        if (!found.ok) {
+            state.SkipWithError("registration refused");
+            break;
+        }
+        MapAlignment::Aligned aligned =
+            MapAlignment::applyShifts(maps, found.shifts, 0, withCoordinates);
+        benchmark::DoNotOptimize(aligned.maps.data());
+    }
+}
+BENCHMARK(BM_AlignPointMaps)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

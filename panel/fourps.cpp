@@ -51,6 +51,8 @@ enum Column {
     TargetColumn = 9,
     FileColumn = 10,
     ShowColumn = 11,
+    ShiftXColumn = 12, // the shift of the map, for "Aligned"
+    ShiftYColumn = 13,
 };
 const int FirstPointRow = 2;
 
@@ -145,6 +147,7 @@ FourPs::FourPs(QWidget* parent)
 
     buildPoints();
     buildTable();
+    buildAlignment();
 
     for (int i = 0; i < PointCount; ++i) {
         if (i == 2)
@@ -308,6 +311,10 @@ void FourPs::buildTable()
         {0, FileColumn, 2, QT_TR_NOOP("Select 2D Map Data"), Qt::AlignLeft | Qt::AlignVCenter},
         {0, ShowColumn, 1, QT_TR_NOOP("Show"), c},
         {1, ShowColumn, 1, QT_TR_NOOP("Map"), c},
+        {0, ShiftXColumn, 1, QT_TR_NOOP("dx"), c},
+        {1, ShiftXColumn, 1, QT_TR_NOOP("[px]"), c},
+        {0, ShiftYColumn, 1, QT_TR_NOOP("dy"), c},
+        {1, ShiftYColumn, 1, QT_TR_NOOP("[px]"), c},
     };
     auto addLabel = [this](int row, int column, int rowSpan, const QString& text,
                            Qt::Alignment align) {
@@ -333,7 +340,7 @@ void FourPs::buildTable()
         for (QLineEdit* e : std::as_const(p->muEdits))
             FieldWidth::fitNumbers(e);
         FieldWidth::fitNumbers(p->MutT);
-        cells << p->MutT << p->FileSelect << p->ShowMapB;
+        cells << p->MutT << p->FileSelect << p->ShowMapB << p->ShiftX << p->ShiftY;
         for (int k = 0; k < cells.size(); ++k) {
             // Out of the point's own row layout first, so the table is their only layout.
             p->layout()->removeWidget(cells.at(k));
@@ -426,6 +433,7 @@ void FourPs::mapCleared(AEPoint* p)
 {
     p->A2DData::clear();
     p->loaded = false;
+    forgetShift(p);
     updateDMap();
     calcBoth();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "align/mapalignment.h"
 #include "calc/analysis.h"
 #include "calc/resultmap.h"
 #include "panel/panelsession.h"
@@ -17,6 +18,7 @@
 
 class AEPoint;
 class AFileSelect;
+class AlignDialog;
 class AMutE;
 class ARefFile;
 class AXafsFileSelect;
@@ -224,6 +226,25 @@ private:
     void updateHistRanges();
     bool isUsed(int ref) const;
 
+    // Alignment of the used points' maps (panel/fourpsalign.cpp).
+    void buildAlignment();
+    // "Align…": asks for the reference point, then registers.
+    void openAlignDialog();
+    // Registers the maps of the used points with a map to that of point referenceRow and
+    // shows their shifts.
+    void alignPoints(int referenceRow, bool window);
+    // The shift of point p belongs to the map it had: gone with it.
+    void forgetShift(AEPoint* p);
+    // With "Aligned" ticked, the used points' maps moved by their shifts: true when there are
+    // (or "Aligned" is not ticked), false with the reason in the message box.
+    bool prepareAlignedMaps();
+    // What the aligned maps depend on: the used points with maps, their maps and shifts.
+    QByteArray alignmentKey() const;
+    // The map of point i a calculation reads: the aligned one when there is one.
+    const A2DData* calculationMap(int i) const;
+    // The map of point i the data map shows: the aligned one while it is current.
+    const A2DData* shownMap(int i) const;
+
     // Calculations (panel/fourpscalc.cpp).
     void showMessages(const QStringList& lines);
     // The panel's histograms, for a map calculation to count into.
@@ -280,4 +301,14 @@ private:
     QList<QCheckBox*> recordBoxes;   // by map index
     QList<QCheckBox*> histRatioBoxes;
     QList<QCheckBox*> histDMutBoxes;
+
+    // The aligned maps of the last prepareAlignedMaps(), and for which inputs.
+    struct AlignedPoints
+    {
+        QByteArray key;
+        MapAlignment::Aligned result;
+        std::vector<int> index; // per point: its map in result.maps, -1 for none
+    };
+    AlignedPoints aligned;
+    AlignDialog* alignDialog = nullptr;
 };

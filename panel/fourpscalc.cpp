@@ -44,7 +44,8 @@ AnalysisInput FourPs::analysisInput() const
         in.refs.push_back(ref);
     }
     in.target = spectra.at(TargetIndex);
-    for (const AEPoint* p : ePoints) {
+    for (int i = 0; i < PointCount; ++i) {
+        const AEPoint* p = ePoints.at(i);
         PointInput point;
         point.used = p->UseCB->isChecked();
         point.vPoint = p->VPointCB->isChecked();
@@ -54,7 +55,7 @@ AnalysisInput FourPs::analysisInput() const
         for (const QLineEdit* e : p->muEdits)
             point.refMu.push_back(e->text().toDouble());
         point.targetMu = p->MutT->text().toDouble();
-        point.map = p;
+        point.map = calculationMap(i);
         in.points.push_back(point);
     }
     in.fourPoints = radioButton->isChecked();
@@ -111,6 +112,8 @@ void FourPs::calcTarget()
 
 void FourPs::calcMap()
 {
+    if (!prepareAlignedMaps())
+        return;
     const AnalysisInput input = analysisInput();
     const Analysis analysis(input);
     MapOutcome out;

@@ -533,7 +533,7 @@ void FourPs::drawDMap(QStylePainter* p)
     const AEPoint* point = ePoints.value(shownPoint());
     if (point == nullptr || !point->loaded)
         return;
-    const A2DData& map = *point;
+    const A2DData& map = *shownMap(shownPoint());
     const int nx = map.width;
     const int ny = map.height;
     if (nx < 1 || ny < 1)
@@ -620,6 +620,6 @@ void FourPs::receiveNowPosInDMap(double x, double y)
     const AEPoint* point = ePoints.value(shownPoint());
     if (point == nullptr || !point->loaded)
         return;
-    const A2DData& map = *point;
+    const A2DData& map = *shownMap(shownPoint());
     showNumber(dataMap->val(), dataValue(map, mapIndex(x, y, map.width, map.height)));
 }

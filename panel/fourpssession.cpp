@@ -185,5 +185,10 @@ void FourPs::applySession(const PanelSession& s)
 
 void FourPs::resetToDefaults()
 {
+    {
+        // The defaults' maps are not aligned; the one calculation is the session's.
+        const QScopedValueRollback<bool> hold(calcHeld, true);
+        AlignedCB->setChecked(false);
+    }
     applySession(defaults);
 }

@@ -167,6 +167,10 @@ void TestAEPoint::form_data()
                                 << "";
     QTest::newRow("ShowMapB") << "ShowMapB" << 22 << "QRadioButton"
                               << "";
+    QTest::newRow("ShiftX") << "ShiftX" << 23 << "QLineEdit"
+                            << "";
+    QTest::newRow("ShiftY") << "ShiftY" << 24 << "QLineEdit"
+                            << "";
 }
 
 void TestAEPoint::form()
@@ -205,7 +209,7 @@ void TestAEPoint::formSettings()
     QCOMPARE(p.windowTitle(), QStringLiteral("Frame"));
     QCOMPARE(p.gridLayout->spacing(), 1);
     QCOMPARE(p.gridLayout->contentsMargins(), QMargins(1, 1, 1, 1));
-    QCOMPARE(p.gridLayout->count(), 21); // columns 3 and 4 stay empty
+    QCOMPARE(p.gridLayout->count(), 23); // columns 3 and 4 stay empty
     QCOMPARE(p.gridLayout->itemAtPosition(0, 3), nullptr);
     QCOMPARE(p.gridLayout->itemAtPosition(0, 4), nullptr);
 

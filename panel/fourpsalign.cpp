@@ -1,0 +1,228 @@
+// The panel's alignment of the energy points' maps: "Align…" registers the maps of the used
+// points and shows each point's shift in its dx and dy fields, where a user may correct it;
+// "Aligned" makes the calculations and the data map take the maps moved by those shifts.
+#include "data/aepoint.h"
+#include "panel/aligndialog.h"
+#include "panel/fourps.h"
+#include "plot/dispmbase.h"
+#include "widgets/busycursor.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+#include <cmath>
+
+namespace {
+
+// A shift field's number; false for an empty field or one that holds no finite number.
+bool shiftOf(const QLineEdit* edit, double& v)
+{
+    bool ok = false;
+    v = edit->text().trimmed().toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+} // namespace
+
+void FourPs::buildAlignment()
+{
+    for (AEPoint* p : std::as_const(ePoints)) {
+        for (QLineEdit* edit : {p->ShiftX, p->ShiftY}) {
+            // Only an aligned calculation reads the shifts; leaving a field unchanged changes
+            // nothing.
+            connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+                if (!edit->isModified())
+                    return;
+                edit->setModified(false);
+                if (!AlignedCB->isChecked())
+                    return;
+                calcBoth();
+                updateDMap();
+            });
+        }
+        connect(p, &AEPoint::newData, this, [this, p] { forgetShift(p); });
+    }
+    connect(AlignB, &QPushButton::clicked, this, &FourPs::openAlignDialog);
+    connect(AlignedCB, &QCheckBox::toggled, this, [this] {
+        calcBoth();
+        updateDMap();
+    });
+}
+
+void FourPs::forgetShift(AEPoint* p)
+{
+    p->ShiftX->clear();
+    p->ShiftY->clear();
+}
+
+void FourPs::openAlignDialog()
+{
+    QList<int> rows;
+    QList<double> energies;
+    for (int i = 0; i < ePoints.size(); ++i) {
+        const AEPoint* p = ePoints.at(i);
+        if (p->UseCB->isChecked() && p->loaded) {
+            rows.append(i);
+            energies.append(p->Energy->text().toDouble());
+        }
+    }
+    if (rows.size() < 2) {
+        showMessage(tr("Align… needs at least two used points with a map."));
+        return;
+    }
+    if (alignDialog == nullptr) {
+        alignDialog = new AlignDialog(this);
+        connect(alignDialog, &QDialog::accepted, this,
+                [this] { alignPoints(alignDialog->referenceRow(), alignDialog->window()); });
+    }
+    alignDialog->setPoints(rows, energies);
+    alignDialog->open();
+}
+
+void FourPs::alignPoints(int referenceRow, bool window)
+{
+    const BusyCursor busy;
+    std::vector<int> rows;
+    std::vector<MapAlignment::Map> maps;
+    int reference = -1;
+    for (int i = 0; i < ePoints.size(); ++i) {
+        const AEPoint* p = ePoints.at(i);
+        if (!p->UseCB->isChecked() || !p->loaded)
+            continue;
+        if (i == referenceRow)
+            reference = int(rows.size());
+        rows.push_back(i);
+        maps.push_back({p, tr("Point %1").arg(i + 1)});
+    }
+    if (reference < 0) {
+        showMessage(
+            tr("The reference point %1 is not a used point with a map.").arg(referenceRow + 1));
+        return;
+    }
+    const AlignResult found = MapAlignment::registerMaps(maps, reference, window, threadCount);
+    if (found.shifts.empty()) {
+        showMessage(found.message);
+        return;
+    }
+    // The shifts of an earlier registration of points left out now would be taken for new ones.
+    for (AEPoint* p : std::as_const(ePoints))
+        forgetShift(p);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        AEPoint* p = ePoints.at(rows[k]);
+        const AlignShift& s = found.shifts[k];
+        p->ShiftX->setText(MapAlignment::number(s.dx));
+        p->ShiftY->setText(MapAlignment::number(s.dy));
+        for (QLineEdit* edit : {p->ShiftX, p->ShiftY}) {
+            edit->setCursorPosition(0);
+            edit->setModified(false);
+        }
+        showMessage(MapAlignment::shiftLine(p->Energy->text().toDouble(), s, found.peaks[k],
+                                            int(k) == reference));
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const QString doubt = MapAlignment::doubt(maps[k].name, found.peaks[k]);
+        if (!doubt.isEmpty() && int(k) != reference)
+            showMessage(doubt);
+    }
+    if (!found.ok)
+        showMessage(found.message);
+    if (AlignedCB->isChecked()) {
+        calcBoth();
+        updateDMap();
+    }
+}
+
+QByteArray FourPs::alignmentKey() const
+{
+    QByteArray key;
+    for (int i = 0; i < ePoints.size(); ++i) {
+        const AEPoint* p = ePoints.at(i);
+        if (!p->UseCB->isChecked() || !p->loaded)
+            continue;
+        const A2DData* map = p;
+        const quint64 revision = map->revision();
+        key += QByteArray::number(i) + ' ' + QByteArray::number(quintptr(map)) + ' ' +
+               QByteArray::number(revision) + ' ' + p->ShiftX->text().toUtf8() + ' ' +
+               p->ShiftY->text().toUtf8() + '\n';
+    }
+    return key;
+}
+
+bool FourPs::prepareAlignedMaps()
+{
+    if (!AlignedCB->isChecked()) {
+        // The memory of the aligned maps goes with them.
+        aligned = AlignedPoints();
+        AlignArea->clear();
+        return true;
+    }
+    const QByteArray key = alignmentKey();
+    if (key == aligned.key && !key.isEmpty()) {
+        // The same inputs, the same answer; a refusal is said again, as every refusal is.
+        if (!aligned.result.ok)
+            showMessage(aligned.result.message);
+        return aligned.result.ok;
+    }
+    aligned = AlignedPoints();
+    aligned.key = key;
+    aligned.index.assign(std::size_t(ePoints.size()), -1);
+    AlignArea->clear();
+
+    std::vector<MapAlignment::Map> maps;
+    std::vector<AlignShift> shifts;
+    QString problem;
+    for (int i = 0; i < ePoints.size() && problem.isEmpty(); ++i) {
+        const AEPoint* p = ePoints.at(i);
+        if (!p->UseCB->isChecked() || !p->loaded)
+            continue;
+        AlignShift s;
+        if (p->ShiftX->text().trimmed().isEmpty() || p->ShiftY->text().trimmed().isEmpty())
+            problem = tr("Point %1 has no shift: Align… finds one, or type it in.").arg(i + 1);
+        else if (!shiftOf(p->ShiftX, s.dx) || !shiftOf(p->ShiftY, s.dy))
+            problem = tr("Point %1: the shift %2, %3 is not a number.")
+                          .arg(i + 1)
+                          .arg(p->ShiftX->text(), p->ShiftY->text());
+        aligned.index[std::size_t(i)] = int(maps.size());
+        maps.push_back({p, tr("Point %1").arg(i + 1)});
+        shifts.push_back(s);
+    }
+    if (problem.isEmpty()) {
+        aligned.result = MapAlignment::applyShifts(maps, shifts, threadCount);
+    } else {
+        aligned.result.message = problem;
+    }
+    if (!aligned.result.ok) {
+        aligned.index.assign(std::size_t(ePoints.size()), -1);
+        showMessage(aligned.result.message);
+        return false;
+    }
+    const AlignCrop& c = aligned.result.crop;
+    const A2DData& first = *maps.front().data;
+    showMessage(MapAlignment::cropReport(c, first.width, first.height));
+    AlignArea->setText(
+        tr("%1 x %2 from column %3, row %4").arg(c.width).arg(c.height).arg(c.x).arg(c.y));
+    return true;
+}
+
+const A2DData* FourPs::calculationMap(int i) const
+{
+    const AEPoint* p = ePoints.value(i);
+    if (p == nullptr)
+        return nullptr;
+    if (AlignedCB->isChecked() && aligned.result.ok && i < int(aligned.index.size()) &&
+        aligned.index[std::size_t(i)] >= 0)
+        return &aligned.result.maps[std::size_t(aligned.index[std::size_t(i)])];
+    return p;
+}
+
+const A2DData* FourPs::shownMap(int i) const
+{
+    // A map loaded or a shift typed since the last calculation: the point's own map until the
+    // next one aligns it.
+    if (AlignedCB->isChecked() && aligned.key != alignmentKey())
+        return ePoints.value(i);
+    return calculationMap(i);
+}
