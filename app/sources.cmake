@@ -2,6 +2,7 @@ zelv_sources(zelvshell
     startup.cpp startup.h)
 zelv_sources(zelvbatch
     batchprogress.cpp batchprogress.h
-    batchrun.cpp batchrun.h)
+    batchrun.cpp batchrun.h
+    batchstack.cpp)
 zelv_sources(zelvcore
     body.cpp body.h body.ui)
