@@ -463,8 +463,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         error = QStringLiteral("--lcf-points needs --target");
         return false;
     }
-    const bool images =
-        !o.tiffPrefix.isEmpty() || !o.pngPrefix.isEmpty() || !o.h5File.isEmpty();
+    const bool images = !o.tiffPrefix.isEmpty() || !o.pngPrefix.isEmpty() || !o.h5File.isEmpty();
     if (images && imageMaps(o).isEmpty()) {
         error = QStringLiteral("--method points gives none of the recorded maps as an image "
                                "(it gives alpha1, alpha2, Valence, Total-dMut)");
@@ -502,8 +501,8 @@ bool BatchRun::checkPointNumbers(const Options& o, int given, QString& error)
 void BatchRun::addImageOptions(QCommandLineParser& parser)
 {
     for (const char* name :
-         {"stack", "energies", "flat", "dark", "signal", "dataset", "energy-dataset", "flat-dataset",
-          "dark-dataset", "pick", "tiff", "png", "h5"})
+         {"stack", "energies", "flat", "dark", "signal", "dataset", "energy-dataset",
+          "flat-dataset", "dark-dataset", "pick", "tiff", "png", "h5"})
         parser.addOption(
             QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
 }
@@ -540,9 +539,8 @@ bool BatchRun::parseImageOptions(const QCommandLineParser& parser, Options& o, Q
         s.signal = text("signal");
         StackSignal signal = StackSignal::LayoutDefault;
         if (!StackReader::parseSignal(s.signal, signal) || signal == StackSignal::LayoutDefault) {
-            error =
-                QStringLiteral("--signal: '%1' is none of intensity, transmission, absorbance")
-                    .arg(s.signal);
+            error = QStringLiteral("--signal: '%1' is none of intensity, transmission, absorbance")
+                        .arg(s.signal);
             return false;
         }
     }
@@ -566,9 +564,8 @@ bool BatchRun::parseImageOptions(const QCommandLineParser& parser, Options& o, Q
         return false;
     }
     if (!stack) {
-        for (const char* name :
-             {"energies", "flat", "dark", "signal", "dataset", "energy-dataset", "flat-dataset",
-              "dark-dataset", "pick"}) {
+        for (const char* name : {"energies", "flat", "dark", "signal", "dataset", "energy-dataset",
+                                 "flat-dataset", "dark-dataset", "pick"}) {
             if (parser.isSet(QString::fromLatin1(name))) {
                 error = QStringLiteral("--%1 needs --stack").arg(QString::fromLatin1(name));
                 return false;

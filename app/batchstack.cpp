@@ -69,7 +69,8 @@ bool BatchRun::readStack()
         if (pickRefused)
             usage(QStringLiteral("--pick: %1").arg(error.simplified()));
         else
-            usage(QStringLiteral("--stack %1: %2").arg(quotedName(s.files.first()), error.simplified()));
+            usage(QStringLiteral("--stack %1: %2")
+                      .arg(quotedName(s.files.first()), error.simplified()));
         return false;
     }
     report(frames.stack.notes);
@@ -125,9 +126,9 @@ bool BatchRun::writeImages(const AnalysisInput& input)
             for (int i = 0; i < views.size() && written; ++i) {
                 const ColorTable colors =
                     ResultImages::shownColors(result, indices.at(i), analysis);
-                written = PngMapWriter::write(
-                    views.at(i), colors, PngMapWriter::fileName(o.pngPrefix, views.at(i).name),
-                    error);
+                written = PngMapWriter::write(views.at(i), colors,
+                                              PngMapWriter::fileName(o.pngPrefix, views.at(i).name),
+                                              error);
             }
         }
         if (written && !o.h5File.isEmpty()) {

@@ -73,8 +73,7 @@ ColorTable ResultImages::shownColors(const ResultMap& result, int m, const Analy
     return colors;
 }
 
-MapSetInfo ResultImages::describe(const AnalysisInput& in, const Edge& edge,
-                                  const QString& program)
+MapSetInfo ResultImages::describe(const AnalysisInput& in, const Edge& edge, const QString& program)
 {
     MapSetInfo info;
     info.program = program;

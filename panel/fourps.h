@@ -314,7 +314,7 @@ private:
     StackImportDialog* importDialog = nullptr;
     QFileDialog* stackDialog = nullptr;
     QFileDialog* exportDialog = nullptr;
-    QStringList importFiles;           // the stack the import dialog shows
-    QList<double> importEnergies;      // its energies, as the dialog lists them
-    QSet<const AEPoint*> stackPoints;  // points holding a frame of a stack
+    QStringList importFiles;          // the stack the import dialog shows
+    QList<double> importEnergies;     // its energies, as the dialog lists them
+    QSet<const AEPoint*> stackPoints; // points holding a frame of a stack
 };

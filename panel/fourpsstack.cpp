@@ -41,7 +41,7 @@ QString signalText(StackSignal s)
 {
     switch (s) {
     case StackSignal::Intensity:
-        return FourPs::tr("intensities (with flat and dark)");
+        return FourPs::tr("intensities over the flat");
     case StackSignal::Transmission:
         return FourPs::tr("transmission");
     case StackSignal::Absorbance:
@@ -65,8 +65,8 @@ void FourPs::buildStackActions()
     stackDialog->setWindowTitle(tr("zela – Import stack"));
     stackDialog->setAcceptMode(QFileDialog::AcceptOpen);
     stackDialog->setFileMode(QFileDialog::ExistingFiles);
-    stackDialog->setNameFilters({tr("Image stacks (*.tif *.tiff *.h5 *.hdf5 *.hdf *.nxs)"),
-                                 tr("All (* *.*)")});
+    stackDialog->setNameFilters(
+        {tr("Image stacks (*.tif *.tiff *.h5 *.hdf5 *.hdf *.nxs)"), tr("All (* *.*)")});
     connect(ImportStackB, &QPushButton::clicked, stackDialog, &QFileDialog::show);
     connect(stackDialog, &QFileDialog::filesSelected, this, &FourPs::importStack);
 
@@ -78,8 +78,8 @@ void FourPs::buildStackActions()
     exportDialog->setWindowTitle(tr("zela – Export maps"));
     exportDialog->setAcceptMode(QFileDialog::AcceptSave);
     exportDialog->setFileMode(QFileDialog::AnyFile);
-    exportDialog->setNameFilters(
-        {tr("32-bit float TIFF, one file per map (*.tif)"), tr("HDF5, all maps in one file (*.h5)")});
+    exportDialog->setNameFilters({tr("32-bit float TIFF, one file per map (*.tif)"),
+                                  tr("HDF5, all maps in one file (*.h5)")});
     connect(ExportMapsB, &QPushButton::clicked, exportDialog, &QFileDialog::show);
     connect(exportDialog, &QFileDialog::fileSelected, this, &FourPs::exportMaps);
 
@@ -257,8 +257,8 @@ void FourPs::takeStack()
 
 void FourPs::exportMaps(const QString& path)
 {
-    const bool hdf5 = exportDialog->nameFilters().indexOf(exportDialog->selectedNameFilter()) ==
-                      Hdf5Filter;
+    const bool hdf5 =
+        exportDialog->nameFilters().indexOf(exportDialog->selectedNameFilter()) == Hdf5Filter;
     {
         // The maps of the inputs as they are now, as "Write" writes them.
         const BusyCursor busy;

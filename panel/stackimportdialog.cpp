@@ -27,8 +27,9 @@ QList<int> StackImportDialog::nearest(const QList<double>& energies, const QList
     }
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&distance](int a, int b) { return distance[size_t(a)] < distance[size_t(b)]; });
+    std::stable_sort(order.begin(), order.end(), [&distance](int a, int b) {
+        return distance[size_t(a)] < distance[size_t(b)];
+    });
     QList<int> picked(order.begin(), order.begin() + std::min(n, std::max(max, 0)));
     std::sort(picked.begin(), picked.end());
     return picked;
@@ -43,8 +44,8 @@ void StackImportDialog::setStack(const QString& text, const QList<double>& energ
     stackEnergies = energies;
     const QList<int> checked = nearest(energies, current, MaxChosen);
     for (int k = 0; k < energies.size(); ++k) {
-        auto* box = new QCheckBox(
-            tr("%1 eV (image %2)").arg(XrayEnergy::shown(energies.at(k))).arg(k + 1));
+        auto* box =
+            new QCheckBox(tr("%1 eV (image %2)").arg(XrayEnergy::shown(energies.at(k))).arg(k + 1));
         box->setChecked(checked.contains(k));
         // Before the closing spacer.
         EnergyBoxes->insertWidget(EnergyBoxes->count() - 1, box);
@@ -61,9 +62,8 @@ QList<int> StackImportDialog::chosen() const
         if (energyBoxes.at(k)->isChecked())
             indices.append(k);
     }
-    std::stable_sort(indices.begin(), indices.end(), [this](int a, int b) {
-        return stackEnergies.at(a) < stackEnergies.at(b);
-    });
+    std::stable_sort(indices.begin(), indices.end(),
+                     [this](int a, int b) { return stackEnergies.at(a) < stackEnergies.at(b); });
     return indices;
 }
 

@@ -22,16 +22,14 @@ public:
 
     // Lists the energies (eV, in the stack's order) of the stack described by text, the
     // MaxChosen of them nearest to the current energies checked.
-    void setStack(const QString& text, const QList<double>& energies,
-                  const QList<double>& current);
+    void setStack(const QString& text, const QList<double>& energies, const QList<double>& current);
     // The checked energies' indices, in the order of their energies.
     QList<int> chosen() const;
     const QList<QCheckBox*>& boxes() const { return energyBoxes; }
 
     // The indices of the at most max energies nearest to any of current (all of them when
     // there are no more); the first max when current is empty. Ties go to the earlier.
-    static QList<int> nearest(const QList<double>& energies, const QList<double>& current,
-                              int max);
+    static QList<int> nearest(const QList<double>& energies, const QList<double>& current, int max);
 
 private:
     // At most MaxChosen checked: the others wait until one is unchecked; OK needs one.

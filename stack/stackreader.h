@@ -71,13 +71,13 @@ public:
     // them, without values): frames[k] the room for frame k (shape.frameSize() values, rows
     // as in ImageStack), or nullptr for a frame that is not to be read. False, with a message,
     // refuses the stack. No pixel at all is read when every entry stays nullptr.
-    using FrameTargets = std::function<bool(const ImageStack& shape, std::vector<double*>& frames,
-                                            QString& error)>;
+    using FrameTargets =
+        std::function<bool(const ImageStack& shape, std::vector<double*>& frames, QString& error)>;
     // As read() above, each frame into the room targets gives, so that frames can go straight
     // to where they are used; result.stack is left without values. On a refusal result is
     // unchanged and the frames hold anything.
-    static bool read(const StackRequest& request, const FrameTargets& targets,
-                     StackResult& result, QString& error);
+    static bool read(const StackRequest& request, const FrameTargets& targets, StackResult& result,
+                     QString& error);
 
     // A TIFF or an HDF5 file, told by its first bytes.
     static bool isStackFile(const QString& path);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <hdf5.h>
 #include <tiffio.h>
 
 #include <array>
@@ -17,9 +18,9 @@
 namespace {
 
 // Denser across the edge, on the grid of the reference spectra.
-constexpr std::array<double, 24> StackEnergies{
-    8300, 8310, 8320, 8330, 8335, 8340, 8342, 8344, 8346, 8348, 8350, 8352,
-    8354, 8356, 8358, 8360, 8365, 8370, 8380, 8390, 8405, 8420, 8450, 8475};
+constexpr std::array<double, 24> StackEnergies{8300, 8310, 8320, 8330, 8335, 8340, 8342, 8344,
+                                               8346, 8348, 8350, 8352, 8354, 8356, 8358, 8360,
+                                               8365, 8370, 8380, 8390, 8405, 8420, 8450, 8475};
 
 // Counts of the open beam: brightest in the middle, 20 % less at the corners.
 double flatAt(int x, int y)
@@ -74,6 +75,54 @@ bool writeTiff(const QString& path, const std::vector<Image>& pages)
     return ok;
 }
 
+// One uint16 dataset (pages, rows, columns) at path, groups on the way created.
+bool writeDataset(hid_t file, const char* path, const std::vector<Image>& pages)
+{
+    const int n = example::MapSize;
+    const hsize_t dims[3] = {hsize_t(pages.size()), hsize_t(n), hsize_t(n)};
+    std::vector<std::uint16_t> all;
+    for (const Image& page : pages)
+        all.insert(all.end(), page.begin(), page.end());
+    const hid_t lcpl = H5Pcreate(H5P_LINK_CREATE);
+    H5Pset_create_intermediate_group(lcpl, 1);
+    const hid_t space = H5Screate_simple(3, dims, nullptr);
+    const hid_t d = H5Dcreate2(file, path, H5T_STD_U16LE, space, lcpl, H5P_DEFAULT, H5P_DEFAULT);
+    const bool ok =
+        d >= 0 && H5Dwrite(d, H5T_NATIVE_UINT16, H5S_ALL, H5S_ALL, H5P_DEFAULT, all.data()) >= 0;
+    if (d >= 0)
+        H5Dclose(d);
+    H5Sclose(space);
+    H5Pclose(lcpl);
+    return ok;
+}
+
+// The same stack as a Data Exchange file: counts, white (flat), dark and the energies in keV.
+bool writeHdf5(const QString& path, const std::vector<Image>& pages, const Image& flat,
+               const Image& dark)
+{
+    const hid_t file =
+        H5Fcreate(QFile::encodeName(path).constData(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    if (file < 0)
+        return false;
+    std::vector<double> keV;
+    for (const double e : StackEnergies)
+        keV.push_back(e / 1000.0);
+    bool ok = writeDataset(file, "/exchange/data", pages) &&
+              writeDataset(file, "/exchange/data_white", {flat}) &&
+              writeDataset(file, "/exchange/data_dark", {dark});
+    const hsize_t count = keV.size();
+    const hid_t space = H5Screate_simple(1, &count, nullptr);
+    const hid_t energy = ok ? H5Dcreate2(file, "/exchange/energy", H5T_IEEE_F64LE, space,
+                                         H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT)
+                            : -1;
+    ok = ok && energy >= 0 &&
+         H5Dwrite(energy, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, keV.data()) >= 0;
+    if (energy >= 0)
+        H5Dclose(energy);
+    H5Sclose(space);
+    return H5Fclose(file) >= 0 && ok;
+}
+
 } // namespace
 
 bool writeExampleStack(const QString& dir, QStringList& written, QString& error)
@@ -89,13 +138,13 @@ bool writeExampleStack(const QString& dir, QStringList& written, QString& error)
             return dark + (flatAt(x, y) - dark) * std::exp(-mu);
         }));
     }
+    const Image flat = image(flatAt);
+    const Image dark = image(darkAt);
     const struct
     {
         const char* name;
         std::vector<Image> pages;
-    } files[] = {{"sample.tif", pages},
-                 {"sample_flat.tif", {image(flatAt)}},
-                 {"sample_dark.tif", {image(darkAt)}}};
+    } files[] = {{"sample.tif", pages}, {"sample_flat.tif", {flat}}, {"sample_dark.tif", {dark}}};
     for (const auto& f : files) {
         const QString name = QString::fromLatin1(f.name);
         if (!writeTiff(d.filePath(name), f.pages)) {
@@ -121,5 +170,12 @@ bool writeExampleStack(const QString& dir, QStringList& written, QString& error)
         return false;
     }
     written.append(list);
+
+    const QString h5 = QStringLiteral("sample.h5");
+    if (!writeHdf5(d.filePath(h5), pages, flat, dark)) {
+        error = d.filePath(h5);
+        return false;
+    }
+    written.append(h5);
     return true;
 }

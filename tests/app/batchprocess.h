@@ -19,7 +19,7 @@ struct Run
 };
 
 inline Run runBatch(const QStringList& args,
-             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -64,4 +64,3 @@ inline QList<QMap<QString, double>> readResult(const QString& path)
     }
     return rows;
 }
-

@@ -19,6 +19,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,9 +111,13 @@ QString writeStack(const QTemporaryDir& dir)
 
 QStringList references()
 {
-    return {"-e",       "--ref", "2=" + batchFixture("ref-v2.dat"),
-            "--ref",    "3=" + batchFixture("ref-v3.dat"),
-            "--target", batchFixture("target.dat")};
+    return {"-e",
+            "--ref",
+            "2=" + batchFixture("ref-v2.dat"),
+            "--ref",
+            "3=" + batchFixture("ref-v3.dat"),
+            "--target",
+            batchFixture("target.dat")};
 }
 
 // The value of map name in a row of the result file, and how far a float of it may lie from
@@ -168,6 +174,7 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void importInWindow();
+    void readmeExample();
 };
 
 void TestBatchStack::stackRun_data()
@@ -185,8 +192,7 @@ void TestBatchStack::stackRun_data()
     // Near the stack's energies, one in keV, not in the stack's order: two points below the
     // edge and one above it, where the references do not differ, and the V point at 8348.
     QTest::newRow("picked, four points")
-        << QStringList{"--pick", "8329.5, 8319,8.3481,8399", "--method", "points", "--v-point",
-                       "3"}
+        << QStringList{"--pick", "8329.5, 8319,8.3481,8399", "--method", "points", "--v-point", "3"}
         << QList<double>{8330, 8320, 8348, 8400}
         << "zela-batch: --pick: energy 8.3481 read as keV\n"
            "zela-batch: --stack: 10 images of 24 x 16 pixels, 8320, 8330, 8336, 8340, 8342, "
@@ -265,7 +271,8 @@ void TestBatchStack::stackRun()
         }
         tiffs.insert(name, tiff);
     }
-    QCOMPARE(readback::readDoubles(file, "/energies"), std::vector<double>(used.begin(), used.end()));
+    QCOMPARE(readback::readDoubles(file, "/energies"),
+             std::vector<double>(used.begin(), used.end()));
     QCOMPARE(readback::readDoubles(file, "/references/valences"), (std::vector<double>{2, 3}));
     QCOMPARE(readback::readStrings(file, "/references/files"),
              (QStringList{batchFixture("ref-v2.dat"), batchFixture("ref-v3.dat")}));
@@ -410,10 +417,10 @@ void TestBatchStack::importInWindow()
     // zela-batch picking the same energies writes the same files as the window.
     const QString batchOut = dir.filePath("batch.dat");
     const QString windowOut = dir.filePath("window.dat");
-    const Run r = runBatch(references() + QStringList{"--stack", tif, "--pick", picked.join(','),
-                                                      "--out", batchOut, "--png",
-                                                      dir.filePath("batch"), "--h5",
-                                                      dir.filePath("batch.h5")});
+    const Run r =
+        runBatch(references() + QStringList{"--stack", tif, "--pick", picked.join(','), "--out",
+                                            batchOut, "--png", dir.filePath("batch"), "--h5",
+                                            dir.filePath("batch.h5")});
     QVERIFY2(r.status == 0, qPrintable(r.err));
     emit panel.SaveFSelect->fileDialog()->fileSelected(windowOut);
     click(panel.WriteB);
@@ -433,8 +440,9 @@ void TestBatchStack::importInWindow()
     chooseFile(map->imageDialog(), saved);
     readback::Picture png;
     QVERIFY(readback::readPng(saved, png));
-    const MapPainter cells(map->area()->coord(), map->colorBar(), W, H,
-                           [&panel](qint64 i) { return std::as_const(panel).results().value(i, 11); });
+    const MapPainter cells(map->area()->coord(), map->colorBar(), W, H, [&panel](qint64 i) {
+        return std::as_const(panel).results().value(i, 11);
+    });
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const QRect cell = cells.cellRect(x, y);
@@ -464,6 +472,77 @@ void TestBatchStack::importInWindow()
         for (size_t i = 0; i < fromWindow.size(); ++i)
             QVERIFY2(sameFloat(fromWindow[i], fromBatch[i]), name);
     }
+}
+
+// The worked example of the README: the example sample as a stack of counts with flat and
+// dark, every energy in the fit.
+void TestBatchStack::readmeExample()
+{
+    QTemporaryDir dir;
+    QProcess examples;
+    examples.start(QStringLiteral(ZELV_EXAMPLES_PATH), {"--stack", dir.path()});
+    QVERIFY(examples.waitForFinished(60000));
+    QCOMPARE(examples.exitCode(), 0);
+    const QString d = QStringLiteral(ZELV_EXAMPLES_DATA);
+    const Run r = runBatch({"-e",
+                            "--ref",
+                            "2=" + d + "/ref-valence2-9809.dat",
+                            "--ref",
+                            "3=" + d + "/ref-valence3.dat",
+                            "--target",
+                            d + "/target.dat",
+                            "--edge",
+                            "8350",
+                            "--stack",
+                            dir.filePath("sample.tif"),
+                            "--flat",
+                            dir.filePath("sample_flat.tif"),
+                            "--dark",
+                            dir.filePath("sample_dark.tif"),
+                            "--out",
+                            dir.filePath("res.dat"),
+                            "--tiff",
+                            dir.filePath("res"),
+                            "--png",
+                            dir.filePath("res"),
+                            "--h5",
+                            dir.filePath("res.h5")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QCOMPARE(r.out,
+             QStringLiteral("Result of NEQ ::  0.350 :  0.650, Valence =  2.650, t =  0.799\n"));
+    for (const char* name :
+         {"res_HGAlpha.dat", "res_HGThick.dat", "res_Valence.tif", "res_Total-dMut.tif",
+          "res_Valence.png", "res_Total-dMut.png", "res.h5"})
+        QVERIFY2(QFileInfo::exists(dir.filePath(name)), name);
+
+    // Within 0.003 of the true valence (standard deviation over the pixels).
+    QMap<QPair<int, int>, double> truth;
+    QFile t(d + "/truth-valence.txt");
+    QVERIFY(t.open(QIODevice::ReadOnly | QIODevice::Text));
+    while (!t.atEnd()) {
+        const QStringList items = QString::fromUtf8(t.readLine()).simplified().split(' ');
+        if (items.size() == 3 && !items.first().startsWith('#'))
+            truth.insert({items[0].toInt(), items[1].toInt()}, items[2].toDouble());
+    }
+    double sum2 = 0;
+    const QList<QMap<QString, double>> rows = readResult(dir.filePath("res.dat"));
+    QCOMPARE(rows.size(), truth.size());
+    for (const QMap<QString, double>& row : rows) {
+        const double e =
+            row.value("Valence") - truth.value({int(row.value("x")), int(row.value("y"))});
+        sum2 += e * e;
+    }
+    QVERIFY(std::sqrt(sum2 / rows.size()) < 0.0035);
+
+    // The same from the Data Exchange file, whose flat and dark are its own.
+    const Run h5 = runBatch({"-e", "--ref", "2=" + d + "/ref-valence2-9809.dat", "--ref",
+                             "3=" + d + "/ref-valence3.dat", "--edge", "8350", "--stack",
+                             dir.filePath("sample.h5"), "--out", dir.filePath("h5.dat")});
+    QVERIFY2(h5.status == 0, qPrintable(h5.err));
+    QFile a(dir.filePath("res.dat"));
+    QFile b(dir.filePath("h5.dat"));
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
 }
 
 QTEST_MAIN(TestBatchStack)
