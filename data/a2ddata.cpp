@@ -231,11 +231,12 @@ double A2DData::absorbance(double it, double i0)
 void A2DData::append(double px, double py, double m)
 {
     // Coordinates are stored from the first pixel on; dropGridCoordinates() may free them.
+    // The missing ones are the grid's (xAt() would read the array being filled).
     if (x.size() != mu.size() || y.size() != mu.size()) {
         for (std::int64_t i = std::int64_t(x.size()); i < pixelCount(); ++i)
-            x.push_back(xAt(i));
+            x.push_back(double(i % width));
         for (std::int64_t i = std::int64_t(y.size()); i < pixelCount(); ++i)
-            y.push_back(yAt(i));
+            y.push_back(double(i / width));
     }
     x.push_back(px);
     y.push_back(py);

@@ -511,7 +511,7 @@ void TestAnalysis::threadsGiveTheSameNumbers()
     }
     auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
         return a.size() == b.size() &&
-               std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
     };
     for (int k = 1; k < 3; ++k) {
         const ResultMap& a = results[0];
