@@ -31,8 +31,8 @@ class QButtonGroup;
 class QCheckBox;
 class QFileDialog;
 class QLineEdit;
-class QRadioButton;
 class QMimeData;
+class QRadioButton;
 class QStylePainter;
 class StackImportDialog;
 
@@ -42,10 +42,10 @@ class StackImportDialog;
 // calculations whenever an input changes.
 //
 // The form's widgets are public (Ui_FourPs), so that tests can drive the panel as a user would.
-// Image stacks in and result images out are in panel/fourpsstack.cpp.
 // The calculations are the analysis core's (calc/analysis.h): panel/fourpscalc.cpp reads the
 // fields into its input, runs it and shows the outcome; the painting is in
 // panel/fourpsdrawing.cpp, what it remembers between sessions in panel/fourpssession.cpp.
+// Image stacks in and result images out are in panel/fourpsstack.cpp.
 class FourPs : public QFrame, public Ui_FourPs
 {
     Q_OBJECT
@@ -257,8 +257,10 @@ private:
     void exportMaps(const QString& path);
     // The map panel's map as shown, as a PNG picture.
     void saveMapImage(const DispMBase* panel, const QString& path);
-    // The local files of mime when they make a stack (every one a TIFF, or one HDF5 file).
+    // paths when every one is a TIFF or HDF5 file (the reader judges whether they make one
+    // stack), else none.
     static QStringList stackFiles(const QStringList& paths);
+    // The local files of a drop, by their bytes; none when one is no local file.
     static QStringList droppedFiles(const QMimeData* mime);
 
     // Drawing (panel/fourpsdrawing.cpp).

@@ -71,7 +71,6 @@ void FourPs::buildStackActions()
     connect(stackDialog, &QFileDialog::filesSelected, this, &FourPs::importStack);
 
     importDialog = new StackImportDialog(this);
-    importDialog->setWindowFlag(Qt::Window);
     connect(importDialog, &QDialog::accepted, this, &FourPs::takeStack);
 
     exportDialog = new QFileDialog(this, Qt::Window);
