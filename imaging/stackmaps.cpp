@@ -58,7 +58,7 @@ bool StackMaps::read(const StackRequest& request, const Choice& choose, Frames& 
             }
             auto map = std::make_unique<A2DData>();
             // Thrown out of memory, the reader refuses the stack with its message.
-            map->mu.resize(size_t(shape.frameSize()));
+            StackReader::allocate(map->mu, size_t(shape.frameSize()));
             buffers[size_t(k)] = map->mu.data();
             read.maps.push_back(std::move(map));
         }

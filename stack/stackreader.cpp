@@ -101,22 +101,6 @@ struct Divisor
     }
 };
 
-// Room for count values, asking for huge pages where the system gives them on request: a
-// stack of half a gigabyte otherwise costs some hundred thousand page faults when first
-// touched, several times the time its pixels take.
-void allocate(std::vector<double>& values, size_t count)
-{
-    values.reserve(count);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const std::uintptr_t huge = std::uintptr_t(2) << 20;
-    const auto from = (reinterpret_cast<std::uintptr_t>(values.data()) + huge - 1) & ~(huge - 1);
-    const auto to = reinterpret_cast<std::uintptr_t>(values.data() + count) & ~(huge - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#endif
-    values.resize(count);
-}
-
 // Everything a stack is made of, before a pixel is read.
 struct Inputs
 {
@@ -491,7 +475,7 @@ bool StackReader::read(const StackRequest& request, StackResult& result, QString
     const FrameTargets whole = [&values](const ImageStack& shape, std::vector<double*>& frames,
                                          QString&) {
         const size_t size = size_t(shape.frameSize());
-        allocate(values, size_t(shape.count()) * size);
+        StackReader::allocate(values, size_t(shape.count()) * size);
         for (size_t k = 0; k < frames.size(); ++k)
             frames[k] = values.data() + k * size;
         return true;
@@ -514,6 +498,22 @@ bool StackReader::read(const StackRequest& request, const FrameTargets& targets,
         return false;
     result = std::move(read);
     return true;
+}
+
+// Huge pages where the system gives them on request: a stack of half a gigabyte otherwise
+// costs some hundred thousand page faults when first touched, several times the time its
+// pixels take.
+void StackReader::allocate(std::vector<double>& values, size_t count)
+{
+    values.reserve(count);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const auto from = (reinterpret_cast<std::uintptr_t>(values.data()) + huge - 1) & ~(huge - 1);
+    const auto to = reinterpret_cast<std::uintptr_t>(values.data() + count) & ~(huge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+    values.resize(count);
 }
 
 bool StackReader::isStackFile(const QString& path)

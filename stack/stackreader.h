@@ -81,6 +81,9 @@ public:
 
     // A TIFF or an HDF5 file, told by its first bytes.
     static bool isStackFile(const QString& path);
+    // Makes values count values long (zeros) in memory that is fast to fill with frames.
+    // Throws std::bad_alloc or std::length_error as std::vector does.
+    static void allocate(std::vector<double>& values, size_t count);
 
     // "intensity", "transmission", "absorbance" (and "default" for LayoutDefault).
     static bool parseSignal(const QString& name, StackSignal& signal);
