@@ -11,6 +11,10 @@
 #include "data/amute.h"
 #include "data/inputfile.h"
 #include "data/xrayenergy.h"
+#include "imaging/resultimages.h"
+#include "stack/pngmapwriter.h"
+#include "stack/stackreader.h"
+#include "stack/tiffmapwriter.h"
 
 #include <QByteArrayList>
 #include <QCommandLineParser>
@@ -39,7 +43,22 @@ const char* const HelpText =
     "                         in row order; the given points are used; ENERGY in eV (keV\n"
     "                         below 100); an empty ENERGY (=MAP) takes the energy from the\n"
     "                         map file's ENERGY header\n"
-    "  --v-point N            the V point (1 ... 8) of --method points, which needs one\n"
+    "  --stack FILE           an image stack in place of --point: a multi-page TIFF, an\n"
+    "                         HDF5 file, or one TIFF per energy (--stack for each, in order);\n"
+    "                         every image is a point, all of them used unless --pick\n"
+    "  --energies FILE        the stack's energy list (default: FILE with .txt for its\n"
+    "                         suffix, else the energies in the TIFF names, e.g. 7112.5eV)\n"
+    "  --flat FILE, --dark FILE\n"
+    "                         TIFF flat (I0) and dark images of the stack; repeatable\n"
+    "  --signal intensity|transmission|absorbance\n"
+    "                         what the stack's pixels are (default: intensity with a flat,\n"
+    "                         else absorbance)\n"
+    "  --dataset PATH, --energy-dataset PATH, --flat-dataset PATH, --dark-dataset PATH\n"
+    "                         HDF5 datasets of the stack, its energies, flat and dark\n"
+    "  --pick E[,E...]        only the stack images nearest these energies, as the points in\n"
+    "                         this order (each within half the stack's energy step)\n"
+    "  --v-point N            the V point (1 ... 8; with --stack the N-th point) of\n"
+    "                         --method points, which needs one\n"
     "  --lcf-points N[,N...]  the points of the LCF fit range (needs --target)\n"
     "  --unused N[,N...]      points that are loaded but not used\n"
     "  --edge E0              the edge energy (default: the edge found in the last reference)\n"
@@ -69,6 +88,10 @@ const char* const HelpText =
     "  --force                replace an existing RESULT and its histogram files (regular\n"
     "                         files only; all three are put in place together)\n"
     "  --out RESULT           the result map file to write\n"
+    "  --tiff PREFIX          also each recorded map as PREFIX_<map>.tif (32-bit float)\n"
+    "  --png PREFIX           also each recorded map as PREFIX_<map>.png, as the window shows\n"
+    "                         it first (colour table 0, the map's automatic range)\n"
+    "  --h5 FILE              also every recorded map in one HDF5 file, /maps/<map>\n"
     "  -e, -j                 English or Japanese (default) messages\n"
     "  -h, --help             this text\n"
     "  --version              the program's version\n"
@@ -85,22 +108,29 @@ bool readNumber(const QString& text, double& v)
     return ok && std::isfinite(v);
 }
 
-bool readPointNumber(const QString& text, int& n)
+bool readPointNumber(const QString& text, int& n, int max)
 {
     bool ok = false;
     n = text.trimmed().toInt(&ok);
-    return ok && n >= 1 && n <= BatchRun::MaxPoints;
+    return ok && n >= 1 && n <= max;
 }
 
-// "N[,N...]" of point numbers.
-bool readPointList(const QString& option, const QString& text, QList<int>& list, QString& error)
+// The numbers points may have: 1 … max.
+QString pointRange(int max)
+{
+    return max == BatchRun::MaxPoints ? QStringLiteral("1 to %1").arg(max)
+                                      : QStringLiteral("from 1");
+}
+
+// "N[,N...]" of point numbers 1 … max.
+bool readPointList(const QString& option, const QString& text, int max, QList<int>& list,
+                   QString& error)
 {
     for (const QString& item : text.split(QLatin1Char(','))) {
         int n = 0;
-        if (!readPointNumber(item, n)) {
-            error = QStringLiteral("--%1: '%2' is not a point number (1 to %3)")
-                        .arg(option, item)
-                        .arg(BatchRun::MaxPoints);
+        if (!readPointNumber(item, n, max)) {
+            error = QStringLiteral("--%1: '%2' is not a point number (%3)")
+                        .arg(option, item, pointRange(max));
             return false;
         }
         if (!list.contains(n))
@@ -220,6 +250,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     for (const char* flag : {"ref-post", "target-post", "force", "e", "j", "version", "align"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    addImageOptions(parser);
 
     if (!parser.parse(latin1)) {
         error = decoded(parser.errorText());
@@ -303,19 +334,22 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         o.points.append(p);
     }
 
+    if (!parseImageOptions(parser, o, error))
+        return false;
+    // A stack gives a point for every image it is read with.
+    const int maxPoint = o.stack.files.isEmpty() ? MaxPoints : MaxStackPoints;
     if (parser.isSet(QStringLiteral("v-point")) &&
-        !readPointNumber(value(QStringLiteral("v-point")), o.vPoint)) {
-        error = QStringLiteral("--v-point: '%1' is not a point number (1 to %2)")
-                    .arg(value(QStringLiteral("v-point")))
-                    .arg(MaxPoints);
+        !readPointNumber(value(QStringLiteral("v-point")), o.vPoint, maxPoint)) {
+        error = QStringLiteral("--v-point: '%1' is not a point number (%2)")
+                    .arg(value(QStringLiteral("v-point")), pointRange(maxPoint));
         return false;
     }
     for (const QString& text : values(QStringLiteral("lcf-points"))) {
-        if (!readPointList(QStringLiteral("lcf-points"), text, o.lcfPoints, error))
+        if (!readPointList(QStringLiteral("lcf-points"), text, maxPoint, o.lcfPoints, error))
             return false;
     }
     for (const QString& text : values(QStringLiteral("unused"))) {
-        if (!readPointList(QStringLiteral("unused"), text, o.unused, error))
+        if (!readPointList(QStringLiteral("unused"), text, maxPoint, o.unused, error))
             return false;
     }
 
@@ -429,12 +463,30 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         return false;
     }
 
-    // The point numbers name given points.
-    const int given = o.points.size();
     if (o.fourPoints && o.vPoint == 0) {
         error = QStringLiteral("--method points needs --v-point");
         return false;
     }
+    // The points of a stack are known once it is read; --pick gives their number now.
+    const bool counted = o.stack.files.isEmpty() || !o.stack.pick.isEmpty();
+    const int given = o.stack.files.isEmpty() ? o.points.size() : o.stack.pick.size();
+    if (counted && !checkPointNumbers(o, given, error))
+        return false;
+    if (!o.lcfPoints.isEmpty() && o.target.isEmpty()) {
+        error = QStringLiteral("--lcf-points needs --target");
+        return false;
+    }
+    const bool images = !o.tiffPrefix.isEmpty() || !o.pngPrefix.isEmpty() || !o.h5File.isEmpty();
+    if (images && imageMaps(o).isEmpty()) {
+        error = QStringLiteral("--method points gives none of the recorded maps as an image "
+                               "(it gives alpha1, alpha2, Valence, Total-dMut)");
+        return false;
+    }
+    return true;
+}
+
+bool BatchRun::checkPointNumbers(const Options& o, int given, QString& error)
+{
     if (o.vPoint > given) {
         error = QStringLiteral("--v-point %1: there is no point %1").arg(o.vPoint);
         return false;
@@ -454,11 +506,136 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
             }
         }
     }
-    if (!o.lcfPoints.isEmpty() && o.target.isEmpty()) {
-        error = QStringLiteral("--lcf-points needs --target");
+    return true;
+}
+
+// ---- Image stacks and result images on the command line ----
+
+void BatchRun::addImageOptions(QCommandLineParser& parser)
+{
+    for (const char* name :
+         {"stack", "energies", "flat", "dark", "signal", "dataset", "energy-dataset",
+          "flat-dataset", "dark-dataset", "pick", "tiff", "png", "h5"})
+        parser.addOption(
+            QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+}
+
+bool BatchRun::parseImageOptions(const QCommandLineParser& parser, Options& o, QString& error)
+{
+    Stack& s = o.stack;
+    auto files = [&parser](const char* name) {
+        QStringList list;
+        for (const QString& raw : parser.values(QString::fromLatin1(name)))
+            list.append(inputPath(raw));
+        return list;
+    };
+    auto text = [&parser](const char* name) {
+        return decoded(parser.value(QString::fromLatin1(name)));
+    };
+    s.files = files("stack");
+    s.flatFiles = files("flat");
+    s.darkFiles = files("dark");
+    const QStringList energyFiles = files("energies");
+    s.energyFile = energyFiles.value(0);
+    const struct
+    {
+        const char* name;
+        QString* field;
+    } datasets[] = {{"dataset", &s.dataset},
+                    {"energy-dataset", &s.energyDataset},
+                    {"flat-dataset", &s.flatDataset},
+                    {"dark-dataset", &s.darkDataset}};
+    for (const auto& d : datasets)
+        *d.field = text(d.name);
+
+    if (parser.isSet(QStringLiteral("signal"))) {
+        s.signal = text("signal");
+        StackSignal signal = StackSignal::LayoutDefault;
+        if (!StackReader::parseSignal(s.signal, signal) || signal == StackSignal::LayoutDefault) {
+            error = QStringLiteral("--signal: '%1' is none of intensity, transmission, absorbance")
+                        .arg(s.signal);
+            return false;
+        }
+    }
+    if (parser.isSet(QStringLiteral("pick"))) {
+        for (const QString& item : text("pick").split(QLatin1Char(','))) {
+            QString e = item.trimmed();
+            bool keV = false;
+            if (!readEnergy(e, keV)) {
+                error = QStringLiteral("--pick: '%1' is no X-ray energy").arg(item.trimmed());
+                return false;
+            }
+            if (keV)
+                o.notes << QStringLiteral("--pick: energy %1 read as keV").arg(item.trimmed());
+            s.pick.append(e.toDouble());
+        }
+    }
+
+    const bool stack = !s.files.isEmpty();
+    if (stack && !o.points.isEmpty()) {
+        error = QStringLiteral("--stack and --point exclude each other");
         return false;
     }
+    if (!stack) {
+        for (const char* name : {"energies", "flat", "dark", "signal", "dataset", "energy-dataset",
+                                 "flat-dataset", "dark-dataset", "pick"}) {
+            if (parser.isSet(QString::fromLatin1(name))) {
+                error = QStringLiteral("--%1 needs --stack").arg(QString::fromLatin1(name));
+                return false;
+            }
+        }
+    }
+    if (energyFiles.size() > 1) {
+        error = QStringLiteral("--energies: one energy list for the whole stack");
+        return false;
+    }
+
+    // Made by name, as RESULT.
+    const struct
+    {
+        const char* name;
+        QString* field;
+    } outputs[] = {{"tiff", &o.tiffPrefix}, {"png", &o.pngPrefix}, {"h5", &o.h5File}};
+    for (const auto& out : outputs) {
+        const QString name = QString::fromLatin1(out.name);
+        if (!parser.isSet(name))
+            continue;
+        const QByteArray raw = parser.value(name).toLatin1();
+        *out.field = QFile::decodeName(raw);
+        if (out.field->isEmpty() || QFile::encodeName(*out.field) != raw) {
+            error = QStringLiteral("--%1: '%2' is no file name valid in the system's encoding")
+                        .arg(name, *out.field);
+            return false;
+        }
+    }
     return true;
+}
+
+QList<int> BatchRun::imageMaps(const Options& o)
+{
+    QList<int> maps;
+    for (int m : o.record) {
+        if (ResultImages::gives(o.fourPoints, m))
+            maps.append(m);
+    }
+    return maps;
+}
+
+QStringList BatchRun::imageFiles(const Options& o)
+{
+    QStringList files;
+    const QList<int> maps = imageMaps(o);
+    for (int m : maps) {
+        if (!o.tiffPrefix.isEmpty())
+            files.append(TiffMapWriter::fileName(o.tiffPrefix, ResultMap::mapName(m)));
+    }
+    for (int m : maps) {
+        if (!o.pngPrefix.isEmpty())
+            files.append(PngMapWriter::fileName(o.pngPrefix, ResultMap::mapName(m)));
+    }
+    if (!o.h5File.isEmpty())
+        files.append(o.h5File);
+    return files;
 }
 
 bool BatchRun::checkFiles(const Options& o, QString& error)
@@ -470,6 +647,9 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
         inputs.append(o.target);
     for (const Point& p : o.points)
         inputs.append(p.file);
+    inputs << o.stack.files << o.stack.flatFiles << o.stack.darkFiles;
+    if (!o.stack.energyFile.isEmpty())
+        inputs.append(o.stack.energyFile);
     for (const QString& path : std::as_const(inputs)) {
         const QFileInfo info(path);
         if (!info.exists()) {
@@ -489,8 +669,13 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
     }
     // Only regular files are replaced: never a device (/dev/null), a pipe (/dev/stdout) or a
     // folder, not even with --force.
-    const QStringList outputs = QStringList{o.out} + ResultFile::histogramPaths(o.out);
+    const QStringList outputs =
+        QStringList{o.out} + ResultFile::histogramPaths(o.out) + imageFiles(o);
     for (const QString& path : outputs) {
+        if (!QFileInfo(path).absoluteDir().exists()) {
+            error = QStringLiteral("no such folder %1").arg(quoted(QFileInfo(path).absolutePath()));
+            return false;
+        }
         if (!OutputFiles::problem(path).isEmpty()) {
             error = QStringLiteral("%1 exists and is not a regular file").arg(quoted(path));
             return false;
@@ -558,7 +743,8 @@ int BatchRun::execute()
     const AnalysisInput input = analysisInput();
     if (!calculate(input))
         return status;
-    writeResult();
+    if (writeResult())
+        writeImages(input);
     return status;
 }
 
@@ -593,8 +779,8 @@ bool BatchRun::readInputs()
     }
     if (!o.edge.isEmpty())
         edge = o.edge.toDouble();
-    const double preEnd = o.preEnd.isEmpty() ? -50 : o.preEnd.toDouble();
-    const double postStart = o.postStart.isEmpty() ? 100 : o.postStart.toDouble();
+    preEnd = o.preEnd.isEmpty() ? -50 : o.preEnd.toDouble();
+    postStart = o.postStart.isEmpty() ? 100 : o.postStart.toDouble();
     auto fit = [&](AMutE& s) {
         s.preEdgeEnd = edge + preEnd;
         s.edgeEnergy = edge;
@@ -607,6 +793,8 @@ bool BatchRun::readInputs()
         fit(*s);
     if (target != nullptr)
         fit(*target);
+    if (!o.stack.files.isEmpty())
+        return readStack();
 
     // The maps are read on the threads, all at once; what the readers say comes in order.
     std::vector<char> read(std::size_t(o.points.size()), 0);
@@ -655,7 +843,7 @@ AnalysisInput BatchRun::analysisInput() const
         double v = 0.0;
         return s != nullptr && subtractedMuAt(*s, e, post, &v) ? asShown(v) : 0.0;
     };
-    for (int i = 0; i < o.points.size(); ++i) {
+    for (int i = 0; i < int(maps.size()); ++i) {
         const int number = i + 1;
         PointInput p;
         p.used = !o.unused.contains(number);

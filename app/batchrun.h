@@ -36,6 +36,8 @@ public:
     static constexpr int MaxRefs = 4;
     static constexpr int MaxPoints = 8;
     static constexpr int MaxThreads = 1024;
+    // Points a stack may give (one per frame); the point options number them.
+    static constexpr int MaxStackPoints = 1 << 20;
 
     struct Ref
     {
@@ -47,6 +49,21 @@ public:
     {
         QString energy; // as typed into "Energy" (in eV); empty: the map file's ENERGY header
         QString file;
+    };
+
+    // --stack and what goes with it: the request of the stack reader, taken as typed.
+    struct Stack
+    {
+        QStringList files; // in order; several are one TIFF per energy
+        QString energyFile;
+        QStringList flatFiles;
+        QStringList darkFiles;
+        QString dataset;
+        QString energyDataset;
+        QString flatDataset;
+        QString darkDataset;
+        QString signal;     // intensity, transmission, absorbance; empty: the layout's kind
+        QList<double> pick; // eV; empty: every energy of the stack
     };
 
     struct Histogram
@@ -67,6 +84,7 @@ public:
         QList<Ref> refs;
         QString target;
         QList<Point> points;
+        Stack stack; // in place of points
         // 1 … 8; 0: none (only the four points method has a V point).
         int vPoint = 0;
         QList<int> lcfPoints;
@@ -90,6 +108,10 @@ public:
         QString alignRef;  // energy of the reference point in eV; empty: the highest used
         QString shifts;    // shifts file to apply
         QString shiftsOut; // where align writes the shifts it found
+        // Result images: PREFIX_<map>.tif, PREFIX_<map>.png, one HDF5 file; empty: none.
+        QString tiffPrefix;
+        QString pngPrefix;
+        QString h5File;
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):
@@ -101,6 +123,8 @@ public:
     // Files: inputs exist and are files, the folder of RESULT exists, RESULT and its histogram
     // files are regular files where they exist, and without --force none of them exists.
     static bool checkFiles(const Options& options, QString& error);
+    // The result image files the options ask for, in the order they are written.
+    static QStringList imageFiles(const Options& options);
 
     // The whole program on its command line in bytes: options, translation, the
     // calculations, the files. Results go to out, the calculations' messages and all
@@ -120,10 +144,23 @@ private:
     // The shifts file exists, the file for the shifts found can be written.
     static bool checkAlignmentFiles(const Options& options, QString& error);
 
+    // The stack and result image options of the command line (after the points).
+    static void addImageOptions(QCommandLineParser& parser);
+    static bool parseImageOptions(const QCommandLineParser& parser, Options& o, QString& error);
+    // The point numbers of the options (--v-point, --lcf-points, --unused) name one of given
+    // points.
+    static bool checkPointNumbers(const Options& o, int given, QString& error);
+    // The maps of the result that go into images: those recorded that the method gives.
+    static QList<int> imageMaps(const Options& o);
+
     bool readInputs();
-    // Replaces the maps of the used points by the aligned ones, when asked to. False, with
-    // status set, when they cannot be aligned.
+    // The frames of --stack as the points (app/batchstack.cpp).
+    bool readStack();
+    // Replaces the maps of the used points by the aligned ones, when asked to (app/
+    // batchrunalign.cpp). False, with status set, when they cannot be aligned.
     bool alignMaps();
+    // The result images of the options (app/batchstack.cpp).
+    bool writeImages(const AnalysisInput& input);
     AnalysisInput analysisInput() const;
     bool calculate(const AnalysisInput& input);
     bool writeResult();
@@ -142,6 +179,8 @@ private:
     std::vector<std::unique_ptr<A2DData>> maps; // one per given point
     QStringList energies;                       // the energy field of each point, as text
     double edge = 0.0;                          // the edge field, as read back
+    double preEnd = 0.0;                        // the pre-edge end and post-edge start fields
+    double postStart = 0.0;
 
     ResultMap result;
     HistogramCounts valenceHistogram;

@@ -3,6 +3,7 @@ zelv_sources(zelvshell
 zelv_sources(zelvbatch
     batchprogress.cpp batchprogress.h
     batchrun.cpp batchrun.h
-    batchrunalign.cpp)
+    batchrunalign.cpp
+    batchstack.cpp)
 zelv_sources(zelvcore
     body.cpp body.h body.ui)

@@ -329,6 +329,18 @@
         <source>zela – %1</source>
         <translation>zela – %1</translation>
     </message>
+    <message>
+        <source>The map as shown, with its colour bar, as a PNG picture</source>
+        <translation>表示中のマップをカラーバー付きの PNG 画像に保存します</translation>
+    </message>
+    <message>
+        <source>Save image…</source>
+        <translation>画像を保存…</translation>
+    </message>
+    <message>
+        <source>PNG picture (*.png)</source>
+        <translation>PNG 画像 (*.png)</translation>
+    </message>
 </context>
 <context>
     <name>Displays</name>
@@ -950,6 +962,110 @@
         <source>%1 x %2 from column %3, row %4</source>
         <translation>%1 x %2 (列 %3、行 %4 から)</translation>
     </message>
+    <message>
+        <source>Energy points from an image stack (multi-page TIFF, one TIFF per energy, or HDF5); a stack file may also be dropped onto the table</source>
+        <translation>画像スタック(マルチページ TIFF、エネルギーごとの TIFF、HDF5)からエネルギー点を取り込みます。スタックのファイルを表にドロップしても取り込めます</translation>
+    </message>
+    <message>
+        <source>Import stack…</source>
+        <translation>スタック取り込み…</translation>
+    </message>
+    <message>
+        <source>The recorded maps as 32-bit float TIFF files or in one HDF5 file</source>
+        <translation>記録するマップを 32 ビット浮動小数点の TIFF ファイル、または 1 つの HDF5 ファイルに書き出します</translation>
+    </message>
+    <message>
+        <source>Export maps…</source>
+        <translation>マップ書き出し…</translation>
+    </message>
+    <message>
+        <source>transmission</source>
+        <translation>透過率</translation>
+    </message>
+    <message>
+        <source>absorbance</source>
+        <translation>吸光度</translation>
+    </message>
+    <message>
+        <source>zela – Import stack</source>
+        <translation>zela – スタック取り込み</translation>
+    </message>
+    <message>
+        <source>Image stacks (*.tif *.tiff *.h5 *.hdf5 *.hdf *.nxs)</source>
+        <translation>画像スタック (*.tif *.tiff *.h5 *.hdf5 *.hdf *.nxs)</translation>
+    </message>
+    <message>
+        <source>All (* *.*)</source>
+        <translation>すべて (* *.*)</translation>
+    </message>
+    <message>
+        <source>zela – Export maps</source>
+        <translation>zela – マップ書き出し</translation>
+    </message>
+    <message>
+        <source>32-bit float TIFF, one file per map (*.tif)</source>
+        <translation>32 ビット浮動小数点 TIFF、マップごとに 1 ファイル (*.tif)</translation>
+    </message>
+    <message>
+        <source>HDF5, all maps in one file (*.h5)</source>
+        <translation>HDF5、すべてのマップを 1 ファイルに (*.h5)</translation>
+    </message>
+    <message>
+        <source>%1 and %2 more: %3 images of %4 x %5 pixels, read as %6.</source>
+        <translation>%1 ほか %2 ファイル: %4 x %5 ピクセルの画像 %3 枚を%6として読みます。</translation>
+    </message>
+    <message>
+        <source>%1: %2 images of %3 x %4 pixels, read as %5.</source>
+        <translation>%1: %3 x %4 ピクセルの画像 %2 枚を%5として読みます。</translation>
+    </message>
+    <message>
+        <source>%1 has changed since it was opened; import it again.</source>
+        <translation>%1 は開いた後に変更されました。もう一度取り込んでください。</translation>
+    </message>
+    <message>
+        <source>%1, image %2</source>
+        <translation>%1 の画像 %2</translation>
+    </message>
+    <message>
+        <source>%1 images of %2 taken into the energy points 1 to %1.</source>
+        <translation>%2 の画像 %1 枚をエネルギー点 1 ～ %1 に取り込みました。</translation>
+    </message>
+    <message>
+        <source>There is no result map to export.</source>
+        <translation>書き出す解析結果マップがありません。</translation>
+    </message>
+    <message>
+        <source>None of the recorded maps is one the method gives; nothing was exported.</source>
+        <translation>記録するマップはどれもこの方法では求まりません。何も書き出していません。</translation>
+    </message>
+    <message>
+        <source>%1 maps written to %2.</source>
+        <translation>%2 にマップ %1 枚を書き出しました。</translation>
+    </message>
+    <message>
+        <source>Maps written: %1.</source>
+        <translation>書き出したマップ: %1。</translation>
+    </message>
+    <message>
+        <source>There is no result map to save.</source>
+        <translation>保存する解析結果マップがありません。</translation>
+    </message>
+    <message>
+        <source>There is no data map to save.</source>
+        <translation>保存する入力データマップがありません。</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>入力データ</translation>
+    </message>
+    <message>
+        <source>The map is saved as %1.</source>
+        <translation>マップを %1 に保存しました。</translation>
+    </message>
+    <message>
+        <source>intensities over the flat</source>
+        <translation>フラット画像に対する強度</translation>
+    </message>
 </context>
 <context>
     <name>Hdf5Frames</name>
@@ -1214,6 +1330,32 @@
     <message>
         <source>The shift of map %1 is not a number.</source>
         <translation>マップ %1 のシフトが数値ではありません。</translation>
+    </message>
+</context>
+<context>
+    <name>StackImportDialog</name>
+    <message>
+        <source>zela – Import stack</source>
+        <translation>zela – スタック取り込み</translation>
+    </message>
+    <message>
+        <source>Check up to 8 energies; they go into the energy points 1 to 8 in the order of their energies.</source>
+        <translation>エネルギーを 8 個までチェックしてください。エネルギーの小さい順にエネルギー点 1 ～ 8 に入ります。</translation>
+    </message>
+    <message>
+        <source>%1 eV (image %2)</source>
+        <translation>%1 eV (画像 %2)</translation>
+    </message>
+    <message>
+        <source>%1 of at most %2 energies checked</source>
+        <translation>%1 個をチェック (最大 %2 個)</translation>
+    </message>
+</context>
+<context>
+    <name>StackMaps</name>
+    <message>
+        <source>Frame %1 of the stack is chosen twice or does not exist.</source>
+        <translation>スタックの画像 %1 は二度選ばれているか、存在しません。</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,8 @@
 // an HDF5 Data Exchange file, and the 13 result maps of a 1024 × 1024 result written as TIFF
 // (also as one HDF5 file and as a PNG). The files are written once into a temporary folder;
 // the readers then find them in the page cache, as after the first look at a stack.
+#include "data/a2ddata.h"
+#include "imaging/stackmaps.h"
 #include "stack/colortable.h"
 #include "stack/hdf5mapwriter.h"
 #include "stack/pngmapwriter.h"
@@ -178,6 +180,30 @@ void ReadTiffStack(benchmark::State& state)
     readStack(state, r);
 }
 BENCHMARK(ReadTiffStack)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The same as zela-batch reads it: each frame straight into the map of its point.
+void ReadTiffStackIntoMaps(benchmark::State& state)
+{
+    qInstallMessageHandler(quiet);
+    if (!files().ok) {
+        state.SkipWithError("stack files not written");
+        return;
+    }
+    StackRequest r;
+    r.files = {files().tiff};
+    r.flatFiles = {files().flat};
+    r.darkFiles = {files().dark};
+    for (auto _ : state) {
+        StackMaps::Frames frames;
+        QString error;
+        if (!StackMaps::read(r, StackMaps::all(), frames, error) ||
+            frames.maps.size() != size_t(Frames))
+            state.SkipWithError(qPrintable(error));
+        benchmark::DoNotOptimize(frames.maps.data());
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(Frames) * Side * Side * 2);
+}
+BENCHMARK(ReadTiffStackIntoMaps)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void ReadHdf5Stack(benchmark::State& state)
 {

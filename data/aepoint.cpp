@@ -42,6 +42,15 @@ void AEPoint::load2dProcData(const QString& path)
     takeMap(read2dData(path));
 }
 
+void AEPoint::showTakenMap(const QString& shownName)
+{
+    // Nothing of an earlier file's reading is told again.
+    readNotes.clear();
+    readError.clear();
+    FileSelect->setShownPath(shownName);
+    takeMap(hasMap());
+}
+
 void AEPoint::inNewEnergy()
 {
     emit newEnergy(Energy->text().toDouble());

@@ -46,6 +46,10 @@ public slots:
     void loadData(const QString& path);
     void load2dProcData(const QString& path);
     void inNewEnergy();
+    // The map the owner has put into the A2DData part, shown as if it had been read from a file
+    // named shownName: the name in the file field, its header energy in the energy field
+    // (newEnergy()), then newData().
+    void showTakenMap(const QString& shownName);
 
 private:
     void takeMap(bool read);

@@ -1,5 +1,6 @@
 #include "panel/fourps.h"
 
+#include "calc/maprange.h"
 #include "data/aepoint.h"
 #include "data/amute.h"
 #include "data/takeitem.h"
@@ -215,6 +216,7 @@ FourPs::FourPs(QWidget* parent)
     CConds3->setEnabled(false);
 
     buildMarkLines();
+    buildStackActions();
 
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
              HgValence, HgRatio1, HgRatio2, HgRatio3, HgRatio4, HgAmount, HgdMut1, HgdMut2, HgdMut3,
@@ -617,6 +619,10 @@ void FourPs::receiveNewDispFiles(const QStringList& paths)
 
 void FourPs::receiveNewPaths(const QStringList& paths)
 {
+    if (!stackFiles(paths).isEmpty()) {
+        importStack(paths);
+        return;
+    }
     // Several maps may take a while to read.
     const BusyCursor busy;
     for (int i = 0; i < paths.size() && i < ePoints.size(); ++i)
@@ -770,34 +776,15 @@ bool FourPs::usedRefHistDMut(int n) const
 
 bool FourPs::applyMapRange()
 {
-    const double s = totalEdgeJump();
-    double vmin = 0.0;
-    double vmax = 0.0;
-    valenceRange(vmin, vmax);
-    switch (selectedMap()) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-        resultMap->setZRange(-0.1, 1.1);
-        break;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 12:
-        resultMap->setZRange(-s / 10, 1.1 * s);
-        break;
-    case 11:
-        resultMap->setZRange(vmin - 0.5, vmax + 0.5);
-        break;
-    case 9:
-    case 10:
+    const int m = selectedMap();
+    if (m < 0)
+        return true;
+    const AnalysisInput input = analysisInput();
+    double zmin = 0.0;
+    double zmax = 0.0;
+    if (!MapRange::fixed(m, Analysis(input), zmin, zmax))
         return false;
-    default:
-        break;
-    }
+    resultMap->setZRange(zmin, zmax);
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -30,9 +31,12 @@ class MouseC;
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QFileDialog;
 class QLineEdit;
+class QMimeData;
 class QRadioButton;
 class QStylePainter;
+class StackImportDialog;
 
 // The analysis panel: the four reference rows, the target spectrum, the eight energy points,
 // display-only spectra, the edge and background settings, the results, and the graph and map
@@ -43,6 +47,7 @@ class QStylePainter;
 // The calculations are the analysis core's (calc/analysis.h): panel/fourpscalc.cpp reads the
 // fields into its input, runs it and shows the outcome; the painting is in
 // panel/fourpsdrawing.cpp, what it remembers between sessions in panel/fourpssession.cpp.
+// Image stacks in and result images out are in panel/fourpsstack.cpp.
 class FourPs : public QFrame, public Ui_FourPs
 {
     Q_OBJECT
@@ -116,6 +121,19 @@ public:
     // the map it has).
     int computedMaps() const { return mapsComputed; }
 
+    // Image stacks and result images (panel/fourpsstack.cpp). The dialogs are not modal:
+    // "Import stack…" shows stackFileDialog(), whose chosen files (or a stack file dropped onto
+    // the energy table or the multi-file selector) open the import dialog; "Export maps…"
+    // shows mapsExportDialog().
+    StackImportDialog* stackImportDialog() const { return importDialog; }
+    QFileDialog* stackFileDialog() const { return stackDialog; }
+    QFileDialog* mapsExportDialog() const { return exportDialog; }
+    // Opens the import dialog on the stack of files: one multi-page TIFF or HDF5 file, or one
+    // TIFF per energy. A stack that can't be read is named in the message box.
+    void importStack(const QStringList& files);
+    // Whether energy point i holds a frame of a stack (not a map read from a file).
+    bool holdsStackFrame(int i) const { return stackPoints.contains(ePoints.value(i)); }
+
     // What the panel holds now, as the next session would start with it
     // (panel/fourpssession.cpp).
     PanelSession session() const;
@@ -157,6 +175,10 @@ public:
     NeqInputs collectNeqInputs() const;
     // Sum of fractions[j] × valence of the j-th used row over j < count.
     double valenceFromFractions(const NeqValues& values, int count) const;
+
+protected:
+    // Drops of stack files onto the energy table.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // The whole calculation (histogram ranges, map, target, LCF) has run once more.
@@ -252,6 +274,20 @@ private:
     // Pixels of the first used map that is loaded, 0 without one.
     qint64 firstMapPixels() const;
 
+    // Image stacks and result images (panel/fourpsstack.cpp).
+    void buildStackActions();
+    // The frames checked in the import dialog into the energy points.
+    void takeStack();
+    // The recorded maps as TIFF files PREFIX_<map>.tif, or as one HDF5 file.
+    void exportMaps(const QString& path);
+    // The map panel's map as shown, as a PNG picture.
+    void saveMapImage(const DispMBase* panel, const QString& path);
+    // paths when every one is a TIFF or HDF5 file (the reader judges whether they make one
+    // stack), else none.
+    static QStringList stackFiles(const QStringList& paths);
+    // The local files of a drop, by their bytes; none when one is no local file.
+    static QStringList droppedFiles(const QMimeData* mime);
+
     // Drawing (panel/fourpsdrawing.cpp).
     void autoMapRange(bool keepUpper);
     void drawAllMut(DispABase* dab, QStylePainter* p);
@@ -311,4 +347,10 @@ private:
     };
     AlignedPoints aligned;
     AlignDialog* alignDialog = nullptr;
+    StackImportDialog* importDialog = nullptr;
+    QFileDialog* stackDialog = nullptr;
+    QFileDialog* exportDialog = nullptr;
+    QStringList importFiles;          // the stack the import dialog shows
+    QList<double> importEnergies;     // its energies, as the dialog lists them
+    QSet<const AEPoint*> stackPoints; // points holding a frame of a stack
 };

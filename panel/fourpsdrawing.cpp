@@ -1,6 +1,7 @@
 // The painting of the analysis panel's graphs and maps, and their mouse read-outs.
 #include "panel/fourps.h"
 
+#include "calc/maprange.h"
 #include "data/aepoint.h"
 #include "data/amute.h"
 #include "panel/mappainter.h"
@@ -568,20 +569,10 @@ void FourPs::drawDMap(QStylePainter* p)
 
 void FourPs::autoMapRange(bool keepUpper)
 {
-    const int m = selectedMap();
-    double dmin = std::numeric_limits<double>::infinity();
-    double dmax = -dmin;
-    for (qint64 i = 0; i < resultData.pixelCount(); ++i) {
-        const double v = resultValue(i, m);
-        if (!std::isfinite(v))
-            continue;
-        if (v < dmin)
-            dmin = v;
-        if (v > dmax)
-            dmax = v;
-    }
+    double dmin = 0.0;
+    double dmax = 0.0;
     // Without a single finite value the range stays as it is.
-    if (dmin <= dmax) {
+    if (MapRange::ofValues(resultData, selectedMap(), dmin, dmax)) {
         const cBar* bar = resultMap->colorBar();
         if (keepUpper)
             resultMap->setZRange(std::max(bar->zmin, dmin), std::max(bar->zmax, dmax));

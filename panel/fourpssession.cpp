@@ -58,7 +58,10 @@ PanelSession FourPs::session() const
         point.used = p->UseCB->isChecked();
         point.vPoint = p->VPointCB->isChecked();
         point.lcf = p->LCFCB->isChecked();
-        point.file = p->loaded ? absolute(p->FileSelect->ui().FileName->text()) : QString();
+        // A frame of a stack is no file of its own.
+        point.file = p->loaded && !stackPoints.contains(p)
+                         ? absolute(p->FileSelect->ui().FileName->text())
+                         : QString();
         point.folder = p->FileSelect->dir();
         s.points.append(point);
     }

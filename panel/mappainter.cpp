@@ -13,6 +13,13 @@
 namespace {
 
 const QRgb White = qRgb(255, 255, 255);
+const QRgb NoValue = qRgb(ColorTable::Masked.r, ColorTable::Masked.g, ColorTable::Masked.b);
+
+// A cell's colour: the bar's for its value, grey for none (NaN), as written pictures show it.
+QRgb cellColor(const cBar* bar, double v)
+{
+    return std::isnan(v) ? NoValue : bar->colorAt(v)->rgb();
+}
 
 // The first and one past the last entry of owner that is a cell (not -1).
 bool coveredRange(const std::vector<int>& owner, int& from, int& to)
@@ -167,7 +174,7 @@ void MapPainter::draw(QPainter* p, bool grid, const QColor& outline) const
         for (const Run& run : runs) {
             // Positions no cell covers keep the window's white.
             const QRgb colour =
-                r >= 0 && run.cell >= 0 ? bar->colorAt(valueAt(r * nx + run.cell))->rgb() : White;
+                r >= 0 && run.cell >= 0 ? cellColor(bar, valueAt(r * nx + run.cell)) : White;
             std::fill(line + run.from, line + run.to, colour);
         }
     }
@@ -192,7 +199,8 @@ void MapPainter::drawCells(QPainter* p, bool grid, const QColor& outline) const
             const QRect cell = cellRect(c, r);
             if (cell.isEmpty() || !cell.intersects(window))
                 continue;
-            p->fillRect(cell, *bar->colorAt(valueAt(c + static_cast<qint64>(r) * xAxis.cells)));
+            p->fillRect(cell,
+                        QColor(cellColor(bar, valueAt(c + static_cast<qint64>(r) * xAxis.cells))));
             if (grid)
                 drawOutline(p, cell, outline);
         }

@@ -6,4 +6,6 @@ zelv_sources(zelvcore
     fourpssession.cpp
     panelsession.cpp panelsession.h
     fourpsdrawing.cpp
-    mappainter.cpp mappainter.h)
+    fourpsstack.cpp
+    mappainter.cpp mappainter.h
+    stackimportdialog.cpp stackimportdialog.h stackimportdialog.ui)

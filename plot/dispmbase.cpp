@@ -4,6 +4,7 @@
 #include "plot/disparea.h"
 #include "plot/popbase.h"
 
+#include <QFileDialog>
 #include <QStylePainter>
 
 DispMBase::DispMBase(QWidget* parent)
@@ -26,6 +27,14 @@ DispMBase::DispMBase(QWidget* parent)
     connect(a, &DispArea::mDragging, this, &DispMBase::mDragging);
     connect(a, &DispArea::mReleased, this, &DispMBase::mReleased);
     connect(a, &DispArea::mDClicked, this, &DispMBase::mDClicked);
+    // Not modal, as the program's other file dialogs.
+    saveDialog = new QFileDialog(this, Qt::Window);
+    saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog->setFileMode(QFileDialog::AnyFile);
+    saveDialog->setNameFilter(tr("PNG picture (*.png)"));
+    saveDialog->setDefaultSuffix(QStringLiteral("png"));
+    connect(form.SaveImageB, &QPushButton::clicked, saveDialog, &QFileDialog::show);
+    connect(saveDialog, &QFileDialog::fileSelected, this, &DispMBase::saveImage);
     connect(form.MaxV, &QLineEdit::editingFinished, this, &DispMBase::newZmax);
     connect(form.MinV, &QLineEdit::editingFinished, this, &DispMBase::newZmin);
     connect(colorBar(), &cBar::newScale, this, qOverload<>(&QWidget::update));

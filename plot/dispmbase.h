@@ -5,6 +5,7 @@
 #include <QFrame>
 
 class DispArea;
+class QFileDialog;
 class MouseC;
 class PopBase;
 class QGridLayout;
@@ -13,7 +14,8 @@ class QLineEdit;
 class QStylePainter;
 class cBar;
 
-// A map panel: header row (title, pointer position, value read-out "Val", pop/dock button),
+// A map panel: header row (title, pointer position, value read-out "Val", "Save image…",
+// pop/dock button),
 // one DispArea and the colour bar with its Z max and Z min fields. The owner connects to
 // draw() and paints every map pixel with colorBar()->colorAt(value); a change of the colour
 // range or stretch repaints the panel.
@@ -31,6 +33,8 @@ public:
     // The owner writes the map value under the pointer here.
     QLineEdit* val() const { return form.Val; }
     PopBase* popWindow() const { return pop; }
+    // The dialog behind "Save image…"; its chosen file is announced by saveImage().
+    QFileDialog* imageDialog() const { return saveDialog; }
     // Every widget of the form, by object name.
     const Ui_DispMBase& ui() const { return form; }
 
@@ -48,6 +52,8 @@ signals:
     void mDragging(MouseC* m);
     void mReleased(MouseC* m);
     void mDClicked(MouseC* m);
+    // "Save image…" chose path: the owner writes the map as shown there.
+    void saveImage(const QString& path);
 
 public slots:
     void clearScale();
@@ -68,6 +74,7 @@ private slots:
 private:
     Ui_DispMBase form;
     PopBase* pop = nullptr;
+    QFileDialog* saveDialog = nullptr;
     QGridLayout* popLayout = nullptr;
     bool docked = true;
 };

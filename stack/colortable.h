@@ -58,10 +58,11 @@ public:
     void unstretch();
 
     int count() const { return static_cast<int>(entries.size()); }
-    // The entry for value z; NaN takes the first (inverted: the last) entry, as the panel
-    // has always painted it.
+    // The entry for value z; NaN takes the first (inverted: the last) entry, as the bar's
+    // lookup gives it.
     Rgb colorAt(double z) const;
-    // As a map is drawn for export: Masked for NaN, otherwise colorAt(z).
+    // As a map is drawn, in the map panels and for export: Masked for NaN, otherwise
+    // colorAt(z).
     Rgb shownColor(double z) const;
     // The bar as the panel paints it at table position s (between bottomShown and topShown):
     // below below the lower handle, above from the upper handle on, the entry there between.

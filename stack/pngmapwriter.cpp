@@ -1,6 +1,7 @@
 #include "stack/pngmapwriter.h"
 
 #include "stack/digitfont.h"
+#include "stack/tiffmapwriter.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -42,6 +43,12 @@ PngMapWriter::Layout PngMapWriter::layout(const MapView& map, const ColorTable& 
     l.lowerLabel = QRect(labelX, ch - textH, DigitFont::width(l.lowerText, k), textH);
     l.size = QSize(labelX + std::max(l.upperLabel.width(), l.lowerLabel.width()) + 2 * k, ch);
     return l;
+}
+
+QString PngMapWriter::fileName(const QString& prefix, const QString& mapName)
+{
+    const QString tif = TiffMapWriter::fileName(prefix, mapName);
+    return tif.left(tif.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png");
 }
 
 bool PngMapWriter::write(const MapView& map, const ColorTable& colors, const QString& path,

@@ -39,6 +39,9 @@ public:
 
     static Layout layout(const MapView& map, const ColorTable& colors);
 
+    // PREFIX_<name>.png, the name made as TiffMapWriter::fileName makes it.
+    static QString fileName(const QString& prefix, const QString& mapName);
+
     // Replaces path with the picture. False, with a message and no file left, when it can't
     // be written or would be larger than MaxSide.
     static bool write(const MapView& map, const ColorTable& colors, const QString& path,

@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -99,22 +100,6 @@ struct Divisor
         }
     }
 };
-
-// Room for count values, asking for huge pages where the system gives them on request: a
-// stack of half a gigabyte otherwise costs some hundred thousand page faults when first
-// touched, several times the time its pixels take.
-void allocate(std::vector<double>& values, size_t count)
-{
-    values.reserve(count);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const std::uintptr_t huge = std::uintptr_t(2) << 20;
-    const auto from = (reinterpret_cast<std::uintptr_t>(values.data()) + huge - 1) & ~(huge - 1);
-    const auto to = reinterpret_cast<std::uintptr_t>(values.data() + count) & ~(huge - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#endif
-    values.resize(count);
-}
 
 // Everything a stack is made of, before a pixel is read.
 struct Inputs
@@ -337,7 +322,10 @@ struct Reference
     }
 };
 
-bool assemble(Inputs& in, StackResult& result, QString& error)
+// The frames' pixels into the buffers targets gives; result.stack gets the energies and size,
+// its values are the caller's (allocated by targets).
+bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult& result,
+              QString& error)
 {
     QString keV;
     if (!EnergyList::check(in.energies, in.energySource, keV, error))
@@ -383,22 +371,29 @@ bool assemble(Inputs& in, StackResult& result, QString& error)
                              .arg(*name));
     }
 
-    ImageStack s;
-    s.energies = in.energies;
-    s.width = w;
-    s.height = h;
+    ImageStack shape;
+    shape.energies = in.energies;
+    shape.width = w;
+    shape.height = h;
     try {
-        allocate(s.values, size_t(n) * size_t(s.frameSize()));
+        std::vector<double*> buffers(size_t(n), nullptr);
+        if (!targets(shape, buffers, error))
+            return false;
+        const bool any = std::any_of(buffers.begin(), buffers.end(),
+                                     [](const double* b) { return b != nullptr; });
         Reference flat;
         flat.frames = in.flat.get();
         Reference dark;
         dark.frames = in.dark.get();
-        if (!flat.prepare(n, error) || !dark.prepare(n, error))
+        if (any && (!flat.prepare(n, error) || !dark.prepare(n, error)))
             return false;
-        const qint64 size = s.frameSize();
+        const qint64 size = shape.frameSize();
         Divisor divisor;
+        bool divisorSet = false;
         for (int k = 0; k < n; ++k) {
-            double* v = s.frame(k);
+            double* v = buffers[size_t(k)];
+            if (v == nullptr)
+                continue;
             if (!in.stack->read(k, v, error))
                 return false;
             switch (in.signal) {
@@ -406,8 +401,9 @@ bool assemble(Inputs& in, StackResult& result, QString& error)
                 if (!flat.imageFor(k, error) || !dark.imageFor(k, error))
                     return false;
                 const double* d = dark.frames != nullptr ? dark.image.data() : nullptr;
-                if (k == 0 || flat.perEnergy || dark.perEnergy)
+                if (!divisorSet || flat.perEnergy || dark.perEnergy)
                     divisor.set(flat.image.data(), d, size);
+                divisorSet = true;
                 divisor.apply(v, d, size);
                 break;
             }
@@ -435,15 +431,15 @@ bool assemble(Inputs& in, StackResult& result, QString& error)
                     .arg(n);
         return false;
     }
-    result.stack = std::move(s);
+    result.stack = std::move(shape);
     result.layout = in.layout;
     result.signal = in.signal;
     result.notes = notes;
     return true;
 }
-} // namespace
 
-bool StackReader::read(const StackRequest& request, StackResult& result, QString& error)
+// Checks and opens the inputs of request.
+bool openInputs(const StackRequest& request, Inputs& in, QString& error)
 {
     if (request.files.isEmpty()) {
         error = QCoreApplication::translate("StackReader", "No stack file is given.");
@@ -453,21 +449,15 @@ bool StackReader::read(const StackRequest& request, StackResult& result, QString
         !readable(request.darkFiles, error) ||
         (!request.energyFile.isEmpty() && !readable({request.energyFile}, error)))
         return false;
-    Inputs in;
     const QString& first = request.files.first();
     try {
-        if (TiffFrames::isTiff(first)) {
-            if (!tiffInputs(request, in, error))
-                return false;
-        } else if (Hdf5StackFile::isHdf5(first)) {
-            if (!hdf5Inputs(request, in, error))
-                return false;
-        } else {
-            error =
-                QCoreApplication::translate("StackReader", "%1 is neither a TIFF nor an HDF5 file.")
+        if (TiffFrames::isTiff(first))
+            return tiffInputs(request, in, error);
+        if (Hdf5StackFile::isHdf5(first))
+            return hdf5Inputs(request, in, error);
+        error = QCoreApplication::translate("StackReader", "%1 is neither a TIFF nor an HDF5 file.")
                     .arg(nameOf(first));
-            return false;
-        }
+        return false;
     } catch (const std::bad_alloc&) {
         // An energy dataset or list too long for memory.
         error =
@@ -475,7 +465,60 @@ bool StackReader::read(const StackRequest& request, StackResult& result, QString
                 .arg(nameOf(first));
         return false;
     }
-    return assemble(in, result, error);
+}
+} // namespace
+
+bool StackReader::read(const StackRequest& request, StackResult& result, QString& error)
+{
+    // Every frame into one array, read straight into the stack that is then handed over.
+    std::vector<double> values;
+    const FrameTargets whole = [&values](const ImageStack& shape, std::vector<double*>& frames,
+                                         QString&) {
+        const size_t size = size_t(shape.frameSize());
+        StackReader::allocate(values, size_t(shape.count()) * size);
+        for (size_t k = 0; k < frames.size(); ++k)
+            frames[k] = values.data() + k * size;
+        return true;
+    };
+    Inputs in;
+    StackResult read;
+    if (!openInputs(request, in, error) || !assemble(in, whole, read, error))
+        return false;
+    read.stack.values = std::move(values);
+    result = std::move(read);
+    return true;
+}
+
+bool StackReader::read(const StackRequest& request, const FrameTargets& targets,
+                       StackResult& result, QString& error)
+{
+    Inputs in;
+    StackResult read;
+    if (!openInputs(request, in, error) || !assemble(in, targets, read, error))
+        return false;
+    result = std::move(read);
+    return true;
+}
+
+// Huge pages where the system gives them on request: a stack of half a gigabyte otherwise
+// costs some hundred thousand page faults when first touched, several times the time its
+// pixels take.
+void StackReader::allocate(std::vector<double>& values, size_t count)
+{
+    values.reserve(count);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const auto from = (reinterpret_cast<std::uintptr_t>(values.data()) + huge - 1) & ~(huge - 1);
+    const auto to = reinterpret_cast<std::uintptr_t>(values.data() + count) & ~(huge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+    values.resize(count);
+}
+
+bool StackReader::isStackFile(const QString& path)
+{
+    return TiffFrames::isTiff(path) || Hdf5StackFile::isHdf5(path);
 }
 
 bool StackReader::parseSignal(const QString& name, StackSignal& signal)

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 // What a stack's pixels are. The kind is stated, never guessed from the values.
 enum class StackSignal {
     LayoutDefault, // intensity where the input has a flat, absorbance otherwise
@@ -63,6 +66,24 @@ public:
     // Replaces result with the stack. False, with a message for the user and result
     // unchanged, when the files can't be read or don't make a stack.
     static bool read(const StackRequest& request, StackResult& result, QString& error);
+
+    // Where the frames' pixels go, asked once the energies and the size are known (shape holds
+    // them, without values): frames[k] the room for frame k (shape.frameSize() values, rows
+    // as in ImageStack), or nullptr for a frame that is not to be read. False, with a message,
+    // refuses the stack. No pixel at all is read when every entry stays nullptr.
+    using FrameTargets =
+        std::function<bool(const ImageStack& shape, std::vector<double*>& frames, QString& error)>;
+    // As read() above, each frame into the room targets gives, so that frames can go straight
+    // to where they are used; result.stack is left without values. On a refusal result is
+    // unchanged and the frames hold anything.
+    static bool read(const StackRequest& request, const FrameTargets& targets, StackResult& result,
+                     QString& error);
+
+    // A TIFF or an HDF5 file, told by its first bytes.
+    static bool isStackFile(const QString& path);
+    // Makes values count values long (zeros) in memory that is fast to fill with frames.
+    // Throws std::bad_alloc or std::length_error as std::vector does.
+    static void allocate(std::vector<double>& values, size_t count);
 
     // "intensity", "transmission", "absorbance" (and "default" for LayoutDefault).
     static bool parseSignal(const QString& name, StackSignal& signal);

@@ -4,8 +4,10 @@
 #
 # Fails when a file of data/ (but the energy-point row, a widget) includes a header of calc/,
 # panel/, plot/, selectors/ or app/; when a file of calc/ includes one of panel/, plot/,
-# selectors/ or app/; when a file of align/ includes one above data/; or when BATCH is given
-# and ldd lists Qt Widgets or Qt Gui for it.
+# selectors/ or app/; when a file of align/ includes one above data/; when a file of stack/
+# includes one of data/, calc/, imaging/ or above; when a file of imaging/ includes one of
+# panel/, plot/, selectors/ or app/; or when BATCH is given and ldd lists Qt Widgets or Qt Gui
+# for it.
 
 if(NOT DEFINED SOURCE)
     message(FATAL_ERROR "layers check: SOURCE is not given")
@@ -32,6 +34,8 @@ endfunction()
 check_folder(data "calc|panel|plot|selectors|app")
 check_folder(calc "panel|plot|selectors|app")
 check_folder(align "calc|panel|plot|selectors|app|stack|widgets")
+check_folder(stack "data|calc|imaging|panel|plot|selectors|app")
+check_folder(imaging "panel|plot|selectors|app")
 
 if(DEFINED BATCH)
     execute_process(COMMAND ldd "${BATCH}" OUTPUT_VARIABLE libs RESULT_VARIABLE rc)

@@ -1,12 +1,15 @@
-// zela-examples: writes the example data set of zela into a folder.
+// zela-examples: writes the example data set of zela into a folder, or the sample as an image
+// stack (a multi-page TIFF with flat, dark and energy list).
 //
-//   zela-examples <output folder>
+//   zela-examples [--stack] <output folder>
 //
 // The data are computed from a model with a fixed random seed, so every run writes the same
 // bytes; the files under examples/data are its output.
 
+#include "examplestack.h"
 #include "examplewriter.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QString>
 #include <QtGlobal>
@@ -26,20 +29,21 @@ void quietDebug(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zela-examples <output folder>\n");
+    const bool stack = argc == 3 && QByteArray(argv[1]) == "--stack";
+    if (argc != 2 && !stack) {
+        std::fprintf(stderr, "usage: zela-examples [--stack] <output folder>\n");
         return 2;
     }
     qInstallMessageHandler(quietDebug);
 
-    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const QString dir = QString::fromLocal8Bit(argv[argc - 1]);
     if (!QDir().mkpath(dir)) {
-        std::fprintf(stderr, "zela-examples: can't create %s\n", argv[1]);
+        std::fprintf(stderr, "zela-examples: can't create %s\n", argv[argc - 1]);
         return 1;
     }
     QStringList written;
     QString error;
-    if (!writeExampleSet(dir, written, error)) {
+    if (!(stack ? writeExampleStack(dir, written, error) : writeExampleSet(dir, written, error))) {
         std::fprintf(stderr, "zela-examples: can't write %s\n", qPrintable(error));
         return 1;
     }

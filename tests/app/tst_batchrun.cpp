@@ -7,6 +7,7 @@
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
 
+#include "tests/app/batchprocess.h"
 #include "tests/useractions.h"
 
 #include <QApplication>
@@ -101,32 +102,6 @@ bool parse(const QStringList& args, BatchRun::Options& o, QString& error)
     return BatchRun::parse(bytes, o, error);
 }
 
-struct Run
-{
-    int status = -1; // -1: did not finish
-    QString out;
-    QString err;
-};
-
-Run runBatch(const QStringList& args,
-             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZELV_BATCH_PATH), args);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    if (p.exitStatus() == QProcess::NormalExit)
-        r.status = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
 // zela-batch started on arguments in bytes, as a shell passes them: a name that is not valid
 // in the system's encoding reaches the program as it is. The bytes travel escaped for the
 // shell's printf, which makes them again.
@@ -216,34 +191,6 @@ QString histogramFile(const QString& result, const char* tag)
 {
     const QFileInfo info(result);
     return info.dir().filePath(info.completeBaseName() + "_" + tag + "." + info.suffix());
-}
-
-// The rows of a result map file of the non-equivalent method, by column name ("x", "y", …).
-QList<QMap<QString, double>> readResult(const QString& path)
-{
-    QList<QMap<QString, double>> rows;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return rows;
-    QStringList columns;
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).simplified();
-        if (line.startsWith(QLatin1String("# x y"))) {
-            columns = line.mid(2).split(QLatin1Char(' '));
-            // The coordinates are written x first, whatever the column line says.
-            columns[0] = QStringLiteral("x");
-            columns[1] = QStringLiteral("y");
-            continue;
-        }
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList items = line.split(QLatin1Char(' '));
-        QMap<QString, double> row;
-        for (int i = 0; i < items.size() && i < columns.size(); ++i)
-            row.insert(columns.at(i), items.at(i).toDouble());
-        rows.append(row);
-    }
-    return rows;
 }
 
 // ---- A user at the window ----

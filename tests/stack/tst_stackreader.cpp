@@ -44,6 +44,9 @@ private slots:
     void notEnoughMemory();
     void refusalsAreTranslated();
     void signalNames();
+    void frameTargets_data();
+    void frameTargets();
+    void framesNotChosenAreNotRead();
 };
 
 // The stack library keeps its own copy of the map limit, not to depend on the widget library.
@@ -1350,6 +1353,114 @@ void TestStackReader::signalNames()
     QVERIFY(!StackReader::parseSignal("counts", s));
     QCOMPARE(s, StackSignal::Intensity);
     QCOMPARE(StackReader::signalName(StackSignal::Transmission), QString("transmission"));
+}
+
+void TestStackReader::frameTargets_data()
+{
+    QTest::addColumn<int>("flatPages");
+    QTest::newRow("one flat") << 1;
+    // Each frame has its own flat: the frames left out must not shift the flats.
+    QTest::newRow("a flat per energy") << Energies;
+}
+
+// Frames read into rooms of the caller's are those of the whole stack, in any order and number.
+void TestStackReader::frameTargets()
+{
+    QFETCH(int, flatPages);
+    QTemporaryDir dir;
+    using fixture::fileRow;
+    const auto flatOf = [](int j, int x, int y) {
+        return fixture::flat(x, y) * (1 + 0.01 * j);
+    };
+    StackRequest request;
+    request.files = {dir.filePath("stack.tif")};
+    request.flatFiles = {dir.filePath("flat.tif")};
+    request.darkFiles = {dir.filePath("dark.tif")};
+    QVERIFY(fixture::writeTiff(request.files[0], Energies, [&](int k, int c, int r) {
+        const int y = fileRow(r);
+        return fixture::intensity(fixture::absorbance(k, c, y),
+                                  flatOf(flatPages == 1 ? 0 : k, c, y), fixture::dark(c, y));
+    }));
+    QVERIFY(fixture::writeTiff(request.flatFiles[0], flatPages,
+                               [&](int j, int c, int r) { return flatOf(j, c, fileRow(r)); }));
+    QVERIFY(fixture::writeTiff(request.darkFiles[0], 1,
+                               [](int, int c, int r) { return fixture::dark(c, fileRow(r)); }));
+    QVERIFY(fixture::writeEnergyList(dir.filePath("stack.txt"), Energies));
+
+    StackResult whole;
+    QString error;
+    QVERIFY2(StackReader::read(request, whole, error), qPrintable(error));
+    const size_t size = size_t(Width) * Height;
+    const QList<int> chosen{7, 2, 5};
+    std::vector<std::vector<double>> rooms(size_t(chosen.size()), std::vector<double>(size));
+    QList<double> energiesSeen;
+    const StackReader::FrameTargets targets = [&](const ImageStack& shape,
+                                                  std::vector<double*>& frames, QString&) {
+        energiesSeen = shape.energies;
+        if (shape.width != Width || shape.height != Height || frames.size() != size_t(Energies))
+            return false;
+        for (int j = 0; j < chosen.size(); ++j)
+            frames[size_t(chosen[j])] = rooms[size_t(j)].data();
+        return true;
+    };
+    StackResult part;
+    QVERIFY2(StackReader::read(request, targets, part, error), qPrintable(error));
+    QCOMPARE(energiesSeen, stackEnergies());
+    QCOMPARE(part.stack.energies, stackEnergies());
+    QVERIFY(part.stack.values.empty());
+    QCOMPARE(part.signal, StackSignal::Intensity);
+    for (int j = 0; j < chosen.size(); ++j) {
+        const double* w = whole.stack.frame(chosen[j]);
+        QVERIFY2(std::equal(rooms[size_t(j)].begin(), rooms[size_t(j)].end(), w),
+                 qPrintable(QStringLiteral("frame %1").arg(chosen[j])));
+    }
+
+    // A refusal of the targets refuses the stack with their message, the result untouched.
+    StackResult kept = occupied();
+    const StackReader::FrameTargets refuse = [](const ImageStack&, std::vector<double*>&,
+                                                QString& why) {
+        why = QStringLiteral("not these");
+        return false;
+    };
+    QVERIFY(!StackReader::read(request, refuse, kept, error));
+    QCOMPARE(error, QStringLiteral("not these"));
+    QVERIFY(untouched(kept));
+}
+
+// A frame that is not chosen is not read: a damaged first page does not stop the others, and
+// without any frame only the energies and the size are read.
+void TestStackReader::framesNotChosenAreNotRead()
+{
+    QTemporaryDir dir;
+    fixture::TiffLayout l;
+    l.compression = COMPRESSION_ADOBE_DEFLATE;
+    StackRequest request;
+    request.files = {dir.filePath("stack.tif")};
+    QVERIFY(fixture::writeTiff(
+        request.files[0], Energies, [](int k, int c, int r) { return 1000 + pattern(k, c, r); },
+        l));
+    QVERIFY(fixture::writeEnergyList(dir.filePath("stack.txt"), Energies));
+    // The first page's strip follows the 8 bytes of the file header.
+    QVERIFY(fixture::spoil(request.files[0], 10, 40));
+    StackResult result;
+    QString error;
+    QVERIFY(!StackReader::read(request, result, error));
+
+    std::vector<double> room(size_t(Width) * Height);
+    for (bool any : {false, true}) {
+        const StackReader::FrameTargets targets = [&](const ImageStack&,
+                                                      std::vector<double*>& frames, QString&) {
+            if (any)
+                frames[3] = room.data();
+            return true;
+        };
+        QVERIFY2(StackReader::read(request, targets, result, error), qPrintable(error));
+        QCOMPARE(result.stack.energies, stackEnergies());
+    }
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x)
+            QCOMPARE(room[size_t(y) * Width + x], 1000.0 + pattern(3, x, fixture::fileRow(y)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStackReader)

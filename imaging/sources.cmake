@@ -1,0 +1,3 @@
+zelv_sources(zelvimaging
+    resultimages.cpp resultimages.h
+    stackmaps.cpp stackmaps.h)

@@ -1,0 +1,549 @@
+// zela-batch and the window on an image stack: every energy in the fit or those picked, the
+// result images read back with libtiff, HDF5 and libpng, the import dialog and "Save image…".
+#include "app/batchrun.h"
+#include "data/aepoint.h"
+#include "panel/fourps.h"
+#include "panel/mappainter.h"
+#include "panel/stackimportdialog.h"
+#include "plot/cbar.h"
+#include "plot/disparea.h"
+#include "plot/dispmbase.h"
+#include "selectors/afileselect.h"
+#include "selectors/areffile.h"
+#include "selectors/axafsfileselect.h"
+#include "stack/colortable.h"
+#include "tests/app/batchprocess.h"
+#include "tests/stack/readback.h"
+#include "tests/stack/stackfixtures.h"
+#include "tests/useractions.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using UserActions::click;
+using UserActions::dropFile;
+using UserActions::typeInto;
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// The stack: W × H pixels at ten energies on the references' 2 eV grid, so that their tables
+// give the model's absorbances exactly.
+constexpr int W = 24;
+constexpr int H = 16;
+const QList<double> StackEnergies{8320, 8330, 8336, 8340, 8342, 8344, 8348, 8352, 8354, 8400};
+// One pixel has no absorbance in one frame: it has no result.
+constexpr int HoleX = 5;
+constexpr int HoleY = 3;
+constexpr int HoleFrame = 6; // 8348 eV, among the picked
+
+// The normalised references of fixtures/batch (make_fixtures.py): valence 2 (edge jump 1.0)
+// and valence 3 (0.8).
+double normalised(double e, double edge, double white)
+{
+    const double from = edge - 6;
+    const double to = edge + 6;
+    const double step = e <= from ? 0.0
+                        : e >= to ? 1.0
+                                  : 0.5 * (1 - std::cos(M_PI * (e - from) / (to - from)));
+    const double centre = edge + 4;
+    const double c = std::cos(M_PI * (e - centre) / 20);
+    return step + white * (std::abs(e - centre) < 10 ? c * c : 0.0);
+}
+
+// Share of valence 3 and amount of pixel (x, y), y = 0 the bottom row.
+double share(int x, int y)
+{
+    return (x + 4.0 * y) / (W - 1 + 4.0 * (H - 1));
+}
+
+double amount(int x, int y)
+{
+    return 0.5 + 0.02 * x + 0.03 * y;
+}
+
+// mu*t of frame k: the mix of the normalised references over a linear background, as the maps
+// of fixtures/batch are made.
+double muT(int k, int x, int y)
+{
+    if (k == HoleFrame && x == HoleX && y == HoleY)
+        return NaN;
+    const double e = StackEnergies.at(k);
+    const double s = share(x, y);
+    return amount(x, y) * ((1 - s) * normalised(e, 8340, 0.4) + s * normalised(e, 8346, 0.8)) +
+           0.6 + 0.01 * y - 2e-5 * e;
+}
+
+QString batchFixture(const char* name)
+{
+    return QStringLiteral(ZELV_TEST_DIR "/fixtures/batch/") + QString::fromLatin1(name);
+}
+
+// stack.tif (64-bit float absorbances, the top row first) and its energy list stack.txt.
+QString writeStack(const QTemporaryDir& dir)
+{
+    const QString tif = dir.filePath("stack.tif");
+    fixture::TiffLayout layout;
+    layout.sample = fixture::Sample::F64;
+    layout.width = W;
+    layout.height = H;
+    const bool pages = fixture::writeTiff(
+        tif, int(StackEnergies.size()),
+        [](int k, int c, int row) { return muT(k, c, fixture::fileRow(row, H)); }, layout);
+    QByteArray list("# energies of stack.tif\n");
+    for (double e : StackEnergies)
+        list += QByteArray::number(e) + '\n';
+    return pages && fixture::writeText(dir.filePath("stack.txt"), list) ? tif : QString();
+}
+
+QStringList references()
+{
+    return {"-e",
+            "--ref",
+            "2=" + batchFixture("ref-v2.dat"),
+            "--ref",
+            "3=" + batchFixture("ref-v3.dat"),
+            "--target",
+            batchFixture("target.dat")};
+}
+
+// The value of map name in a row of the result file, and how far a float of it may lie from
+// the 6 digits written: the four points method writes a, Valence and t/ts.
+QPair<double, double> resultValue(const QMap<QString, double>& row, const QString& name)
+{
+    const auto digits = [](double v) {
+        return 6e-6 * std::abs(v) + 1e-9;
+    };
+    if (row.contains(name))
+        return {row.value(name), digits(row.value(name))};
+    const double a = row.value("a");
+    if (name == QLatin1String("alpha1"))
+        return {a, digits(a)};
+    if (name == QLatin1String("alpha2"))
+        return {1 - a, digits(a) + 1.2e-7 * std::abs(1 - a)}; // and a float's rounding
+    return {row.value("t/ts"), digits(row.value("t/ts"))};
+}
+
+bool sameFloat(float a, float b)
+{
+    return std::isnan(a) ? std::isnan(b) : a == b;
+}
+
+QString at(int x, int y)
+{
+    return QStringLiteral("pixel %1, %2").arg(x).arg(y);
+}
+
+QRgb rgbOf(const Rgb& c)
+{
+    return qRgb(c.r, c.g, c.b);
+}
+
+// Types path into a shown file dialog of the program and accepts it with Return.
+void chooseFile(QFileDialog* dialog, const QString& path)
+{
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    typeInto(name, path);
+    QVERIFY(!dialog->isVisible());
+}
+
+} // namespace
+
+class TestBatchStack : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stackRun_data();
+    void stackRun();
+    void usageErrors_data();
+    void usageErrors();
+    void importInWindow();
+    void readmeExample();
+};
+
+void TestBatchStack::stackRun_data()
+{
+    QTest::addColumn<QStringList>("method");
+    QTest::addColumn<QList<double>>("used");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<double>("tolerance"); // of the valences
+
+    QTest::newRow("every energy, non-equivalent")
+        << QStringList() << StackEnergies
+        << "zela-batch: --stack: 10 images of 24 x 16 pixels, 8320, 8330, 8336, 8340, 8342, "
+           "8344, 8348, 8352, 8354, 8400 eV, read as absorbance\n"
+        << 1e-5;
+    // Near the stack's energies, one in keV, not in the stack's order: two points below the
+    // edge and one above it, where the references do not differ, and the V point at 8348.
+    QTest::newRow("picked, four points")
+        << QStringList{"--pick", "8329.5, 8319,8.3481,8399", "--method", "points", "--v-point", "3"}
+        << QList<double>{8330, 8320, 8348, 8400}
+        << "zela-batch: --pick: energy 8.3481 read as keV\n"
+           "zela-batch: --stack: 10 images of 24 x 16 pixels, 8320, 8330, 8336, 8340, 8342, "
+           "8344, 8348, 8352, 8354, 8400 eV, read as absorbance\n"
+           "zela-batch: --pick: images 2, 1, 7, 10 (8330, 8320, 8348, 8400 eV)\n"
+        << 1e-4;
+}
+
+void TestBatchStack::stackRun()
+{
+    QFETCH(QStringList, method);
+    QFETCH(QList<double>, used);
+    QFETCH(QString, notes);
+    QFETCH(double, tolerance);
+
+    QTemporaryDir dir;
+    const QString tif = writeStack(dir);
+    QVERIFY(!tif.isEmpty());
+    const QString out = dir.filePath("res.dat");
+    const QString prefix = dir.filePath("res");
+    const QString h5 = dir.filePath("res.h5");
+    const QStringList maps{"alpha1", "alpha2", "Valence", "Total-dMut"};
+    const Run r = runBatch(references() + method +
+                           QStringList{"--stack", tif, "--record", maps.join(','), "--out", out,
+                                       "--tiff", prefix, "--png", prefix, "--h5", h5});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QRegularExpression("Valence = +2\\.650?,")), qPrintable(r.out));
+    QVERIFY2(r.err.startsWith(notes), qPrintable(r.err));
+    QVERIFY2(r.err.contains("1 pixels without a result"), qPrintable(r.err));
+
+    // The valences the stack was made of, the hole without one.
+    const QList<QMap<QString, double>> rows = readResult(out);
+    QCOMPARE(rows.size(), W * H);
+    QMap<QPair<int, int>, QMap<QString, double>> byPixel;
+    for (const QMap<QString, double>& row : rows) {
+        const int x = int(row.value("x"));
+        const int y = int(row.value("y"));
+        byPixel.insert({x, y}, row);
+        const double v = row.value("Valence");
+        if (x == HoleX && y == HoleY) {
+            QVERIFY2(std::isnan(v), qPrintable(at(x, y)));
+            continue;
+        }
+        QVERIFY2(std::abs(v - (2 + share(x, y))) < tolerance, qPrintable(at(x, y)));
+        if (method.isEmpty())
+            QVERIFY2(std::abs(row.value("Total-dMut") - amount(x, y)) < 1e-5, qPrintable(at(x, y)));
+    }
+
+    // Each map as a float TIFF the way up of the stack, its numbers those of the text file;
+    // the same floats in the HDF5 file.
+    const hid_t file = H5Fopen(QFile::encodeName(h5).constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    QVERIFY(file >= 0);
+    QMap<QString, std::vector<float>> tiffs;
+    for (const QString& name : maps) {
+        int w = 0;
+        int h = 0;
+        std::vector<float> tiff;
+        QVERIFY2(fixture::readFloatTiff(prefix + "_" + name + ".tif", w, h, tiff),
+                 qPrintable(name));
+        QCOMPARE(w, W);
+        QCOMPARE(h, H);
+        std::vector<hsize_t> dims;
+        std::vector<float> hdf5;
+        QVERIFY(fixture::readFloatDataset(h5, qPrintable("/maps/" + name), dims, hdf5));
+        QCOMPARE(dims, (std::vector<hsize_t>{H, W}));
+        for (int row = 0; row < H; ++row) {
+            for (int x = 0; x < W; ++x) {
+                const int y = fixture::fileRow(row, H);
+                const float got = tiff[size_t(row) * W + x];
+                const auto [want, tolerance] = resultValue(byPixel.value({x, y}), name);
+                const QString where = name + ", " + at(x, y);
+                QVERIFY2(std::isnan(want) ? std::isnan(got) : std::abs(got - want) <= tolerance,
+                         qPrintable(where));
+                QVERIFY2(sameFloat(hdf5[size_t(row) * W + x], got), qPrintable(where));
+            }
+        }
+        tiffs.insert(name, tiff);
+    }
+    QCOMPARE(readback::readDoubles(file, "/energies"),
+             std::vector<double>(used.begin(), used.end()));
+    QCOMPARE(readback::readDoubles(file, "/references/valences"), (std::vector<double>{2, 3}));
+    QCOMPARE(readback::readStrings(file, "/references/files"),
+             (QStringList{batchFixture("ref-v2.dat"), batchFixture("ref-v3.dat")}));
+    QCOMPARE(readback::readString(file, "method"),
+             method.isEmpty() ? QStringLiteral("non-equivalent") : QStringLiteral("four points"));
+    const hid_t settings = H5Gopen2(file, "/settings", H5P_DEFAULT);
+    QVERIFY(settings >= 0);
+    QCOMPARE(readback::readNumber(settings, "pre-edge end"), -50.0);
+    if (!method.isEmpty())
+        QCOMPARE(readback::readNumber(settings, "V point"), 8348.0);
+    H5Gclose(settings);
+    H5Fclose(file);
+
+    // The pictures: 32 picture pixels a cell, grey where there is no result and nowhere else.
+    for (const QString& name : maps) {
+        readback::Picture png;
+        QVERIFY(readback::readPng(prefix + "_" + name + ".png", png));
+        QCOMPARE(png.height, 32 * H);
+        for (int row = 0; row < H; ++row) {
+            for (int x = 0; x < W; ++x) {
+                const bool none = std::isnan(tiffs.value(name)[size_t(row) * W + x]);
+                QVERIFY2((png.at(32 * x + 16, 32 * row + 16) == ColorTable::Masked) == none,
+                         qPrintable(name + ", " + at(x, fixture::fileRow(row, H))));
+            }
+        }
+    }
+}
+
+void TestBatchStack::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("with --point") << QStringList{"--point", "=map.dat"}
+                                  << "zela-batch: --stack and --point exclude each other";
+    QTest::newRow("signal") << QStringList{"--signal", "counts"}
+                            << "zela-batch: --signal: 'counts' is none of intensity, "
+                               "transmission, absorbance";
+    QTest::newRow("V point beyond the picked")
+        << QStringList{"--pick", "8330,8342", "--method", "points", "--v-point", "3"}
+        << "zela-batch: --v-point 3: there is no point 3";
+    QTest::newRow("V point beyond the images")
+        << QStringList{"--method", "points", "--v-point", "11"}
+        << "zela-batch: --v-point 11: there is no point 11";
+    // Beyond the last energy by more than half the last step (46 eV).
+    QTest::newRow("pick too far") << QStringList{"--pick", "8330,8430"} << "zela-batch: --pick: ";
+    QTest::newRow("no stack") << QStringList{"--energies", "list.txt"}
+                              << "zela-batch: --energies needs --stack";
+    QTest::newRow("image exists") << QStringList{"--tiff", "old"} << "exists; --force replaces it";
+}
+
+void TestBatchStack::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+
+    QTemporaryDir dir;
+    const QString tif = writeStack(dir);
+    QVERIFY(!tif.isEmpty());
+    QVERIFY(fixture::writeText(dir.filePath("old_Valence.tif"), "old"));
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    QStringList stack{"--stack", tif};
+    if (args.first() == QLatin1String("--energies"))
+        stack.clear();
+    // Files named in the folder of the stack.
+    for (QString& a : args) {
+        if (a == QLatin1String("old"))
+            a = dir.filePath(a);
+    }
+    const Run r =
+        runBatch(references() + stack + args + QStringList{"--out", dir.filePath("res.dat")});
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(error), qPrintable(r.err));
+    QVERIFY2(r.err.count('\n') <= 2, qPrintable(r.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+}
+
+void TestBatchStack::importInWindow()
+{
+    QTemporaryDir dir;
+    const QString tif = writeStack(dir);
+    QVERIFY(!tif.isEmpty());
+
+    FourPs panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    typeInto(panel.refRow(0)->ui().Valence, "2");
+    typeInto(panel.refRow(1)->ui().Valence, "3");
+    emit panel.refRow(0)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v2.dat"));
+    emit panel.refRow(1)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v3.dat"));
+    dropFile(panel.TargetFile, batchFixture("target.dat"));
+
+    // The stack dropped onto the energy table: the eight energies nearest the points' energies
+    // (8313, 8381, 8390, 8404.5, 8460, 8475) are checked, 8344 and 8348 are not.
+    dropFile(panel.FourPsFiles, tif);
+    StackImportDialog* dialog = panel.stackImportDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const QList<QCheckBox*>& boxes = dialog->boxes();
+    QCOMPARE(boxes.size(), StackEnergies.size());
+    for (int k = 0; k < boxes.size(); ++k)
+        QCOMPARE(boxes.at(k)->isChecked(), k != 5 && k != 6);
+    // Eight are checked: the ninth waits until one is unchecked.
+    click(boxes.at(6));
+    QVERIFY(!boxes.at(6)->isChecked());
+    click(boxes.at(2));
+    click(boxes.at(6));
+    QVERIFY(boxes.at(6)->isChecked());
+    click(dialog->Buttons->button(QDialogButtonBox::Ok));
+    QVERIFY(!dialog->isVisible());
+
+    // Points 1 to 8 hold the frames in energy order, each as if read from a file.
+    const QList<int> frames{0, 1, 3, 4, 6, 7, 8, 9};
+    QStringList picked;
+    for (int j = 0; j < FourPs::PointCount; ++j) {
+        const AEPoint* p = panel.energyPoint(j);
+        const int k = frames.at(j);
+        picked << QString::number(StackEnergies.at(k));
+        QVERIFY(p->loaded);
+        QVERIFY(p->UseCB->isChecked());
+        QVERIFY(panel.holdsStackFrame(j));
+        QCOMPARE(p->Energy->text(), QString::number(StackEnergies.at(k)));
+        QCOMPARE(p->FileSelect->ui().FileName->text(),
+                 QStringLiteral("stack.tif, image %1").arg(k + 1));
+        QCOMPARE(p->A2DData::width, W);
+        QCOMPARE(p->A2DData::height, H);
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const double want = muT(k, x, y);
+                const double got = p->muT(x + qint64(y) * W);
+                QVERIFY2(std::isnan(want) ? std::isnan(got) : got == want, qPrintable(at(x, y)));
+            }
+        }
+    }
+    QCOMPARE(std::as_const(panel).results().width, W);
+    // Dropped onto the multi-file selector it opens the dialog again; Cancel changes nothing.
+    dropFile(panel.multiFileSelector(), tif);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    click(dialog->Buttons->button(QDialogButtonBox::Cancel));
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(panel.energyPoint(2)->Energy->text(), QStringLiteral("8340"));
+
+    // zela-batch picking the same energies writes the same files as the window.
+    const QString batchOut = dir.filePath("batch.dat");
+    const QString windowOut = dir.filePath("window.dat");
+    const Run r =
+        runBatch(references() + QStringList{"--stack", tif, "--pick", picked.join(','), "--out",
+                                            batchOut, "--png", dir.filePath("batch"), "--h5",
+                                            dir.filePath("batch.h5")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    emit panel.SaveFSelect->fileDialog()->fileSelected(windowOut);
+    click(panel.WriteB);
+    QFile batchFile(batchOut);
+    QFile windowFile(windowOut);
+    QVERIFY(batchFile.open(QIODevice::ReadOnly) && windowFile.open(QIODevice::ReadOnly));
+    QCOMPARE(windowFile.readAll(), batchFile.readAll());
+
+    // The result map as shown, saved by "Save image…": each cell in the colour the panel shows
+    // it in (the hole grey), and the whole picture that of zela-batch.
+    click(panel.ShowMap);
+    DispMBase* map = panel.resultMapPanel();
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+    const QImage shown = map->area()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    click(map->ui().SaveImageB);
+    const QString saved = dir.filePath("shown.png");
+    chooseFile(map->imageDialog(), saved);
+    readback::Picture png;
+    QVERIFY(readback::readPng(saved, png));
+    const MapPainter cells(map->area()->coord(), map->colorBar(), W, H, [&panel](qint64 i) {
+        return std::as_const(panel).results().value(i, 11);
+    });
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const QRect cell = cells.cellRect(x, y);
+            QVERIFY(shown.rect().contains(cell.center()));
+            const Rgb c = png.at(32 * x + 16, 32 * fixture::fileRow(y, H) + 16);
+            QCOMPARE(shown.pixel(cell.center()), rgbOf(c));
+            QCOMPARE(c == ColorTable::Masked, x == HoleX && y == HoleY);
+        }
+    }
+    readback::Picture batchPng;
+    QVERIFY(readback::readPng(dir.filePath("batch_Valence.png"), batchPng));
+    QCOMPARE(batchPng.width, png.width);
+    QVERIFY(batchPng.rgb == png.rgb);
+
+    // "Export maps…" as HDF5: the maps of zela-batch.
+    click(panel.ExportMapsB);
+    QFileDialog* exportDialog = panel.mapsExportDialog();
+    exportDialog->selectNameFilter(exportDialog->nameFilters().at(1));
+    chooseFile(exportDialog, dir.filePath("window"));
+    for (const char* name : {"/maps/Valence", "/maps/Total-dMut"}) {
+        std::vector<hsize_t> dims;
+        std::vector<float> fromWindow;
+        std::vector<float> fromBatch;
+        QVERIFY(fixture::readFloatDataset(dir.filePath("window.h5"), name, dims, fromWindow));
+        QVERIFY(fixture::readFloatDataset(dir.filePath("batch.h5"), name, dims, fromBatch));
+        QCOMPARE(fromWindow.size(), size_t(W * H));
+        for (size_t i = 0; i < fromWindow.size(); ++i)
+            QVERIFY2(sameFloat(fromWindow[i], fromBatch[i]), name);
+    }
+}
+
+// The worked example of the README: the example sample as a stack of counts with flat and
+// dark, every energy in the fit.
+void TestBatchStack::readmeExample()
+{
+    QTemporaryDir dir;
+    QProcess examples;
+    examples.start(QStringLiteral(ZELV_EXAMPLES_PATH), {"--stack", dir.path()});
+    QVERIFY(examples.waitForFinished(60000));
+    QCOMPARE(examples.exitCode(), 0);
+    const QString d = QStringLiteral(ZELV_EXAMPLES_DATA);
+    const Run r = runBatch({"-e",
+                            "--ref",
+                            "2=" + d + "/ref-valence2-9809.dat",
+                            "--ref",
+                            "3=" + d + "/ref-valence3.dat",
+                            "--target",
+                            d + "/target.dat",
+                            "--edge",
+                            "8350",
+                            "--stack",
+                            dir.filePath("sample.tif"),
+                            "--flat",
+                            dir.filePath("sample_flat.tif"),
+                            "--dark",
+                            dir.filePath("sample_dark.tif"),
+                            "--out",
+                            dir.filePath("res.dat"),
+                            "--tiff",
+                            dir.filePath("res"),
+                            "--png",
+                            dir.filePath("res"),
+                            "--h5",
+                            dir.filePath("res.h5")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QCOMPARE(r.out,
+             QStringLiteral("Result of NEQ ::  0.350 :  0.650, Valence =  2.650, t =  0.799\n"));
+    for (const char* name :
+         {"res_HGAlpha.dat", "res_HGThick.dat", "res_Valence.tif", "res_Total-dMut.tif",
+          "res_Valence.png", "res_Total-dMut.png", "res.h5"})
+        QVERIFY2(QFileInfo::exists(dir.filePath(name)), name);
+
+    // Within 0.003 of the true valence (standard deviation over the pixels).
+    QMap<QPair<int, int>, double> truth;
+    QFile t(d + "/truth-valence.txt");
+    QVERIFY(t.open(QIODevice::ReadOnly | QIODevice::Text));
+    while (!t.atEnd()) {
+        const QStringList items = QString::fromUtf8(t.readLine()).simplified().split(' ');
+        if (items.size() == 3 && !items.first().startsWith('#'))
+            truth.insert({items[0].toInt(), items[1].toInt()}, items[2].toDouble());
+    }
+    double sum2 = 0;
+    const QList<QMap<QString, double>> rows = readResult(dir.filePath("res.dat"));
+    QCOMPARE(rows.size(), truth.size());
+    for (const QMap<QString, double>& row : rows) {
+        const double e =
+            row.value("Valence") - truth.value({int(row.value("x")), int(row.value("y"))});
+        sum2 += e * e;
+    }
+    QVERIFY(std::sqrt(sum2 / rows.size()) < 0.0035);
+
+    // The same from the Data Exchange file, whose flat and dark are its own.
+    const Run h5 = runBatch({"-e", "--ref", "2=" + d + "/ref-valence2-9809.dat", "--ref",
+                             "3=" + d + "/ref-valence3.dat", "--edge", "8350", "--stack",
+                             dir.filePath("sample.h5"), "--out", dir.filePath("h5.dat")});
+    QVERIFY2(h5.status == 0, qPrintable(h5.err));
+    QFile a(dir.filePath("res.dat"));
+    QFile b(dir.filePath("h5.dat"));
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
+}
+
+QTEST_MAIN(TestBatchStack)
+#include "tst_batchstack.moc"
