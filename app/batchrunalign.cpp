@@ -146,12 +146,15 @@ bool BatchRun::alignMaps()
     std::vector<int> rows;
     std::vector<double> used;
     std::vector<MapAlignment::Map> list;
-    for (int i = 0; i < o.points.size(); ++i) {
+    // Given as points or as the images of a stack.
+    const QString name =
+        o.points.isEmpty() ? QStringLiteral("image %1") : QStringLiteral("--point %1");
+    for (int i = 0; i < int(maps.size()); ++i) {
         if (o.unused.contains(i + 1))
             continue;
         rows.push_back(i);
         used.push_back(energies.at(i).toDouble());
-        list.push_back({maps.at(std::size_t(i)).get(), QStringLiteral("--point %1").arg(i + 1)});
+        list.push_back({maps.at(std::size_t(i)).get(), name.arg(i + 1)});
     }
     auto rejected = [this](const QString& message) {
         report({message});
@@ -219,7 +222,7 @@ bool BatchRun::alignMaps()
         for (std::size_t k = 0; k < used.size(); ++k) {
             const std::vector<int> at = MapAlignment::near(givenEnergies, used[k]);
             const QString point =
-                QStringLiteral("--point %1 (%2 eV)").arg(rows[k] + 1).arg(energies.at(rows[k]));
+                QStringLiteral("%1 (%2 eV)").arg(name.arg(rows[k] + 1), energies.at(rows[k]));
             if (at.size() != 1) {
                 usage(at.empty() ? QStringLiteral("--shifts: %1 gives no shift for %2")
                                        .arg(quoted(o.shifts), point)

@@ -1,5 +1,6 @@
 #include "imaging/resultimages.h"
 
+#include "align/mapalignment.h"
 #include "calc/analysis.h"
 #include "calc/analysisinput.h"
 #include "calc/maprange.h"
@@ -13,9 +14,20 @@ ResultImages::ResultImages(const ResultMap& result, const QList<int>& maps)
 {
     owned.reserve(size_t(maps.size()));
     const std::int64_t n = result.pixelCount();
+    // Maps aligned before the fit cover a crop of the original maps: each image says which.
+    QString aligned;
+    AlignCrop crop;
+    if (MapAlignment::cropOf(result.headerLines, &crop))
+        aligned = QStringLiteral("crop of the original maps: %1 x %2 pixels from column %3, "
+                                 "row %4")
+                      .arg(crop.width)
+                      .arg(crop.height)
+                      .arg(crop.x)
+                      .arg(crop.y);
     for (int m : maps) {
         MapView v;
         v.name = ResultMap::mapName(m);
+        v.description = aligned;
         v.width = result.width;
         v.height = result.height;
         const ResultMap::Values* stored = nullptr;

@@ -80,7 +80,9 @@ struct MapDataset
         space = Hdf5Handle(H5Screate_simple(2, dims, nullptr));
         dataset = Hdf5Handle(H5Dcreate2(group, name.toUtf8().constData(), H5T_IEEE_F32LE, space,
                                         H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
-        return dataset.valid();
+        return dataset.valid() &&
+               (map->description.isEmpty() ||
+                stringAttribute(dataset, QStringLiteral("description"), map->description));
     }
 
     // Rows top … top + n − 1 of the dataset, row 0 being the map's top row.

@@ -16,6 +16,7 @@ struct MapView
     int height = 0;
     const double* values = nullptr;
     qint64 stride = 1;
+    QString description; // written with the map (TIFF image description, HDF5 attribute)
 
     double at(int x, int y) const
     {

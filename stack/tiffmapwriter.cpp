@@ -65,6 +65,8 @@ struct Output
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(rowsPerStrip));
         TIFFSetField(tif, TIFFTAG_PAGENAME, map->name.toUtf8().constData());
         TIFFSetField(tif, TIFFTAG_SOFTWARE, "zela");
+        if (!map->description.isEmpty())
+            TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, map->description.toUtf8().constData());
         return true;
     }
 

@@ -175,6 +175,7 @@ private slots:
     void usageErrors();
     void importInWindow();
     void readmeExample();
+    void alignedImagesSayTheirCrop();
 };
 
 void TestBatchStack::stackRun_data()
@@ -543,6 +544,56 @@ void TestBatchStack::readmeExample()
     QFile b(dir.filePath("h5.dat"));
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     QCOMPARE(b.readAll(), a.readAll());
+}
+
+void TestBatchStack::alignedImagesSayTheirCrop()
+{
+    QTemporaryDir dir;
+    const QString tif = writeStack(dir);
+    QVERIFY(!tif.isEmpty());
+    // Two images moved by whole pixels: the maps keep what all of them cover.
+    QByteArray shifts("energy,dx,dy\n");
+    for (double e : StackEnergies)
+        shifts += QByteArray::number(e) + (e == 8330 ? ",2,0\n" : e == 8400 ? ",0,-1\n" : ",0,0\n");
+    const QString shiftsFile = dir.filePath("shifts.csv");
+    QVERIFY(fixture::writeText(shiftsFile, shifts));
+    const QString out = dir.filePath("res.dat");
+    const QString prefix = dir.filePath("res");
+    const QString h5 = dir.filePath("res.h5");
+    const Run r = runBatch(references() + QStringList{"--stack", tif, "--shifts", shiftsFile,
+                                                      "--out", out, "--tiff", prefix, "--h5", h5});
+    QVERIFY2(r.status == 0, qPrintable(r.err + r.out));
+
+    // The crop line of the result file, and the same crop in the images.
+    QString crop;
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("# CROP "))
+            crop = QString::fromLatin1(line);
+    }
+    const QStringList items = crop.split(' ');
+    QCOMPARE(items.size(), 6);
+    const QString expected = QStringLiteral("crop of the original maps: %1 x %2 pixels from column "
+                                            "%3, row %4")
+                                 .arg(items.at(4), items.at(5), items.at(2), items.at(3));
+    QCOMPARE(items.at(4).toInt(), W - 2);
+    QCOMPARE(items.at(5).toInt(), H - 1);
+
+    TIFF* t = TIFFOpen(QFile::encodeName(prefix + "_Valence.tif").constData(), "r");
+    QVERIFY(t != nullptr);
+    char* description = nullptr;
+    QVERIFY(TIFFGetField(t, TIFFTAG_IMAGEDESCRIPTION, &description) == 1);
+    QCOMPARE(QString::fromUtf8(description), expected);
+    TIFFClose(t);
+
+    const hid_t file = H5Fopen(QFile::encodeName(h5).constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    QVERIFY(file >= 0);
+    const hid_t valence = H5Dopen2(file, "/maps/Valence", H5P_DEFAULT);
+    QVERIFY(valence >= 0);
+    QCOMPARE(readback::readString(valence, "description"), expected);
+    H5Dclose(valence);
+    H5Fclose(file);
 }
 
 QTEST_MAIN(TestBatchStack)
