@@ -108,7 +108,8 @@ bool shortDecimal(const char* begin, const char* end, double& value)
         if (p < end && (*p == '+' || *p == '-'))
             negativeExponent = *p++ == '-';
         const char* exp = p;
-        while (p < end && isDigit(*p))
+        // Longer exponents go to the slow path; stop before the int overflows.
+        while (p < end && isDigit(*p) && p - exp < 4)
             exponent = exponent * 10 + (*p++ - '0');
         if (p == exp || p - exp > 3)
             return false;
