@@ -18,12 +18,9 @@ struct Run
     QString err;
 };
 
-inline Run runBatch(const QStringList& args,
-                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+// What a started process gave, once it has ended (killed after two minutes).
+inline Run finishRun(QProcess& p)
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZELV_BATCH_PATH), args);
     Run r;
     if (!p.waitForFinished(120000)) {
         p.kill();
@@ -35,6 +32,15 @@ inline Run runBatch(const QStringList& args,
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+inline Run runBatch(const QStringList& args,
+                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZELV_BATCH_PATH), args);
+    return finishRun(p);
 }
 
 // The rows of a result map file of the non-equivalent method, by column name ("x", "y", …).

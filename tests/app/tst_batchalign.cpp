@@ -1,6 +1,7 @@
 // zela-batch on a stack whose sample drifts between energies: --align finds the drifts, the
 // result is calculated on the aligned maps and says where their crop lies; --shifts applies
 // given shifts as they are; what cannot be aligned is refused with a message.
+#include "tests/app/batchprocess.h"
 #include "tests/driftingstack.h"
 
 #include <QDir>
@@ -22,28 +23,9 @@ using drifting::Drift;
 constexpr int Size = 128;
 constexpr double Noise = 0.01; // absorbance, on every pixel of every map
 
-struct Run
+Run runInEnglish(const QStringList& args)
 {
-    int status = -1; // -1: did not finish
-    QString out;
-    QString err;
-};
-
-Run runBatch(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(ZELV_BATCH_PATH), QStringList{QStringLiteral("-e")} + args);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    if (p.exitStatus() == QProcess::NormalExit)
-        r.status = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runBatch(QStringList{QStringLiteral("-e")} + args);
 }
 
 QString describe(const Run& r)
@@ -113,7 +95,7 @@ struct Result
     QList<QPoint> order; // of the pixel lines
 };
 
-Result readResult(const QString& path)
+Result readAligned(const QString& path)
 {
     Result r;
     bool pixels = false;
@@ -244,7 +226,7 @@ QString TestBatchAlign::writeShifts(const QString& name, const QList<Shift>& shi
 
 void TestBatchAlign::helpListsTheOptions()
 {
-    const Run help = runBatch({"--help"});
+    const Run help = runInEnglish({"--help"});
     QCOMPARE(help.status, 0);
     for (const char* option :
          {"--align ", "--align-ref ENERGY", "--shifts-out FILE", "--shifts FILE", "within 0.05 eV"})
@@ -255,7 +237,7 @@ void TestBatchAlign::registers()
 {
     const QString result = path("registered.dat");
     const QString csv = path("registered.csv");
-    const Run r = runBatch(args(drifted, {"--align", "--shifts-out", csv, "--out", result}));
+    const Run r = runInEnglish(args(drifted, {"--align", "--shifts-out", csv, "--out", result}));
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
 
     // One line per energy; the shift that aligns a map undoes its drift.
@@ -300,7 +282,7 @@ void TestBatchAlign::registers()
             .arg(c.height)
             .arg(c.x)
             .arg(c.y)));
-    const Result res = readResult(result);
+    const Result res = readAligned(result);
     QVERIFY(res.header.contains(
         QStringLiteral("# CROP %1 %2 %3 %4").arg(c.x).arg(c.y).arg(c.width).arg(c.height)));
     QCOMPARE(res.order.size(), c.width * c.height);
@@ -313,16 +295,16 @@ void TestBatchAlign::valenceAfterAlignment()
     const QString truthFile = path("v-still.dat");
     const QString unalignedFile = path("v-unaligned.dat");
     const QString alignedFile = path("v-aligned.dat");
-    const Run truthRun = runBatch(args(still, {"--out", truthFile}));
-    const Run unalignedRun = runBatch(args(drifted, {"--out", unalignedFile}));
-    const Run alignedRun = runBatch(args(drifted, {"--align", "--out", alignedFile}));
+    const Run truthRun = runInEnglish(args(still, {"--out", truthFile}));
+    const Run unalignedRun = runInEnglish(args(drifted, {"--out", unalignedFile}));
+    const Run alignedRun = runInEnglish(args(drifted, {"--align", "--out", alignedFile}));
     for (const Run* r : {&truthRun, &unalignedRun, &alignedRun})
         QVERIFY2(r->status == 0, qPrintable(describe(*r)));
 
     const Crop c = cropOf(printedShifts(alignedRun.out));
-    const Errors truth = errorsOf(readResult(truthFile), c);
-    const Errors unaligned = errorsOf(readResult(unalignedFile), c);
-    const Errors aligned = errorsOf(readResult(alignedFile), c);
+    const Errors truth = errorsOf(readAligned(truthFile), c);
+    const Errors unaligned = errorsOf(readAligned(unalignedFile), c);
+    const Errors aligned = errorsOf(readAligned(alignedFile), c);
     qInfo("RMS valence error over the crop: never drifted %.4f, aligned %.4f, unaligned %.4f",
           truth.all, aligned.all, unaligned.all);
     qInfo("the same at the grains' edges:   never drifted %.4f, aligned %.4f, unaligned %.4f",
@@ -344,8 +326,9 @@ void TestBatchAlign::givenShiftsExactly()
     const QString shifts = writeShifts("undo.csv", undo);
     const QString stillFile = path("exact-still.dat");
     const QString alignedFile = path("exact-aligned.dat");
-    const Run stillRun = runBatch(args(stillExact, {"--out", stillFile}));
-    const Run alignedRun = runBatch(args(driftedExact, {"--shifts", shifts, "--out", alignedFile}));
+    const Run stillRun = runInEnglish(args(stillExact, {"--out", stillFile}));
+    const Run alignedRun =
+        runInEnglish(args(driftedExact, {"--shifts", shifts, "--out", alignedFile}));
     QVERIFY2(stillRun.status == 0, qPrintable(describe(stillRun)));
     QVERIFY2(alignedRun.status == 0, qPrintable(describe(alignedRun)));
 
@@ -355,8 +338,8 @@ void TestBatchAlign::givenShiftsExactly()
         QCOMPARE(printed[k].dx, undo[k].dx);
         QCOMPARE(printed[k].dy, undo[k].dy);
     }
-    const Result s = readResult(stillFile);
-    const Result a = readResult(alignedFile);
+    const Result s = readAligned(stillFile);
+    const Result a = readAligned(alignedFile);
     QVERIFY(a.header.contains(QStringLiteral("# CROP 7 8 113 114")));
     QCOMPARE(a.order.size(), 113 * 114);
     for (const QPoint& at : a.order)
@@ -369,7 +352,7 @@ void TestBatchAlign::givenShiftsCrop()
         {8330, -3, 2}, {8342, 7.5, -4.25}, {8348, -8, -6.6}, {8354, 2.3, 8}, {8400, 0, 0}};
     const QString shifts = writeShifts("given.csv", given);
     const QString result = path("given.dat");
-    const Run r = runBatch(args(drifted, {"--shifts", shifts, "--out", result}));
+    const Run r = runInEnglish(args(drifted, {"--shifts", shifts, "--out", result}));
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
 
     // Printed as given, not registered: no correlation peak.
@@ -379,7 +362,7 @@ void TestBatchAlign::givenShiftsCrop()
     QVERIFY(r.err.contains(
         QStringLiteral("Aligned maps: 112 x 113 pixels from column 8, row 8 of the 128 x 128 "
                        "maps.")));
-    const Result res = readResult(result);
+    const Result res = readAligned(result);
     QVERIFY(res.header.contains(QStringLiteral("# CROP 8 8 112 113")));
     QCOMPARE(res.order.size(), 112 * 113);
     QCOMPARE(res.order.first(), QPoint(8, 8));
@@ -393,8 +376,8 @@ void TestBatchAlign::zeroShiftsChangeNothingButTheHeader()
     const QString shifts = writeShifts("zero.csv", zero);
     const QString plainFile = path("plain.dat");
     const QString zeroFile = path("zero.dat");
-    const Run plain = runBatch(args(drifted, {"--out", plainFile}));
-    const Run moved = runBatch(args(drifted, {"--shifts", shifts, "--out", zeroFile}));
+    const Run plain = runInEnglish(args(drifted, {"--out", plainFile}));
+    const Run moved = runInEnglish(args(drifted, {"--shifts", shifts, "--out", zeroFile}));
     QVERIFY2(plain.status == 0, qPrintable(describe(plain)));
     QVERIFY2(moved.status == 0, qPrintable(describe(moved)));
 
@@ -414,8 +397,8 @@ void TestBatchAlign::shiftsFileRoundTrip()
     const QString csv = path("trip.csv");
     const QString found = path("trip-found.dat");
     const QString given = path("trip-given.dat");
-    const Run a = runBatch(args(small, {"--align", "--shifts-out", csv, "--out", found}));
-    const Run b = runBatch(args(small, {"--shifts", csv, "--out", given}));
+    const Run a = runInEnglish(args(small, {"--align", "--shifts-out", csv, "--out", found}));
+    const Run b = runInEnglish(args(small, {"--shifts", csv, "--out", given}));
     QVERIFY2(a.status == 0, qPrintable(describe(a)));
     QVERIFY2(b.status == 0, qPrintable(describe(b)));
     QCOMPARE(printedShifts(b.out).size(), printedShifts(a.out).size());
@@ -425,7 +408,7 @@ void TestBatchAlign::shiftsFileRoundTrip()
 void TestBatchAlign::chosenReference()
 {
     const Run r =
-        runBatch(args(small, {"--align", "--align-ref", "8.33", "--out", path("ref.dat")}));
+        runInEnglish(args(small, {"--align", "--align-ref", "8.33", "--out", path("ref.dat")}));
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     QVERIFY(r.err.contains(QStringLiteral("--align-ref: energy 8.33 read as keV")));
     QVERIFY(r.out.contains(QStringLiteral("Shift at 8330 eV: dx = 0, dy = 0 px (reference)")));
@@ -446,7 +429,8 @@ void TestBatchAlign::chosenReference()
 
 void TestBatchAlign::unusedPointsStayOut()
 {
-    const Run r = runBatch(args(small, {"--unused", "2", "--align", "--out", path("unused.dat")}));
+    const Run r =
+        runInEnglish(args(small, {"--unused", "2", "--align", "--out", path("unused.dat")}));
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     const QList<Shift> shifts = printedShifts(r.out);
     QCOMPARE(shifts.size(), 4);
@@ -459,11 +443,11 @@ void TestBatchAlign::fourPointsMethod()
     // The result takes its geometry from the V point's map: its pixels have the coordinates of
     // the crop too.
     const QString out = path("points.dat");
-    const Run r =
-        runBatch(args(small, {"--method", "points", "--v-point", "3", "--align", "--out", out}));
+    const Run r = runInEnglish(
+        args(small, {"--method", "points", "--v-point", "3", "--align", "--out", out}));
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     const Crop c = cropOf(printedShifts(r.out), 64);
-    const Result res = readResult(out);
+    const Result res = readAligned(out);
     QCOMPARE(res.order.size(), c.width * c.height);
     QCOMPARE(res.order.first(), QPoint(c.x, c.y));
     QCOMPARE(res.order.last(), QPoint(c.x + c.width - 1, c.y + c.height - 1));
@@ -484,7 +468,7 @@ void TestBatchAlign::doubtfulShifts()
                           "map4-8404.5eV.dat", "map5-8460eV.dat", "map6-8475eV.dat"})
         a << "--point"
           << "=" + data.filePath(QString::fromLatin1(m));
-    const Run r = runBatch(a + QStringList{"--align", "--out", path("example.dat")});
+    const Run r = runInEnglish(a + QStringList{"--align", "--out", path("example.dat")});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     for (int point : {2, 3, 4}) {
         QVERIFY2(r.err.contains(
@@ -517,7 +501,7 @@ void TestBatchAlign::energyTolerance()
     shifts[2].energy += offset;
     const QString file = writeShifts(QStringLiteral("tolerance.csv"), shifts);
     const QString out = path(QStringLiteral("tolerance-%1.dat").arg(QTest::currentDataTag()));
-    const Run r = runBatch(args(small, {"--shifts", file, "--out", out}));
+    const Run r = runInEnglish(args(small, {"--shifts", file, "--out", out}));
     QVERIFY2(r.status == status, qPrintable(describe(r)));
     if (status != 0) {
         QVERIFY(r.err.contains(QStringLiteral("gives no shift for --point 3 (8348 eV)")));
@@ -607,7 +591,7 @@ void TestBatchAlign::refusals()
         rest.replace(rest.indexOf(QStringLiteral("--shifts-out")) + 1,
                      work.filePath(more.at(more.indexOf(QStringLiteral("--shifts-out")) + 1)));
     const QString out = work.filePath("refused.dat");
-    const Run r = runBatch(args(maps, rest + QStringList{"--out", out}));
+    const Run r = runInEnglish(args(maps, rest + QStringList{"--out", out}));
     QVERIFY2(r.status == status, qPrintable(describe(r)));
     QVERIFY2(r.err.contains(message), qPrintable(describe(r)));
     QVERIFY(!QFile::exists(out));

@@ -127,17 +127,7 @@ Run runBatchBytes(const QByteArrayList& args)
                         "for a; do set -- \"$@\" \"$(printf \"$a\")\"; shift; done; exec \"$@\"",
                         "sh", QStringLiteral(ZELV_BATCH_PATH)} +
                 escaped);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    if (p.exitStatus() == QProcess::NormalExit)
-        r.status = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return finishRun(p);
 }
 
 // A copy of fixture name under the bytes path, its text changed by edit.
