@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtTest>
 
 #include <cmath>
 #include <functional>
@@ -134,6 +135,40 @@ inline std::vector<double> sweep(const Lookup& l, int count)
     for (int j = -20; j <= 4 * count + 20; ++j)
         z.push_back(l.zmin + span * j / (4.0 * count));
     return z;
+}
+
+// The rows of a lookup test over every one of types tables: table, inversion, value range and
+// the stretch as fractions of the table's size (bottomShown, topShown).
+inline void addLookupRows(int types)
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("invert");
+    QTest::addColumn<double>("zmin");
+    QTest::addColumn<double>("zmax");
+    QTest::addColumn<double>("bottomShown");
+    QTest::addColumn<double>("topShown");
+
+    struct Range
+    {
+        const char* name;
+        double zmin, zmax, bottom, top;
+    };
+    const Range ranges[] = {
+        {"0…1", 0, 1, 0, 1},
+        {"-0.5…1.5", -0.5, 1.5, 0, 1},
+        {"empty at 2", 2, 2, 0, 1},
+        {"upper handle at the middle", 0, 1, 0, 2},
+        {"lower handle raised", 0, 1, -0.5, 1},
+        {"both handles moved", 3.25, 7.5, 0.13, 0.39},
+        {"tiny range", 1, 1 + 1e-13, 0, 1},
+    };
+    for (int type = 0; type < types; ++type) {
+        for (const bool invert : {false, true}) {
+            for (const Range& r : ranges)
+                QTest::addRow("type %d %s%s", type, r.name, invert ? " inverted" : "")
+                    << type << invert << r.zmin << r.zmax << r.bottom << r.top;
+        }
+    }
 }
 
 } // namespace ColorReference

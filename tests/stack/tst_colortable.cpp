@@ -58,34 +58,7 @@ void TestColorTable::tablesAsDefined()
 
 void TestColorTable::lookupAsDefined_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<bool>("invert");
-    QTest::addColumn<double>("zmin");
-    QTest::addColumn<double>("zmax");
-    QTest::addColumn<double>("bottomShown"); // fractions of the table's size
-    QTest::addColumn<double>("topShown");
-
-    struct Range
-    {
-        const char* name;
-        double zmin, zmax, bottom, top;
-    };
-    const Range ranges[] = {
-        {"0…1", 0, 1, 0, 1},
-        {"-0.5…1.5", -0.5, 1.5, 0, 1},
-        {"empty at 2", 2, 2, 0, 1},
-        {"upper handle at the middle", 0, 1, 0, 2},
-        {"lower handle raised", 0, 1, -0.5, 1},
-        {"both handles moved", 3.25, 7.5, 0.13, 0.39},
-        {"tiny range", 1, 1 + 1e-13, 0, 1},
-    };
-    for (int type = 0; type < ColorTable::Types; ++type) {
-        for (const bool invert : {false, true}) {
-            for (const Range& r : ranges)
-                QTest::addRow("type %d %s%s", type, r.name, invert ? " inverted" : "")
-                    << type << invert << r.zmin << r.zmax << r.bottom << r.top;
-        }
-    }
+    ColorReference::addLookupRows(ColorTable::Types);
 }
 
 void TestColorTable::lookupAsDefined()
