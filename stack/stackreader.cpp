@@ -324,6 +324,15 @@ struct Reference
 
 // The frames' pixels into the buffers targets gives; result.stack gets the energies and size,
 // its values are the caller's (allocated by targets).
+QString noMemoryForStack(qint64 w, qint64 h, qint64 n)
+{
+    return QCoreApplication::translate(
+               "StackReader", "Not enough memory for a stack of %1 x %2 pixels x %3 energies.")
+        .arg(w)
+        .arg(h)
+        .arg(n);
+}
+
 bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult& result,
               QString& error)
 {
@@ -417,18 +426,10 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
             }
         }
     } catch (const std::bad_alloc&) {
-        error = QCoreApplication::translate(
-                    "StackReader", "Not enough memory for a stack of %1 x %2 pixels x %3 energies.")
-                    .arg(w)
-                    .arg(h)
-                    .arg(n);
+        error = noMemoryForStack(w, h, n);
         return false;
     } catch (const std::length_error&) {
-        error = QCoreApplication::translate(
-                    "StackReader", "Not enough memory for a stack of %1 x %2 pixels x %3 energies.")
-                    .arg(w)
-                    .arg(h)
-                    .arg(n);
+        error = noMemoryForStack(w, h, n);
         return false;
     }
     result.stack = std::move(shape);
