@@ -61,7 +61,7 @@ QList<MapView> viewsOf(const std::vector<double>& list, int w, int h, const QStr
 {
     QList<MapView> maps;
     for (int j = 0; j < names.size(); ++j)
-        maps.append({names[j], w, h, list.data() + j, ResultValues});
+        maps.append({names[j], w, h, list.data() + j, ResultValues, QString()});
     return maps;
 }
 
@@ -242,7 +242,7 @@ void TestMapWriters::pngScale()
 
     const ColorTable colors;
     const PngMapWriter::Layout l =
-        PngMapWriter::layout(MapView{"m", width, height, nullptr, 1}, colors);
+        PngMapWriter::layout(MapView{"m", width, height, nullptr, 1, QString()}, colors);
     QCOMPARE(l.scale, scale);
     QCOMPARE(l.map, QRect(0, 0, width * scale, height * scale));
     QVERIFY(std::min(l.map.width(), l.map.height()) >= PngMapWriter::MinShortSide);
@@ -390,8 +390,8 @@ void TestMapWriters::pngFailure()
     QCOMPARE(error, QString("a.png can't be written."));
     // A long thin map would need a picture far beyond what readers take.
     std::vector<double> thin(4 * 300000, 1.0);
-    QVERIFY(!PngMapWriter::write({"thin", 4, 300000, thin.data(), 1}, colors, dir.filePath("t.png"),
-                                 error));
+    QVERIFY(!PngMapWriter::write({"thin", 4, 300000, thin.data(), 1, QString()}, colors,
+                                 dir.filePath("t.png"), error));
     QCOMPARE(error, QString("The picture of the 4 x 300000 map thin would be too large: t.png is "
                             "not written."));
     QVERIFY(QDir(dir.path()).isEmpty());
