@@ -900,3 +900,26 @@ LcfOutcome Analysis::lcf() const
     out.fitted = fitted;
     return out;
 }
+
+// ---- Regions ----
+
+RegionSpectrum Analysis::regionSpectrum(const ResultMap& result, const PixelRegion& region) const
+{
+    Q_UNUSED(result);
+    Q_UNUSED(region);
+    return RegionSpectrum();
+}
+
+QString Analysis::regionLine(const PixelRegion& region, const RegionSpectrum& s)
+{
+    const auto number = [](double v) {
+        return QString::number(v, 'f', 3);
+    };
+    return tr("Region (%1, %2)–(%3, %4): %5 pixels, valence %6 ± %7, amount %8 ± %9")
+        .arg(std::min(region.x0, region.x1))
+        .arg(std::min(region.y0, region.y1))
+        .arg(std::max(region.x0, region.x1))
+        .arg(std::max(region.y0, region.y1))
+        .arg(s.pixels)
+        .arg(number(s.valenceMean), number(s.valenceSd), number(s.amountMean), number(s.amountSd));
+}

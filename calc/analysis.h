@@ -2,6 +2,7 @@
 
 #include "calc/analysisinput.h"
 #include "calc/neqfit.h"
+#include "calc/regionspectrum.h"
 #include "calc/valencemix.h"
 #include "data/mupoint.h"
 
@@ -121,6 +122,13 @@ public:
     MapOutcome calcMap(ResultMap& result, const MapHistograms& histograms, QByteArray& key) const;
     TargetOutcome calcTarget() const;
     LcfOutcome lcf() const;
+
+    // The mean spectrum of the cells of region that result (the map computed from this same
+    // input) holds and the mask left in, the method's fit of it, and the statistics of the
+    // cells' valence and amount. A region of one cell is that pixel's spectrum.
+    RegionSpectrum regionSpectrum(const ResultMap& result, const PixelRegion& region) const;
+    // The line the message box and zela-batch show for a region.
+    static QString regionLine(const PixelRegion& region, const RegionSpectrum& spectrum);
 
     // Used rows in row order, and those of them whose spectrum holds data.
     QList<int> usedRows() const;
