@@ -458,7 +458,7 @@ void TestFourPs::table()
     QVERIFY(maps->exclusive());
     QCOMPARE(maps->buttons().size(), FourPs::MapCount);
     QCOMPARE(maps->buttons().first(), panel->MapValence);
-    QCOMPARE(maps->buttons().last(), panel->MapC2);
+    QCOMPARE(maps->buttons().last(), panel->MapE50);
 }
 
 void TestFourPs::wiring()
