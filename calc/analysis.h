@@ -180,10 +180,11 @@ private:
     // the map of point geometryRow (none: -1), from which the result takes its geometry.
     bool mapsFit(int geometryRow, QStringList& messages) const;
     // Gives result the header lines and size of source, with room for its pixels (and all
-    // values when withValues); false, with a message, for a size too large to hold (nothing
-    // changed) or one the memory does not hold (the result emptied).
-    bool takeMapGeometry(const A2DData& source, bool withValues, ResultMap& result,
-                         QStringList& messages) const;
+    // values when withValues, the quality maps of qualityMaps, the mask's cells when it is on);
+    // false, with a message, for a size too large to hold (nothing changed) or one the memory
+    // does not hold (the result emptied).
+    bool takeMapGeometry(const A2DData& source, bool withValues, unsigned qualityMaps,
+                         ResultMap& result, QStringList& messages) const;
     // The start of a map's key: what every map depends on.
     QByteArray mapKey(int method) const;
 

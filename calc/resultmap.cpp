@@ -34,7 +34,7 @@ void ResultMap::clear()
     masked = 0;
 }
 
-void ResultMap::resize(int w, int h, bool withValues, bool withCoordinates, bool withFitQuality,
+void ResultMap::resize(int w, int h, bool withValues, bool withCoordinates, unsigned qualityMaps,
                        bool withMask)
 {
     const std::size_t n = w > 0 && h > 0 ? std::size_t(w) * std::size_t(h) : 0;
@@ -56,7 +56,7 @@ void ResultMap::resize(int w, int h, bool withValues, bool withCoordinates, bool
     for (Values& v : values)
         fit(v, withValues);
     for (int q = 0; q < QualityCount; ++q)
-        fit(quality[std::size_t(q)], withFitQuality || q == E50Map - ValueCount);
+        fit(quality[std::size_t(q)], (qualityMaps & qualityBit(ValueCount + q)) != 0);
     if (withMask)
         maskedCells.resize(n);
     else

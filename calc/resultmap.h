@@ -35,6 +35,9 @@ public:
         E50Map = 16,          // energy where the scaled absorbance first rises through one half
     };
 
+    // The bit of quality map m (ResidualMap … E50Map) in the set resize() takes.
+    static constexpr unsigned qualityBit(int m) { return 1u << unsigned(m - ValueCount); }
+
     // The name of map i ("alpha1" … "Total-dMut", then "Residual", "R-factor", "Valence-sigma",
     // "E50"), "UnKnown" beyond.
     static QString mapName(int i);
@@ -43,10 +46,10 @@ public:
     void clear();
     // Makes room for w × h pixels with room for all values (withValues) or for a and the
     // thickness only, and coordinates when withCoordinates; the values start undefined. Reuses
-    // the arrays of an earlier result. The quality maps: E50 always, the three of the fit's
-    // residuals when withFitQuality, and the cells the mask left out when withMask.
+    // the arrays of an earlier result. qualityMaps: the quality maps to make room for (bits of
+    // qualityBit()); withMask: room for the cells the mask leaves out.
     void resize(int w, int h, bool withValues, bool withCoordinates = false,
-                bool withFitQuality = false, bool withMask = false);
+                unsigned qualityMaps = 0, bool withMask = false);
 
     std::int64_t pixelCount() const { return pixels; }
     // Coordinates of pixel index (which must be a pixel).
