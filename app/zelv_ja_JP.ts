@@ -1166,6 +1166,10 @@
         <source>Region (%1, %2)–(%3, %4): %5 pixels, valence %6 ± %7, amount %8 ± %9</source>
         <translation>領域 (%1, %2)–(%3, %4): %5 ピクセル、価数 %6 ± %7、量 %8 ± %9</translation>
     </message>
+    <message>
+        <source>%1 pixels masked</source>
+        <translation>%1 ピクセルをマスクしました</translation>
+    </message>
 </context>
 <context>
     <name>Hdf5Frames</name>

@@ -218,7 +218,7 @@ void setResult(FourPs* p, int nx, int ny, const std::function<double(int, int, i
     ResultMap& d = p->results();
     d.clear();
     d.valid = true;
-    d.resize(nx, ny, true, false, true);
+    d.resize(nx, ny, true, false, (1u << ResultMap::QualityCount) - 1); // every quality map
     qint64 i = 0;
     for (int r = 0; r < ny; ++r) {
         for (int c = 0; c < nx; ++c, ++i) {
