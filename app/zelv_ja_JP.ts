@@ -1163,12 +1163,12 @@
         <translation>スペクトルを %1 に保存しました。</translation>
     </message>
     <message>
-        <source>Region (%1, %2)–(%3, %4): %5 pixels, valence %6 ± %7, amount %8 ± %9</source>
-        <translation>領域 (%1, %2)–(%3, %4): %5 ピクセル、価数 %6 ± %7、量 %8 ± %9</translation>
+        <source>%1 pixels masked</source>
+        <translation>マスクしたピクセルが %1 個あります</translation>
     </message>
     <message>
-        <source>%1 pixels masked</source>
-        <translation>%1 ピクセルをマスクしました</translation>
+        <source>Region (%1, %2)–(%3, %4): %5 pixels, valence %6 ± %7, amount %8 ± %9</source>
+        <translation>領域 (%1, %2)–(%3, %4): %5 ピクセル, 価数 %6 ± %7, 量 %8 ± %9</translation>
     </message>
 </context>
 <context>

@@ -45,11 +45,9 @@ public:
     {
     }
 
-    double at(int x, int y) const
-    {
-        const qint64 i = x + qint64(y) * width;
-        return i < 0 || i >= count ? -1.0 : mu[i];
-    }
+    double at(int x, int y) const { return atIndex(x + qint64(y) * width); }
+    // At pixel index i of its own map, which a map of the same width shares.
+    double atIndex(qint64 i) const { return i < 0 || i >= count ? -1.0 : mu[i]; }
 
 private:
     const double* mu;
@@ -104,15 +102,19 @@ public:
     template <typename At> double operator()(At at) const
     {
         const std::size_t n = order.size();
-        double lo = std::numeric_limits<double>::infinity();
-        double hi = -lo;
+        // Two partial extremes each, so that the comparisons need not wait for one another.
+        double lo[2] = {std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::infinity()};
+        double hi[2] = {-lo[0], -lo[0]};
         for (std::size_t k = 0; k < n; ++k) {
-            lo = std::min(lo, at(k));
-            hi = std::max(hi, at(k));
+            lo[k & 1] = std::min(lo[k & 1], at(k));
+            hi[k & 1] = std::max(hi[k & 1], at(k));
         }
-        if (!(hi > lo) || !std::isfinite(hi - lo))
+        const double low = std::min(lo[0], lo[1]);
+        const double high = std::max(hi[0], hi[1]);
+        if (!(high > low) || !std::isfinite(high - low))
             return NaN;
-        const double half = lo + 0.5 * (hi - lo);
+        const double half = low + 0.5 * (high - low);
         double before = at(std::size_t(order[0]));
         for (std::size_t k = 1; k < n; ++k) {
             const double v = at(std::size_t(order[k]));
@@ -985,16 +987,27 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
         shared.push_back(j < int(hists.refAmount.size()) ? hists.refAmount[j] : nullptr);
 
     // The valence V = Σ x_j·s_j·V_j / P, P = Σ x_k·s_k, has the gradient g_k = s_k·(V_k − V)/P in
-    // the amounts x, so its variance is s²·gᵀ·C·g with C the amounts' block of A⁻¹; weighted
-    // here by the shares once for all pixels.
-    std::array<double, neqMaxReferences * neqMaxReferences> weighted{};
+    // the amounts x, so its variance is s²·gᵀ·C·g with C the amounts' block of A⁻¹. With
+    // W_jk = s_j·s_k·C_jk and u = V − V_1, u_j = V_j − V_1, gᵀ·C·g·P² is the quadratic
+    // Σ (u_j − u)(u_k − u)·W_jk = w0 − 2·w1·u + w2·u², whose three sums are the same for all
+    // pixels; from V_1 the terms stay of the size of the valence differences.
+    double w0 = 0.0;
+    double w1 = 0.0;
+    double w2 = 0.0;
+    const double v1 = c > 0 ? nq.valences[0] : 0.0;
     const std::vector<double>& inverse = solver.inverse();
     for (int j = 0; j < c; ++j) {
-        for (int l = 0; l < c; ++l)
-            weighted[std::size_t(j * c + l)] =
-                inverse[std::size_t(j * unknowns + l)] * nq.shares[j] * nq.shares[l];
+        for (int l = 0; l < c; ++l) {
+            const double wjl = inverse[std::size_t(j * unknowns + l)] * nq.shares[j] * nq.shares[l];
+            const double uj = nq.valences[j] - v1;
+            const double ul = nq.valences[l] - v1;
+            w0 += uj * ul * wjl;
+            w1 += uj * wjl;
+            w2 += wjl;
+        }
     }
     const double perDegree = spare ? 1.0 / (points - unknowns) : NaN;
+    const double perPoint = 1.0 / points;
     const HalfRise half(nq.energies);
     const PixelMask mask(in.mask);
     const auto qualityOf = [&result](int m) {
@@ -1015,8 +1028,9 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
                      for (int py = first; py < end; ++py) {
                          qint64 i = qint64(py) * w;
                          for (int px = 0; px < w; ++px, ++i) {
+                             // mapsFit has made all maps as wide as the result.
                              for (std::size_t j = 0; j < sources.size(); ++j)
-                                 t[j] = sources[j].at(px, py);
+                                 t[j] = sources[j].atIndex(i);
                              NeqFit fit = *solver.solve(t, spare ? &r : nullptr);
                              completeNeqResult(fit, nq.sumJ, nq.valences);
                              const NeqValues& l = fit.values;
@@ -1039,17 +1053,12 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
                              for (int m = 0; m < ResultMap::ValueCount; ++m)
                                  result.values[m][i] = l[m];
                              if (spare) {
-                                 const double v = l[NeqValence];
-                                 double q = 0.0;
-                                 for (int j = 0; j < c; ++j) {
-                                     const double dj = nq.valences[j] - v;
-                                     for (int k = 0; k < c; ++k)
-                                         q += dj * (nq.valences[k] - v) * weighted[j * c + k];
-                                 }
+                                 const double u = l[NeqValence] - v1;
+                                 const double q = w0 - 2 * w1 * u + w2 * u * u;
                                  // A⁻¹ is positive definite: a negative q is rounding.
                                  const double variance =
                                      r.squares * perDegree * q / (fit.scale * fit.scale);
-                                 residuals[i] = std::sqrt(r.squares / points);
+                                 residuals[i] = std::sqrt(r.squares * perPoint);
                                  rfactors[i] = rfactor;
                                  sigmas[i] = variance < 0 ? 0.0 : std::sqrt(variance);
                              }

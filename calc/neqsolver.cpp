@@ -85,18 +85,22 @@ namespace {
 using Work = std::array<double, DenseSystem::maxSize>;
 
 // Right-hand side and substitutions for N unknowns, fixed at compile time so that the loops
-// unroll; the operations and their order are those of LinearSolver. With residuals, the sums of
-// squares of t and of t minus the fit, from the basis in the order of the unknowns.
+// unroll and the unknowns stay in registers; the operations and their order are those of
+// LinearSolver. With residuals, also the sums of squares of t and of t minus the fit, from the
+// basis in the order of the unknowns. The solution goes to out.
 template <int N>
 void solvePixel(const double* basis, const double* lower, const double* upper, const double* t,
-                int points, double* y, const double* design, NeqSolver::Residuals* residuals)
+                int points, double* out, const double* design, NeqSolver::Residuals* residuals)
 {
     // Right-hand side in pivot order, accumulated point after point from zero.
+    double y[N];
     for (int p = 0; p < N; ++p)
         y[p] = 0.0;
+    double signal = 0.0;
     for (int i = 0; i < points; ++i, basis += N) {
         for (int p = 0; p < N; ++p)
             y[p] += basis[p] * t[i];
+        signal += t[i] * t[i];
     }
     // Forward substitution; the solver's division by the unit diagonal changes no bits and is
     // left out.
@@ -110,19 +114,32 @@ void solvePixel(const double* basis, const double* lower, const double* upper, c
         for (int j = i - 1; j >= 0; --j)
             y[j] = y[j] - y[i] * upper[j * N + i];
     }
+    for (int j = 0; j < N; ++j)
+        out[j] = y[j];
     if (residuals == nullptr)
         return;
-    double squares = 0.0;
-    double signal = 0.0;
-    for (int i = 0; i < points; ++i, design += N) {
-        double f = 0.0;
+    // Two partial sums, so that the additions need not wait for one another.
+    double even = 0.0;
+    double odd = 0.0;
+    int i = 0;
+    const auto residual = [&](int k) {
+        const double* f = design + std::size_t(k) * N;
+        double fitted = 0.0;
         for (int j = 0; j < N; ++j)
-            f += design[j] * y[j];
-        const double r = t[i] - f;
-        squares += r * r;
-        signal += t[i] * t[i];
+            fitted += f[j] * y[j];
+        return t[k] - fitted;
+    };
+    for (; i + 1 < points; i += 2) {
+        const double r0 = residual(i);
+        const double r1 = residual(i + 1);
+        even += r0 * r0;
+        odd += r1 * r1;
     }
-    residuals->squares = squares;
+    if (i < points) {
+        const double r = residual(i);
+        even += r * r;
+    }
+    residuals->squares = even + odd;
     residuals->signal = signal;
 }
 
