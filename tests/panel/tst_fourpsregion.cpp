@@ -472,7 +472,7 @@ void TestFourPsRegion::maskInput()
 }
 
 // Cells the mask leaves out are grey in the result map, in a grey no colour table holds, and
-// take no part in the automatic colour range.
+// are left out of the automatic colour range.
 void TestFourPsRegion::maskedCellsGrey()
 {
     Loaded f;
