@@ -71,7 +71,17 @@ const char* const HelpText =
     "  --target-post          subtract the post-edge line from the target\n"
     "  --record NAME[,NAME...]\n"
     "                         result maps to write: alpha1 ... alpha4, dMut1 ... dMut4, Mut0,\n"
-    "                         C1, C2, Valence, Total-dMut (default Valence,Total-dMut)\n"
+    "                         C1, C2, Valence, Total-dMut, and how far each pixel's fit can be\n"
+    "                         trusted: Residual, R-factor, Valence-sigma, E50 (default\n"
+    "                         Valence,Total-dMut)\n"
+    "  --mask-amount T        leave out (NaN in every map, counted in no histogram) the\n"
+    "                         pixels whose amount (Total-dMut, or t/ts) is below T\n"
+    "  --mask-rfactor T       the same for the pixels whose R-factor is above T\n"
+    "  --roi X0,Y0,X1,Y1      the cells from column X0, row Y0 to column X1, row Y1 of the\n"
+    "                         map (from 0): prints their number and the mean and standard\n"
+    "                         deviation of their valence and amount (masked cells left out)\n"
+    "  --roi-out FILE         write the region's mean absorbance at each used point and the\n"
+    "                         method's fit of it as CSV (energy,mean absorbance,fitted)\n"
     "  --hist-valence FROM:TO:BINS, --hist-thickness FROM:TO:BINS\n"
     "                         histogram bins, FROM and TO the centres of the first and last\n"
     "                         (default: the automatic ranges, 51 bins)\n"
@@ -96,10 +106,10 @@ const char* const HelpText =
     "  -h, --help             this text\n"
     "  --version              the program's version\n"
     "\n"
-    "Standard output: the shifts of --align or --shifts, the target result and the LCF\n"
-    "result. Standard error: the lines the window writes into its message box. Exit status:\n"
-    "0 the map was computed and written, 1 a calculation was rejected or the files could not\n"
-    "be written (the old ones are kept), 2 usage error.\n";
+    "Standard output: the shifts of --align or --shifts, the target result, the LCF\n"
+    "result and the --roi line. Standard error: the lines the window writes into its\n"
+    "message box. Exit status: 0 the map was computed and written, 1 a calculation was\n"
+    "rejected or the files could not be written (the old ones are kept), 2 usage error.\n";
 
 bool readNumber(const QString& text, double& v)
 {
@@ -243,7 +253,9 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         QStringLiteral("hist-valence"), QStringLiteral("hist-thickness"),
         QStringLiteral("out"),          QStringLiteral("threads"),
         QStringLiteral("align-ref"),    QStringLiteral("shifts"),
-        QStringLiteral("shifts-out"),
+        QStringLiteral("shifts-out"),   QStringLiteral("mask-amount"),
+        QStringLiteral("mask-rfactor"), QStringLiteral("roi"),
+        QStringLiteral("roi-out"),
     };
     for (const QString& name : valued)
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
@@ -402,22 +414,23 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     o.targetPost = parser.isSet(QStringLiteral("target-post"));
 
     if (parser.isSet(QStringLiteral("record"))) {
-        QList<bool> chosen(ResultMap::ValueCount, false);
+        QList<bool> chosen(ResultMap::MapCount, false);
         for (const QString& text : values(QStringLiteral("record"))) {
             for (const QString& name : text.split(QLatin1Char(','))) {
                 int i = 0;
-                while (i < ResultMap::ValueCount && ResultMap::mapName(i) != name.trimmed())
+                while (i < ResultMap::MapCount && ResultMap::mapName(i) != name.trimmed())
                     ++i;
-                if (i == ResultMap::ValueCount) {
+                if (i == ResultMap::MapCount) {
                     error = QStringLiteral("--record: unknown result '%1' (alpha1 ... alpha4, "
-                                           "dMut1 ... dMut4, Mut0, C1, C2, Valence, Total-dMut)")
+                                           "dMut1 ... dMut4, Mut0, C1, C2, Valence, Total-dMut, "
+                                           "Residual, R-factor, Valence-sigma, E50)")
                                 .arg(name);
                     return false;
                 }
                 chosen[i] = true;
             }
         }
-        for (int i = 0; i < ResultMap::ValueCount; ++i) {
+        for (int i = 0; i < ResultMap::MapCount; ++i) {
             if (chosen.at(i))
                 o.record.append(i);
         }
@@ -448,7 +461,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
             return false;
         }
     }
-    if (!parseAlignment(parser, o, error))
+    if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error))
         return false;
     o.force = parser.isSet(QStringLiteral("force"));
     const QByteArray out = parser.value(QStringLiteral("out")).toLatin1();
@@ -479,7 +492,8 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     const bool images = !o.tiffPrefix.isEmpty() || !o.pngPrefix.isEmpty() || !o.h5File.isEmpty();
     if (images && imageMaps(o).isEmpty()) {
         error = QStringLiteral("--method points gives none of the recorded maps as an image "
-                               "(it gives alpha1, alpha2, Valence, Total-dMut)");
+                               "(it gives alpha1, alpha2, Valence, Total-dMut, Residual, "
+                               "R-factor, Valence-sigma, E50)");
         return false;
     }
     return true;
@@ -689,7 +703,7 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
             }
         }
     }
-    return checkAlignmentFiles(o, error);
+    return checkAlignmentFiles(o, error) && checkQualityFiles(o, error);
 }
 
 int BatchRun::run(QCoreApplication& app, const QByteArrayList& arguments, QTextStream& out,
@@ -738,13 +752,13 @@ BatchRun::~BatchRun() = default;
 int BatchRun::execute()
 {
     status = Success;
-    if (!readInputs() || !alignMaps())
+    if (!readInputs() || !alignMaps() || !checkRegion())
         return status;
     const AnalysisInput input = analysisInput();
     if (!calculate(input))
         return status;
-    if (writeResult())
-        writeImages(input);
+    if (writeResult() && writeImages(input))
+        writeRegion(input);
     return status;
 }
 
@@ -863,6 +877,9 @@ AnalysisInput BatchRun::analysisInput() const
     in.refSubtractPost = o.refPost;
     in.targetSubtractPost = o.targetPost;
     in.threads = o.threads;
+    in.mask.enabled = o.mask;
+    in.mask.amountBelow = o.maskAmount;
+    in.mask.rfactorAbove = o.maskRfactor;
 
     // Histogram ranges: typed, or the window's automatic ones, with its 51 bins by default.
     const Analysis analysis(in);

@@ -2,6 +2,7 @@
 
 #include "calc/analysisinput.h"
 #include "calc/histogramcounts.h"
+#include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
 
 #include <QByteArray>
@@ -112,6 +113,15 @@ public:
         QString tiffPrefix;
         QString pngPrefix;
         QString h5File;
+        // Pixels left out of the maps (app/batchrunquality.cpp): either threshold turns the
+        // mask on; NaN is none.
+        bool mask = false;
+        double maskAmount = qQNaN();
+        double maskRfactor = qQNaN();
+        // A region of the result whose mean spectrum and statistics are reported.
+        bool roi = false;
+        PixelRegion region;
+        QString roiOut; // the region's spectrum as CSV; empty: none
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):
@@ -144,6 +154,11 @@ private:
     // The shifts file exists, the file for the shifts found can be written.
     static bool checkAlignmentFiles(const Options& options, QString& error);
 
+    // The mask and region options of the parsed command line; false with a one-line error.
+    static bool parseQuality(const QCommandLineParser& parser, Options& options, QString& error);
+    // The file for the region's spectrum can be written and is none of the other outputs.
+    static bool checkQualityFiles(const Options& options, QString& error);
+
     // The stack and result image options of the command line (after the points).
     static void addImageOptions(QCommandLineParser& parser);
     static bool parseImageOptions(const QCommandLineParser& parser, Options& o, QString& error);
@@ -164,6 +179,10 @@ private:
     AnalysisInput analysisInput() const;
     bool calculate(const AnalysisInput& input);
     bool writeResult();
+    // --roi lies within the maps the result takes its size from; otherwise a usage error.
+    bool checkRegion();
+    // The region's line on standard output and its spectrum file (app/batchrunquality.cpp).
+    bool writeRegion(const AnalysisInput& input);
     // What a reader found: its notes, then its error (none when empty).
     void reportRead(const QStringList& notes, const QString& error);
     void report(const QStringList& lines);

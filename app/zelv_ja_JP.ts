@@ -396,6 +396,10 @@
         <source>zela – Graphs</source>
         <translation>zela – グラフ</translation>
     </message>
+    <message>
+        <source>Region</source>
+        <translation>領域</translation>
+    </message>
 </context>
 <context>
     <name>EnergyList</name>
@@ -1065,6 +1069,106 @@
     <message>
         <source>intensities over the flat</source>
         <translation>フラット画像に対する強度</translation>
+    </message>
+    <message>
+        <source>Fit quality :</source>
+        <translation>フィットの質 :</translation>
+    </message>
+    <message>
+        <source>Root mean square of the fit residuals over the used energy points</source>
+        <translation>使用するエネルギー点でのフィット残差の二乗平均平方根</translation>
+    </message>
+    <message>
+        <source>Residual</source>
+        <translation>残差</translation>
+    </message>
+    <message>
+        <source>Σ(y − ŷ)² / Σ y² over the used energy points</source>
+        <translation>使用するエネルギー点での Σ(y − ŷ)² / Σ y²</translation>
+    </message>
+    <message>
+        <source>R-factor</source>
+        <translation>R因子</translation>
+    </message>
+    <message>
+        <source>Standard error of the valence from the fit&apos;s covariance</source>
+        <translation>フィットの共分散から求めた価数の標準誤差</translation>
+    </message>
+    <message>
+        <source>Valence-sigma</source>
+        <translation>価数σ</translation>
+    </message>
+    <message>
+        <source>Energy where the absorbance, scaled between its lowest and highest used point, first crosses one half</source>
+        <translation>使用する点の最小値と最大値の間で規格化した吸光度が最初に 1/2 を横切るエネルギー</translation>
+    </message>
+    <message>
+        <source>E50</source>
+        <translation>E50</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>記録</translation>
+    </message>
+    <message>
+        <source>Hist.</source>
+        <translation>ヒストグラム</translation>
+    </message>
+    <message>
+        <source>Leave out the pixels below the amount or above the R-factor: they have no value in any map and no histogram counts them</source>
+        <translation>量が下限より小さいピクセルと R因子が上限より大きいピクセルを除外します。除外したピクセルはどのマップでも値を持たず、ヒストグラムにも数えません</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>マスク</translation>
+    </message>
+    <message>
+        <source>amount below</source>
+        <translation>量の下限</translation>
+    </message>
+    <message>
+        <source>Pixels whose amount (Total-dMut, t/ts) is below this are masked; empty: no limit</source>
+        <translation>量 (Total-dMut, t/ts) がこの値より小さいピクセルを除外します。空欄: 制限なし</translation>
+    </message>
+    <message>
+        <source>R-factor above</source>
+        <translation>R因子の上限</translation>
+    </message>
+    <message>
+        <source>Pixels whose R-factor is above this are masked; empty: no limit</source>
+        <translation>R因子がこの値より大きいピクセルを除外します。空欄: 制限なし</translation>
+    </message>
+    <message>
+        <source>Save spectrum…</source>
+        <translation>スペクトルを保存…</translation>
+    </message>
+    <message>
+        <source>Writes the region&apos;s mean absorbance and the fit at the used energy points as a CSV file</source>
+        <translation>使用するエネルギー点での領域の平均吸光度とフィットを CSV ファイルに書き出します</translation>
+    </message>
+    <message>
+        <source>zela – Save spectrum</source>
+        <translation>zela – スペクトルの保存</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV ファイル (*.csv)</translation>
+    </message>
+    <message>
+        <source>There is no region spectrum to save.</source>
+        <translation>保存する領域のスペクトルがありません。</translation>
+    </message>
+    <message>
+        <source>The spectrum is saved as %1.</source>
+        <translation>スペクトルを %1 に保存しました。</translation>
+    </message>
+    <message>
+        <source>%1 pixels masked</source>
+        <translation>マスクしたピクセルが %1 個あります</translation>
+    </message>
+    <message>
+        <source>Region (%1, %2)–(%3, %4): %5 pixels, valence %6 ± %7, amount %8 ± %9</source>
+        <translation>領域 (%1, %2)–(%3, %4): %5 ピクセル, 価数 %6 ± %7, 量 %8 ± %9</translation>
     </message>
 </context>
 <context>

@@ -11,7 +11,9 @@
 #include "data/tddata0.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <numeric>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -43,16 +45,89 @@ public:
     {
     }
 
-    double at(int x, int y) const
-    {
-        const qint64 i = x + qint64(y) * width;
-        return i < 0 || i >= count ? -1.0 : mu[i];
-    }
+    double at(int x, int y) const { return atIndex(x + qint64(y) * width); }
+    // At pixel index i of its own map, which a map of the same width shares.
+    double atIndex(qint64 i) const { return i < 0 || i >= count ? -1.0 : mu[i]; }
 
 private:
     const double* mu;
     qint64 count;
     qint64 width;
+};
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Whether the mask leaves a pixel out: thresholds that are NaN compare false, so they are off,
+// and so does a pixel whose amount or R-factor is NaN.
+class PixelMask
+{
+public:
+    explicit PixelMask(const MaskInput& m)
+        : on(m.enabled)
+        , amountBelow(m.amountBelow)
+        , rfactorAbove(m.rfactorAbove)
+    {
+    }
+
+    bool leavesOut(double amount, double rfactor) const
+    {
+        return on && (amount < amountBelow || rfactor > rfactorAbove);
+    }
+
+    const bool on;
+
+private:
+    const double amountBelow;
+    const double rfactorAbove;
+};
+
+// The model-free edge position of a pixel: walking its points in ascending energy, the energy
+// where its absorbance first rises through the middle between its lowest and highest value,
+// interpolated linearly between the two points around it. NaN when it never does.
+class HalfRise
+{
+public:
+    // energies: one per value a pixel gives, in the order it gives them.
+    explicit HalfRise(const std::vector<double>& energies)
+        : order(energies.size())
+    {
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return energies[a] < energies[b]; });
+        for (int i : order)
+            sorted.push_back(energies[i]);
+    }
+
+    // at(k): the pixel's value at the k-th energy given.
+    template <typename At> double operator()(At at) const
+    {
+        const std::size_t n = order.size();
+        // Two partial extremes each, so that the comparisons need not wait for one another.
+        double lo[2] = {std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::infinity()};
+        double hi[2] = {-lo[0], -lo[0]};
+        for (std::size_t k = 0; k < n; ++k) {
+            lo[k & 1] = std::min(lo[k & 1], at(k));
+            hi[k & 1] = std::max(hi[k & 1], at(k));
+        }
+        const double low = std::min(lo[0], lo[1]);
+        const double high = std::max(hi[0], hi[1]);
+        if (!(high > low) || !std::isfinite(high - low))
+            return NaN;
+        const double half = low + 0.5 * (high - low);
+        double before = at(std::size_t(order[0]));
+        for (std::size_t k = 1; k < n; ++k) {
+            const double v = at(std::size_t(order[k]));
+            if (before < half && v >= half)
+                return sorted[k - 1] + (half - before) / (v - before) * (sorted[k] - sorted[k - 1]);
+            before = v;
+        }
+        return NaN;
+    }
+
+private:
+    std::vector<int> order;     // positions of the values in ascending energy
+    std::vector<double> sorted; // the energies in that order
 };
 
 // Pixels of a w × h result; none for a size that is not positive.
@@ -99,6 +174,12 @@ public:
         return *this << h.firstCentre << h.lastCentre << h.bins << h.automatic;
     }
     KeyWriter& operator<<(const ValenceMix& mix) { return *this << mix.enough << mix.vX << mix.vY; }
+    // The thresholds only count while the mask is on.
+    KeyWriter& operator<<(const MaskInput& m)
+    {
+        *this << m.enabled;
+        return m.enabled ? *this << m.amountBelow << m.rfactorAbove : *this;
+    }
 
 private:
     QByteArray& key;
@@ -166,31 +247,90 @@ void forRowBlocks(int height, int threads, const std::vector<HistogramCounts*>& 
     }
 }
 
-// The pixel loop of both four points maps: solve(px, py, t) gives the (a, t/ts) of a pixel,
-// with t a buffer of its own for each block of rows; the pair becomes the pixel's result and is
-// counted into the two histograms.
+// The sums of squares of the least-squares form's residuals and of the signal over the
+// ordinary points (sums: x + y at each).
+struct FourPsFit
+{
+    double squares = 0.0;
+    double signal = 0.0;
+};
+
+FourPsFit fourPsFit(const FourPsLSResult& r, const std::vector<double>& t,
+                    const std::vector<double>& sums, const std::vector<double>& e)
+{
+    FourPsFit f;
+    for (std::size_t j = 0; j < t.size(); ++j) {
+        const double d = t[j] - fourPsLSFitted(r, sums[j], e[j]);
+        f.squares += d * d;
+        f.signal += t[j] * t[j];
+    }
+    return f;
+}
+
+// What the four points forms give for a pixel; the fit's quality is NaN where a form has none.
+struct FourPsPixel
+{
+    double a = 0.0;
+    double thickness = 0.0;
+    double residual = NaN;
+    double rfactor = NaN;
+};
+
+// The pixel loop of both four points maps: solve(px, py, t, tV) gives the FourPsPixel of a
+// pixel, with t a buffer of its own for each block of rows, which it leaves holding the
+// absorbances of the ordinary points and tV that of the V point, for half (energies in that
+// order); the result goes into the map, and into the two histograms unless the mask leaves the
+// pixel out.
 template <typename Solve>
 void fillFourPsMap(ResultMap& result, const MapHistograms& hists, const ValenceMix& mix,
-                   std::size_t points, int threads, Solve solve)
+                   std::size_t points, const HalfRise& half, const PixelMask& mask, int threads,
+                   Solve solve)
 {
     const int w = result.width;
+    double* residuals = result.quality[ResultMap::ResidualMap - ResultMap::ValueCount].data();
+    double* rfactors = result.quality[ResultMap::RFactorMap - ResultMap::ValueCount].data();
+    double* e50 = result.quality[ResultMap::E50Map - ResultMap::ValueCount].data();
+    std::atomic<std::int64_t> masked{0};
     forRowBlocks(result.height, threads, {hists.valence, hists.thickness},
                  [&](int first, int end, const std::vector<HistogramCounts*>& counts) {
                      std::vector<double> t(points);
+                     std::int64_t maskedHere = 0;
                      for (int py = first; py < end; ++py) {
                          qint64 i = qint64(py) * w;
                          for (int px = 0; px < w; ++px, ++i) {
-                             const auto [a, thickness] = solve(px, py, t);
-                             result.fraction[i] = a;
-                             result.amount[i] = thickness;
-                             counts[0]->add(mix(a));
-                             counts[1]->add(thickness);
+                             double tV = 0.0;
+                             const FourPsPixel p = solve(px, py, t, tV);
+                             if (mask.leavesOut(p.thickness, p.rfactor)) {
+                                 result.fraction[i] = NaN;
+                                 result.amount[i] = NaN;
+                                 if (residuals != nullptr) {
+                                     residuals[i] = NaN;
+                                     rfactors[i] = NaN;
+                                 }
+                                 e50[i] = NaN;
+                                 result.maskedCells[std::size_t(i)] = 1;
+                                 ++maskedHere;
+                                 continue;
+                             }
+                             if (mask.on)
+                                 result.maskedCells[std::size_t(i)] = 0;
+                             result.fraction[i] = p.a;
+                             result.amount[i] = p.thickness;
+                             if (residuals != nullptr) {
+                                 residuals[i] = p.residual;
+                                 rfactors[i] = p.rfactor;
+                             }
+                             e50[i] = half([&](std::size_t k) { return k < points ? t[k] : tV; });
+                             counts[0]->add(mix(p.a));
+                             counts[1]->add(p.thickness);
                          }
                      }
+                     masked += maskedHere;
                  });
     result.mix = mix;
     result.valid = false;
-    result.unresolved = unresolved(result.fraction);
+    result.masked = masked;
+    result.unresolved = unresolved(result.fraction) - result.masked;
 }
 
 } // namespace
@@ -373,6 +513,8 @@ MapOutcome Analysis::calcMap(ResultMap& result, const MapHistograms& histograms,
         key.clear();
     if (out.status != MapOutcome::Refused && result.unresolved > 0)
         out.messages << tr("%1 pixels without a result").arg(result.unresolved);
+    if (out.status != MapOutcome::Refused && in.mask.enabled)
+        out.messages << tr("%1 pixels masked").arg(result.masked);
     return out;
 }
 
@@ -441,8 +583,8 @@ bool Analysis::mapsFit(int geometryRow, QStringList& messages) const
     return true;
 }
 
-bool Analysis::takeMapGeometry(const A2DData& source, bool withValues, ResultMap& result,
-                               QStringList& messages) const
+bool Analysis::takeMapGeometry(const A2DData& source, bool withValues, unsigned qualityMaps,
+                               ResultMap& result, QStringList& messages) const
 {
     if (pixelCount(source.width, source.height) > TDData0::MaxPixels) {
         messages << tr("Map size %1 x %2 is too large.").arg(source.width).arg(source.height);
@@ -451,7 +593,8 @@ bool Analysis::takeMapGeometry(const A2DData& source, bool withValues, ResultMap
     // The arrays of the last map are kept, so that a map of the same size fills them in place
     // instead of allocating them again.
     try {
-        result.resize(source.width, source.height, withValues, !source.x.empty());
+        result.resize(source.width, source.height, withValues, !source.x.empty(), qualityMaps,
+                      in.mask.enabled);
     } catch (const std::bad_alloc&) {
         // Whatever part was allocated goes again; the result is then that of no map.
         result.clear();
@@ -471,7 +614,7 @@ bool Analysis::takeMapGeometry(const A2DData& source, bool withValues, ResultMap
 QByteArray Analysis::mapKey(int method) const
 {
     QByteArray key;
-    KeyWriter(key) << method << in.valenceHistogram << in.thicknessHistogram;
+    KeyWriter(key) << method << in.valenceHistogram << in.thicknessHistogram << in.mask;
     return key;
 }
 
@@ -616,18 +759,29 @@ void Analysis::threePsMap(ResultMap& result, const MapHistograms& hists, QByteAr
         out.status = MapOutcome::Reused;
         return;
     }
-    if (!takeMapGeometry(vMap, false, result, out.messages))
+    // Three points leave nothing to judge a fit by: of the quality maps only E50.
+    if (!takeMapGeometry(vMap, false, ResultMap::qualityBit(ResultMap::E50Map), result,
+                         out.messages))
         return;
     prepare(hists.valence, in.valenceHistogram);
     prepare(hists.thickness, in.thicknessHistogram);
 
+    std::vector<double> energies;
+    for (int j = 0; j < threePsMinPoints; ++j)
+        energies.push_back(in.points[roles.ordinary.at(j)].energy);
+    energies.push_back(v.energy);
+    const HalfRise half(energies);
     const PixelSource vSource(v);
-    fillFourPsMap(result, hists, mix, threePsMinPoints, in.threads,
-                  [&](int px, int py, std::vector<double>& t) {
+    fillFourPsMap(result, hists, mix, threePsMinPoints, half, PixelMask(in.mask), in.threads,
+                  [&](int px, int py, std::vector<double>& t, double& tV) {
                       for (int j = 0; j < threePsMinPoints; ++j)
                           t[j] = sources[j].at(px, py);
-                      const ThreePsResult r = *threePs(vSource.at(px, py), xV, yV, t, x, y);
-                      return std::pair(r.a, r.thickness);
+                      tV = vSource.at(px, py);
+                      const ThreePsResult r = *threePs(tV, xV, yV, t, x, y);
+                      FourPsPixel p;
+                      p.a = r.a;
+                      p.thickness = r.thickness;
+                      return p;
                   });
     key = k;
     out.status = MapOutcome::Computed;
@@ -658,19 +812,44 @@ void Analysis::fourPsLSMap(ResultMap& result, const MapHistograms& hists, QByteA
         out.status = MapOutcome::Reused;
         return;
     }
-    if (!takeMapGeometry(vMap, false, result, out.messages))
+    // The residuals of the ordinary points against the fitted line need a point to spare over
+    // its three unknowns. The valence's standard error is left out: the fit takes the
+    // reference sum for the noisy side and the pixel's absorbances for exact, and the valence
+    // also rests on the V point, which no fit sees.
+    const std::size_t points = sources.size();
+    const bool spare = points > std::size_t(fourPsLSUnknowns);
+    const unsigned quality = ResultMap::qualityBit(ResultMap::E50Map) |
+                             (spare ? ResultMap::qualityBit(ResultMap::ResidualMap) |
+                                          ResultMap::qualityBit(ResultMap::RFactorMap)
+                                    : 0u);
+    if (!takeMapGeometry(vMap, false, quality, result, out.messages))
         return;
     prepare(hists.valence, in.valenceHistogram);
     prepare(hists.thickness, in.thicknessHistogram);
 
+    std::vector<double> energies = fp.e;
+    energies.push_back(fp.eV);
+    const HalfRise half(energies);
+    std::vector<double> sums;
+    for (std::size_t j = 0; j < points; ++j)
+        sums.push_back(fp.x[j] + fp.y[j]);
     const PixelSource vSource(v);
-    fillFourPsMap(result, hists, mix, sources.size(), in.threads,
-                  [&](int px, int py, std::vector<double>& t) {
-                      for (std::size_t j = 0; j < sources.size(); ++j)
+    fillFourPsMap(result, hists, mix, points, half, PixelMask(in.mask), in.threads,
+                  [&](int px, int py, std::vector<double>& t, double& tV) {
+                      for (std::size_t j = 0; j < points; ++j)
                           t[j] = sources[j].at(px, py);
-                      const FourPsLSResult r = *solveFourPsLS(vSource.at(px, py), fp.xV, fp.yV,
-                                                              fp.eV, t, fp.x, fp.y, fp.e, fp.m);
-                      return std::pair(r.a, r.thickness);
+                      tV = vSource.at(px, py);
+                      const FourPsLSResult r =
+                          *solveFourPsLS(tV, fp.xV, fp.yV, fp.eV, t, fp.x, fp.y, fp.e, fp.m);
+                      FourPsPixel p;
+                      p.a = r.a;
+                      p.thickness = r.thickness;
+                      if (spare) {
+                          const FourPsFit f = fourPsFit(r, t, sums, fp.e);
+                          p.residual = std::sqrt(f.squares / double(points));
+                          p.rfactor = f.squares / f.signal;
+                      }
+                      return p;
                   });
     key = k;
     out.status = MapOutcome::Computed;
@@ -780,7 +959,17 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
         out.status = MapOutcome::Reused;
         return;
     }
-    if (!takeMapGeometry(first, true, result, out.messages))
+    // Residuals say something only with points to spare over the unknowns.
+    const int c = static_cast<int>(nq.columns.size());
+    const int points = static_cast<int>(sources.size());
+    const int unknowns = neqUnknownCount(background, c);
+    const bool spare = points > unknowns;
+    const unsigned quality = spare ? ResultMap::qualityBit(ResultMap::ResidualMap) |
+                                         ResultMap::qualityBit(ResultMap::RFactorMap) |
+                                         ResultMap::qualityBit(ResultMap::ValenceSigmaMap) |
+                                         ResultMap::qualityBit(ResultMap::E50Map)
+                                   : ResultMap::qualityBit(ResultMap::E50Map);
+    if (!takeMapGeometry(first, true, quality, result, out.messages))
         return;
     prepare(hists.valence, in.valenceHistogram);
     prepare(hists.thickness, in.thicknessHistogram);
@@ -791,27 +980,89 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
 
     // The histograms in the order the loop counts into them: valence, thickness, then the
     // fraction and the amount of each reference the fit has.
-    const int c = static_cast<int>(nq.columns.size());
     std::vector<HistogramCounts*> shared = {hists.valence, hists.thickness};
     for (int j = 0; j < c; ++j)
         shared.push_back(j < int(hists.refRatio.size()) ? hists.refRatio[j] : nullptr);
     for (int j = 0; j < c; ++j)
         shared.push_back(j < int(hists.refAmount.size()) ? hists.refAmount[j] : nullptr);
 
+    // The valence V = Σ x_j·s_j·V_j / P, P = Σ x_k·s_k, has the gradient g_k = s_k·(V_k − V)/P in
+    // the amounts x, so its variance is s²·gᵀ·C·g with C the amounts' block of A⁻¹. With
+    // W_jk = s_j·s_k·C_jk and u = V − V_1, u_j = V_j − V_1, gᵀ·C·g·P² is the quadratic
+    // Σ (u_j − u)(u_k − u)·W_jk = w0 − 2·w1·u + w2·u², whose three sums are the same for all
+    // pixels; from V_1 the terms stay of the size of the valence differences.
+    double w0 = 0.0;
+    double w1 = 0.0;
+    double w2 = 0.0;
+    const double v1 = c > 0 ? nq.valences[0] : 0.0;
+    const std::vector<double>& inverse = solver.inverse();
+    for (int j = 0; j < c; ++j) {
+        for (int l = 0; l < c; ++l) {
+            const double wjl = inverse[std::size_t(j * unknowns + l)] * nq.shares[j] * nq.shares[l];
+            const double uj = nq.valences[j] - v1;
+            const double ul = nq.valences[l] - v1;
+            w0 += uj * ul * wjl;
+            w1 += uj * wjl;
+            w2 += wjl;
+        }
+    }
+    const double perDegree = spare ? 1.0 / (points - unknowns) : NaN;
+    const double perPoint = 1.0 / points;
+    const HalfRise half(nq.energies);
+    const PixelMask mask(in.mask);
+    const auto qualityOf = [&result](int m) {
+        return result.quality[std::size_t(m - ResultMap::ValueCount)].data();
+    };
+    double* residuals = qualityOf(ResultMap::ResidualMap);
+    double* rfactors = qualityOf(ResultMap::RFactorMap);
+    double* sigmas = qualityOf(ResultMap::ValenceSigmaMap);
+    double* e50 = qualityOf(ResultMap::E50Map);
+    std::atomic<std::int64_t> masked{0};
+
     const int w = result.width;
     forRowBlocks(result.height, in.threads, shared,
                  [&](int first, int end, const std::vector<HistogramCounts*>& counts) {
                      std::vector<double> t(sources.size());
+                     std::int64_t maskedHere = 0;
+                     NeqSolver::Residuals r;
                      for (int py = first; py < end; ++py) {
                          qint64 i = qint64(py) * w;
                          for (int px = 0; px < w; ++px, ++i) {
+                             // mapsFit has made all maps as wide as the result.
                              for (std::size_t j = 0; j < sources.size(); ++j)
-                                 t[j] = sources[j].at(px, py);
-                             NeqFit fit = *solver.solve(t);
+                                 t[j] = sources[j].atIndex(i);
+                             NeqFit fit = *solver.solve(t, spare ? &r : nullptr);
                              completeNeqResult(fit, nq.sumJ, nq.valences);
                              const NeqValues& l = fit.values;
+                             const double rfactor = spare ? r.squares / r.signal : NaN;
+                             if (mask.leavesOut(l[NeqTotal], rfactor)) {
+                                 for (int m = 0; m < ResultMap::ValueCount; ++m)
+                                     result.values[m][i] = NaN;
+                                 if (spare) {
+                                     residuals[i] = NaN;
+                                     rfactors[i] = NaN;
+                                     sigmas[i] = NaN;
+                                 }
+                                 e50[i] = NaN;
+                                 result.maskedCells[std::size_t(i)] = 1;
+                                 ++maskedHere;
+                                 continue;
+                             }
+                             if (mask.on)
+                                 result.maskedCells[std::size_t(i)] = 0;
                              for (int m = 0; m < ResultMap::ValueCount; ++m)
                                  result.values[m][i] = l[m];
+                             if (spare) {
+                                 const double u = l[NeqValence] - v1;
+                                 const double q = w0 - 2 * w1 * u + w2 * u * u;
+                                 // A⁻¹ is positive definite: a negative q is rounding.
+                                 const double variance =
+                                     r.squares * perDegree * q / (fit.scale * fit.scale);
+                                 residuals[i] = std::sqrt(r.squares * perPoint);
+                                 rfactors[i] = rfactor;
+                                 sigmas[i] = variance < 0 ? 0.0 : std::sqrt(variance);
+                             }
+                             e50[i] = half([&t](std::size_t k) { return t[k]; });
                              counts[0]->add(l[NeqValence]);
                              counts[1]->add(l[NeqTotal]);
                              for (int j = 0; j < c; ++j) {
@@ -822,10 +1073,12 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
                              }
                          }
                      }
+                     masked += maskedHere;
                  });
     result.mix = ValenceMix();
     result.valid = true;
-    result.unresolved = unresolved(result.values[NeqValence]);
+    result.masked = masked;
+    result.unresolved = unresolved(result.values[NeqValence]) - result.masked;
     key = k;
     out.status = MapOutcome::Computed;
 }
@@ -899,4 +1152,123 @@ LcfOutcome Analysis::lcf() const
         fitted[i].mu = fit->fitted.at(i);
     out.fitted = fitted;
     return out;
+}
+
+// ---- Regions ----
+
+namespace {
+
+// Mean and sample standard deviation of the finite values at(i) of the cells.
+template <typename At>
+void meanAndSd(const std::vector<std::int64_t>& cells, At at, double& mean, double& sd)
+{
+    double sum = 0.0;
+    std::int64_t n = 0;
+    for (std::int64_t i : cells) {
+        const double v = at(i);
+        if (std::isfinite(v)) {
+            sum += v;
+            ++n;
+        }
+    }
+    mean = n > 0 ? sum / double(n) : NaN;
+    double squares = 0.0;
+    for (std::int64_t i : cells) {
+        const double v = at(i);
+        if (std::isfinite(v))
+            squares += (v - mean) * (v - mean);
+    }
+    sd = n > 1 ? std::sqrt(squares / double(n - 1)) : NaN;
+}
+
+} // namespace
+
+RegionSpectrum Analysis::regionSpectrum(const ResultMap& result, const PixelRegion& region) const
+{
+    RegionSpectrum s;
+    if (result.pixelCount() == 0)
+        return s;
+    const int x0 = std::max(0, std::min(region.x0, region.x1));
+    const int x1 = std::min(result.width - 1, std::max(region.x0, region.x1));
+    const int y0 = std::max(0, std::min(region.y0, region.y1));
+    const int y1 = std::min(result.height - 1, std::max(region.y0, region.y1));
+    std::vector<std::int64_t> cells;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const std::int64_t i = x + std::int64_t(y) * result.width;
+            if (i < result.pixelCount() && !result.isMasked(i))
+                cells.push_back(i);
+        }
+    }
+    s.pixels = std::int64_t(cells.size());
+
+    // The used points, as every method's map reads them.
+    std::vector<int> rows;
+    std::vector<PixelSource> sources;
+    for (int r = 0; r < int(in.points.size()); ++r) {
+        const PointInput& p = in.points[r];
+        if (!p.used || p.map == nullptr)
+            continue;
+        rows.push_back(r);
+        sources.emplace_back(p);
+        s.energies.push_back(p.energy);
+    }
+    for (const PixelSource& source : sources) {
+        double sum = 0.0;
+        for (std::int64_t i : cells)
+            sum += source.at(int(i % result.width), int(i / result.width));
+        s.mean.push_back(cells.empty() ? NaN : sum / double(cells.size()));
+    }
+    meanAndSd(
+        cells, [&](std::int64_t i) { return result.value(i, NeqValence); }, s.valenceMean,
+        s.valenceSd);
+    meanAndSd(
+        cells, [&](std::int64_t i) { return result.amountAt(i); }, s.amountMean, s.amountSd);
+    if (cells.empty())
+        return s;
+
+    // The method's fit of the mean spectrum; the map tells which method made it.
+    if (result.hasValues()) {
+        const NeqInputs nq = collectNeqInputs();
+        if (nq.rows.size() == qsizetype(rows.size()))
+            s.fitted = NeqSolver(in.background, nq.columns, nq.energies, nq.shares).fitted(s.mean);
+        return s;
+    }
+    const PointRoles roles = pointRoles(false);
+    if (roles.selected < 4 || roles.vRow < 0)
+        return s; // the three points form fits nothing
+    const FourPsInputs fp = collectFourPsInputs();
+    if (fp.rows.size() < fourPsLSMinPoints)
+        return s;
+    const auto meanAt = [&](int row) {
+        const auto k = std::find(rows.begin(), rows.end(), row);
+        return k != rows.end() ? s.mean[std::size_t(k - rows.begin())] : NaN;
+    };
+    std::vector<double> t;
+    for (int row : fp.rows)
+        t.push_back(meanAt(row));
+    const std::optional<FourPsLSResult> r =
+        solveFourPsLS(meanAt(fp.vRow), fp.xV, fp.yV, fp.eV, t, fp.x, fp.y, fp.e, fp.m);
+    if (!r)
+        return s;
+    for (int row : rows) {
+        const int j = int(fp.rows.indexOf(row));
+        s.fitted.push_back(j >= 0 ? fourPsLSFitted(*r, fp.x[j] + fp.y[j], fp.e[j])
+                                  : fourPsLSFittedV(*r, fp.xV, fp.yV, fp.eV, fp.m));
+    }
+    return s;
+}
+
+QString Analysis::regionLine(const PixelRegion& region, const RegionSpectrum& s)
+{
+    const auto number = [](double v) {
+        return QString::number(v, 'f', 3);
+    };
+    return tr("Region (%1, %2)–(%3, %4): %5 pixels, valence %6 ± %7, amount %8 ± %9")
+        .arg(std::min(region.x0, region.x1))
+        .arg(std::min(region.y0, region.y1))
+        .arg(std::max(region.x0, region.x1))
+        .arg(std::max(region.y0, region.y1))
+        .arg(s.pixels)
+        .arg(number(s.valenceMean), number(s.valenceSd), number(s.amountMean), number(s.amountSd));
 }

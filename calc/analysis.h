@@ -2,6 +2,7 @@
 
 #include "calc/analysisinput.h"
 #include "calc/neqfit.h"
+#include "calc/regionspectrum.h"
 #include "calc/valencemix.h"
 #include "data/mupoint.h"
 
@@ -122,6 +123,13 @@ public:
     TargetOutcome calcTarget() const;
     LcfOutcome lcf() const;
 
+    // The mean spectrum of the cells of region that result (the map computed from this same
+    // input) holds and the mask left in, the method's fit of it, and the statistics of the
+    // cells' valence and amount. A region of one cell is that pixel's spectrum.
+    RegionSpectrum regionSpectrum(const ResultMap& result, const PixelRegion& region) const;
+    // The line the message box and zela-batch show for a region.
+    static QString regionLine(const PixelRegion& region, const RegionSpectrum& spectrum);
+
     // Used rows in row order, and those of them whose spectrum holds data.
     QList<int> usedRows() const;
     int validUsedRefCount() const;
@@ -172,10 +180,11 @@ private:
     // the map of point geometryRow (none: -1), from which the result takes its geometry.
     bool mapsFit(int geometryRow, QStringList& messages) const;
     // Gives result the header lines and size of source, with room for its pixels (and all
-    // values when withValues); false, with a message, for a size too large to hold (nothing
-    // changed) or one the memory does not hold (the result emptied).
-    bool takeMapGeometry(const A2DData& source, bool withValues, ResultMap& result,
-                         QStringList& messages) const;
+    // values when withValues, the quality maps of qualityMaps, the mask's cells when it is on);
+    // false, with a message, for a size too large to hold (nothing changed) or one the memory
+    // does not hold (the result emptied).
+    bool takeMapGeometry(const A2DData& source, bool withValues, unsigned qualityMaps,
+                         ResultMap& result, QStringList& messages) const;
     // The start of a map's key: what every map depends on.
     QByteArray mapKey(int method) const;
 

@@ -2,6 +2,8 @@
 
 #include "calc/neqfit.h"
 
+#include <QtNumeric>
+
 #include <vector>
 
 class A2DData;
@@ -48,6 +50,14 @@ struct HistogramRange
     bool automatic = false;
 };
 
+// Pixels to leave out: a threshold that is NaN is off.
+struct MaskInput
+{
+    bool enabled = false;
+    double amountBelow = qQNaN();  // masked when the amount is below
+    double rfactorAbove = qQNaN(); // masked when the R-factor is above
+};
+
 struct AnalysisInput
 {
     std::vector<ReferenceInput> refs; // in row order
@@ -62,6 +72,9 @@ struct AnalysisInput
 
     HistogramRange valenceHistogram;
     HistogramRange thicknessHistogram;
+
+    // A masked pixel is NaN in every result map and counted in no histogram.
+    MaskInput mask;
 
     // Threads for the pixel loops (0: one per core); the results do not depend on it.
     int threads = 0;

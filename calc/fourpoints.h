@@ -10,6 +10,9 @@
 // Ordinary points each form needs.
 constexpr int threePsMinPoints = 2;
 constexpr int fourPsLSMinPoints = 3;
+// Coefficients the least-squares form fits: the reference sum against a constant, the energy
+// and the signal.
+constexpr int fourPsLSUnknowns = 3;
 
 struct ThreePsResult
 {
@@ -37,3 +40,10 @@ std::optional<FourPsLSResult> solveFourPsLS(double tV, double xV, double yV, dou
                                             const std::vector<double>& x,
                                             const std::vector<double>& y,
                                             const std::vector<double>& e, double m);
+
+// The signal the least-squares form's fit gives at an ordinary point with reference sum
+// s = x + y at energy e: the line mu0 + k·e plus half of t/ts times s.
+double fourPsLSFitted(const FourPsLSResult& r, double s, double e);
+// The same at the V point, where fraction a mixes the references: mu0 + k·eV plus half of t/ts
+// times (m + 1)·((1 − a)·yV + a·xV/m). The fit's a makes it tV.
+double fourPsLSFittedV(const FourPsLSResult& r, double xV, double yV, double eV, double m);

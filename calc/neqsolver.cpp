@@ -48,6 +48,7 @@ NeqSolver::NeqSolver(NeqBackground background, const std::vector<std::vector<dou
             m_inverse[j * n + k] = sys.solution(j);
     }
 
+    m_design = basis;
     m_basis.resize(basis.size());
     m_lower.resize(static_cast<std::size_t>(n) * n);
     m_upper.resize(static_cast<std::size_t>(n) * n);
@@ -84,17 +85,22 @@ namespace {
 using Work = std::array<double, DenseSystem::maxSize>;
 
 // Right-hand side and substitutions for N unknowns, fixed at compile time so that the loops
-// unroll; the operations and their order are those of LinearSolver.
+// unroll and the unknowns stay in registers; the operations and their order are those of
+// LinearSolver. With residuals, also the sums of squares of t and of t minus the fit, from the
+// basis in the order of the unknowns. The solution goes to out.
 template <int N>
 void solvePixel(const double* basis, const double* lower, const double* upper, const double* t,
-                int points, Work& y)
+                int points, double* out, const double* design, NeqSolver::Residuals* residuals)
 {
     // Right-hand side in pivot order, accumulated point after point from zero.
+    double y[N];
     for (int p = 0; p < N; ++p)
         y[p] = 0.0;
+    double signal = 0.0;
     for (int i = 0; i < points; ++i, basis += N) {
         for (int p = 0; p < N; ++p)
             y[p] += basis[p] * t[i];
+        signal += t[i] * t[i];
     }
     // Forward substitution; the solver's division by the unit diagonal changes no bits and is
     // left out.
@@ -108,38 +114,87 @@ void solvePixel(const double* basis, const double* lower, const double* upper, c
         for (int j = i - 1; j >= 0; --j)
             y[j] = y[j] - y[i] * upper[j * N + i];
     }
+    for (int j = 0; j < N; ++j)
+        out[j] = y[j];
+    if (residuals == nullptr)
+        return;
+    // Two partial sums, so that the additions need not wait for one another.
+    double even = 0.0;
+    double odd = 0.0;
+    int i = 0;
+    const auto residual = [&](int k) {
+        const double* f = design + std::size_t(k) * N;
+        double fitted = 0.0;
+        for (int j = 0; j < N; ++j)
+            fitted += f[j] * y[j];
+        return t[k] - fitted;
+    };
+    for (; i + 1 < points; i += 2) {
+        const double r0 = residual(i);
+        const double r1 = residual(i + 1);
+        even += r0 * r0;
+        odd += r1 * r1;
+    }
+    if (i < points) {
+        const double r = residual(i);
+        even += r * r;
+    }
+    residuals->squares = even + odd;
+    residuals->signal = signal;
 }
 
 } // namespace
 
-std::optional<NeqFit> NeqSolver::solve(const std::vector<double>& t) const
+bool NeqSolver::solution(const std::vector<double>& t, double* y, Residuals* residuals) const
 {
     if (!m_valid || t.size() != static_cast<std::size_t>(m_points))
-        return std::nullopt;
-
-    Work y{};
+        return false;
     const double* basis = m_basis.data();
     const double* lower = m_lower.data();
     const double* upper = m_upper.data();
+    const double* design = m_design.data();
     switch (m_unknowns) {
     case 2:
-        solvePixel<2>(basis, lower, upper, t.data(), m_points, y);
+        solvePixel<2>(basis, lower, upper, t.data(), m_points, y, design, residuals);
         break;
     case 3:
-        solvePixel<3>(basis, lower, upper, t.data(), m_points, y);
+        solvePixel<3>(basis, lower, upper, t.data(), m_points, y, design, residuals);
         break;
     case 4:
-        solvePixel<4>(basis, lower, upper, t.data(), m_points, y);
+        solvePixel<4>(basis, lower, upper, t.data(), m_points, y, design, residuals);
         break;
     case 5:
-        solvePixel<5>(basis, lower, upper, t.data(), m_points, y);
+        solvePixel<5>(basis, lower, upper, t.data(), m_points, y, design, residuals);
         break;
     case 6:
-        solvePixel<6>(basis, lower, upper, t.data(), m_points, y);
+        solvePixel<6>(basis, lower, upper, t.data(), m_points, y, design, residuals);
         break;
     default:
-        solvePixel<7>(basis, lower, upper, t.data(), m_points, y);
+        solvePixel<7>(basis, lower, upper, t.data(), m_points, y, design, residuals);
         break;
     }
+    return true;
+}
+
+std::optional<NeqFit> NeqSolver::solve(const std::vector<double>& t, Residuals* residuals) const
+{
+    Work y{};
+    if (!solution(t, y.data(), residuals))
+        return std::nullopt;
     return neqFitFromSolution(m_background, y.data(), m_shares);
+}
+
+std::vector<double> NeqSolver::fitted(const std::vector<double>& t) const
+{
+    Work y{};
+    if (!solution(t, y.data(), nullptr))
+        return {};
+    std::vector<double> out(static_cast<std::size_t>(m_points));
+    for (int i = 0; i < m_points; ++i) {
+        double f = 0.0;
+        for (int j = 0; j < m_unknowns; ++j)
+            f += m_design[static_cast<std::size_t>(i) * m_unknowns + j] * y[j];
+        out[i] = f;
+    }
+    return out;
 }

@@ -21,8 +21,20 @@ public:
     bool isValid() const { return m_valid; }
     int pointCount() const { return m_points; }
 
-    // Fits t (pointCount() values); empty when invalid or when t has another length.
-    std::optional<NeqFit> solve(const std::vector<double>& t) const;
+    // The sums of a fit's quality maps over the points.
+    struct Residuals
+    {
+        double squares = 0.0; // of the residuals t - fitted
+        double signal = 0.0;  // of t
+    };
+
+    // Fits t (pointCount() values); empty when invalid or when t has another length. With
+    // residuals, also the sums of squares of the fit's residuals and of t, from the same
+    // solution (which they do not change).
+    std::optional<NeqFit> solve(const std::vector<double>& t, Residuals* residuals = nullptr) const;
+    // The fitted combination of the references and the background at each point; empty when
+    // solve gives nothing.
+    std::vector<double> fitted(const std::vector<double>& t) const;
 
     // How well the fit tells the references' amounts apart from the background and from each
     // other: with the normal matrix A scaled to a unit diagonal (S = D^-1/2·A·D^-1/2), the
@@ -35,14 +47,19 @@ public:
     const std::vector<double>& inverse() const { return m_inverse; }
 
 private:
+    // The solution components into y (room for DenseSystem::maxSize); false when solve gives
+    // nothing.
+    bool solution(const std::vector<double>& t, double* y, Residuals* residuals) const;
+
     NeqBackground m_background;
     bool m_valid;
     int m_points = 0;
     int m_unknowns = 0;
     // Position p stands for row perm[p] of the factorisation.
-    std::vector<double> m_basis; // per point, its basis vector in pivot order
-    std::vector<double> m_lower; // unit lower triangle, m_unknowns × m_unknowns
-    std::vector<double> m_upper; // upper triangle
+    std::vector<double> m_basis;  // per point, its basis vector in pivot order
+    std::vector<double> m_design; // per point, its basis vector in the order of the unknowns
+    std::vector<double> m_lower;  // unit lower triangle, m_unknowns × m_unknowns
+    std::vector<double> m_upper;  // upper triangle
     std::vector<double> m_shares;
     std::vector<double> m_normal;  // A, m_unknowns × m_unknowns, row by row
     std::vector<double> m_inverse; // A^-1

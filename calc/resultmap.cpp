@@ -8,16 +8,17 @@ static_assert(ResultMap::ValueCount == neqResultCount, "one map per value of the
 
 namespace {
 
-const char* const MapNames[ResultMap::ValueCount] = {
-    "alpha1", "alpha2", "alpha3", "alpha4", "dMut1",   "dMut2",      "dMut3",
-    "dMut4",  "Mut0",   "C1",     "C2",     "Valence", "Total-dMut",
+const char* const MapNames[ResultMap::MapCount] = {
+    "alpha1",   "alpha2",        "alpha3", "alpha4", "dMut1",   "dMut2",      "dMut3",
+    "dMut4",    "Mut0",          "C1",     "C2",     "Valence", "Total-dMut", "Residual",
+    "R-factor", "Valence-sigma", "E50",
 };
 
 } // namespace
 
 QString ResultMap::mapName(int i)
 {
-    if (i < 0 || i >= ValueCount)
+    if (i < 0 || i >= MapCount)
         return QStringLiteral("UnKnown");
     return QString::fromLatin1(MapNames[i]);
 }
@@ -30,9 +31,11 @@ void ResultMap::clear()
     resize(0, 0, false);
     mix = ValenceMix();
     unresolved = 0;
+    masked = 0;
 }
 
-void ResultMap::resize(int w, int h, bool withValues, bool withCoordinates)
+void ResultMap::resize(int w, int h, bool withValues, bool withCoordinates, unsigned qualityMaps,
+                       bool withMask)
 {
     const std::size_t n = w > 0 && h > 0 ? std::size_t(w) * std::size_t(h) : 0;
     width = w;
@@ -52,12 +55,25 @@ void ResultMap::resize(int w, int h, bool withValues, bool withCoordinates)
     fit(amount, !withValues);
     for (Values& v : values)
         fit(v, withValues);
+    for (int q = 0; q < QualityCount; ++q)
+        fit(quality[std::size_t(q)], (qualityMaps & qualityBit(ValueCount + q)) != 0);
+    if (withMask)
+        maskedCells.resize(n);
+    else
+        decltype(maskedCells)().swap(maskedCells);
+    masked = 0;
 }
 
 double ResultMap::value(std::int64_t index, int m) const
 {
-    if (index < 0 || m < 0 || m >= ValueCount)
+    if (index < 0 || m < 0 || m >= MapCount)
         return 0;
+    if (m >= ValueCount) {
+        const Values& q = quality[std::size_t(m - ValueCount)];
+        if (q.empty())
+            return index < pixels ? std::numeric_limits<double>::quiet_NaN() : 0;
+        return index < std::int64_t(q.size()) ? q[std::size_t(index)] : 0;
+    }
     if (hasValues())
         return index < std::int64_t(values[m].size()) ? values[m][index] : 0;
     if (index >= std::int64_t(fraction.size()) || index >= std::int64_t(amount.size()))

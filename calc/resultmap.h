@@ -15,7 +15,8 @@
 //
 // The non-equivalent method fills all 13 values of the result list (valid is then true); the
 // four points method only the fraction a of the first reference and the thickness t/ts, whose
-// valence follows from mix.
+// valence follows from mix. After the result list come the quality maps, which say how far a
+// pixel's fit can be trusted; a method fills those it can and leaves the others empty.
 class ResultMap
 {
 public:
@@ -23,16 +24,32 @@ public:
     using Values = std::vector<double, DefaultInitAllocator<double>>;
 
     static constexpr int ValueCount = 13; // the result list, maps under "Map Select"
+    static constexpr int QualityCount = 4;
+    static constexpr int MapCount = ValueCount + QualityCount;
 
-    // The name of value i of the result list ("alpha1" … "Total-dMut"), "UnKnown" beyond.
+    // The quality maps by their index among all maps.
+    enum QualityMap {
+        ResidualMap = 13,     // root mean square of the fit residuals
+        RFactorMap = 14,      // sum of squared residuals over the sum of squared absorbances
+        ValenceSigmaMap = 15, // standard error of the valence
+        E50Map = 16,          // energy where the scaled absorbance first rises through one half
+    };
+
+    // The bit of quality map m (ResidualMap … E50Map) in the set resize() takes.
+    static constexpr unsigned qualityBit(int m) { return 1u << unsigned(m - ValueCount); }
+
+    // The name of map i ("alpha1" … "Total-dMut", then "Residual", "R-factor", "Valence-sigma",
+    // "E50"), "UnKnown" beyond.
     static QString mapName(int i);
 
     // Empties everything but valid, which tells the layout of the last complete result.
     void clear();
     // Makes room for w × h pixels with room for all values (withValues) or for a and the
     // thickness only, and coordinates when withCoordinates; the values start undefined. Reuses
-    // the arrays of an earlier result.
-    void resize(int w, int h, bool withValues, bool withCoordinates = false);
+    // the arrays of an earlier result. qualityMaps: the quality maps to make room for (bits of
+    // qualityBit()); withMask: room for the cells the mask leaves out.
+    void resize(int w, int h, bool withValues, bool withCoordinates = false,
+                unsigned qualityMaps = 0, bool withMask = false);
 
     std::int64_t pixelCount() const { return pixels; }
     // Coordinates of pixel index (which must be a pixel).
@@ -45,10 +62,17 @@ public:
         return y.empty() ? double(index / width) : y[std::size_t(index)];
     }
     bool hasValues() const { return !values[0].empty(); }
-    // Value m of the result list at pixel index; 0 beyond the pixels. A four points result
+    // Value m (below MapCount) at pixel index; 0 beyond the pixels. A four points result
     // gives the fractions of both references, the valence and the thickness (as Total-dMut),
-    // and NaN for the values that method has none of.
+    // and NaN for the values that method has none of; a quality map the method leaves empty
+    // gives NaN.
     double value(std::int64_t index, int m) const;
+    // Whether the mask left pixel index out (every map NaN there).
+    bool isMasked(std::int64_t index) const
+    {
+        return index >= 0 && index < std::int64_t(maskedCells.size()) &&
+               maskedCells[std::size_t(index)] != 0;
+    }
     // The fraction of the first reference and the amount: the four points method's a and t/ts,
     // or the non-equivalent method's alpha1 and Total-dMut.
     double fractionAt(std::int64_t index) const;
@@ -64,6 +88,10 @@ public:
     Values fraction; // four points method only
     Values amount;   // four points method only
     std::array<Values, ValueCount> values;
-    ValenceMix mix;              // the four points method's valence of a
-    std::int64_t unresolved = 0; // pixels whose valence (or a) is not finite
+    std::array<Values, QualityCount> quality; // map m at entry m - ValueCount, or empty
+    ValenceMix mix;                           // the four points method's valence of a
+    std::int64_t unresolved = 0; // pixels not masked whose valence (or a) is not finite
+    std::int64_t masked = 0;     // pixels the mask turned to NaN
+    // 1 where the mask left the pixel out; empty when no mask was on.
+    std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>> maskedCells;
 };

@@ -11,6 +11,7 @@ zelv_sources(zelvcalc
     neqsolver.cpp neqsolver.h
     numbertext.cpp numbertext.h
     outputfiles.cpp outputfiles.h
+    regionspectrum.cpp regionspectrum.h
     resultfile.cpp resultfile.h
     resultmap.cpp resultmap.h
     subtractedmu.cpp subtractedmu.h

@@ -37,6 +37,8 @@ ResultImages::ResultImages(const ResultMap& result, const QList<int>& maps)
             stored = &result.fraction;
         else if (!result.hasValues() && m == NeqTotal)
             stored = &result.amount;
+        else if (m >= ResultMap::ValueCount && m < ResultMap::MapCount)
+            stored = &result.quality[size_t(m - ResultMap::ValueCount)];
         if (stored != nullptr && std::int64_t(stored->size()) >= n) {
             v.values = stored->data();
         } else {
@@ -52,9 +54,10 @@ ResultImages::ResultImages(const ResultMap& result, const QList<int>& maps)
 
 bool ResultImages::gives(bool fourPoints, int m)
 {
-    if (m < 0 || m >= ResultMap::ValueCount)
+    if (m < 0 || m >= ResultMap::MapCount)
         return false;
-    return !fourPoints || m == NeqAlpha || m == NeqAlpha + 1 || m == NeqValence || m == NeqTotal;
+    return !fourPoints || m == NeqAlpha || m == NeqAlpha + 1 || m == NeqValence || m == NeqTotal ||
+           m >= ResultMap::ValueCount;
 }
 
 bool ResultImages::holds(const ResultMap& result, int m)

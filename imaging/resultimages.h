@@ -37,7 +37,8 @@ public:
     const QList<MapView>& views() const { return list; }
 
     // Whether a method gives values of map m: the non-equivalent method every map, the four
-    // points method the fractions of the two references, the valence and the thickness.
+    // points method the fractions of the two references, the valence, the thickness and the
+    // quality maps (NaN where its form has none).
     static bool gives(bool fourPoints, int m);
     // Whether result has values of map m (gives() for its method).
     static bool holds(const ResultMap& result, int m);

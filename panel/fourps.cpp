@@ -127,17 +127,23 @@ FourPs::FourPs(QWidget* parent)
 
     connect(MapWGrid, &QCheckBox::toggled, this, &FourPs::updateMaps);
 
-    mapButtons = {MapRatio1, MapRatio2, MapRatio3, MapRatio4, MapDMut1,   MapDMut2, MapDMut3,
-                  MapDMut4,  MapMut0,   MapC1,     MapC2,     MapValence, MapAmount};
-    recordBoxes = {RecRatio1, RecRatio2, RecRatio3, RecRatio4, RecDMut1,   RecDMut2, RecDMut3,
-                   RecDMut4,  RecMut0,   RecC1,     RecC2,     RecValence, RecAmount};
+    mapButtons = {MapRatio1, MapRatio2,   MapRatio3,  MapRatio4,       MapDMut1, MapDMut2,
+                  MapDMut3,  MapDMut4,    MapMut0,    MapC1,           MapC2,    MapValence,
+                  MapAmount, MapResidual, MapRFactor, MapValenceSigma, MapE50};
+    recordBoxes = {RecRatio1, RecRatio2,   RecRatio3,  RecRatio4,       RecDMut1, RecDMut2,
+                   RecDMut3,  RecDMut4,    RecMut0,    RecC1,           RecC2,    RecValence,
+                   RecAmount, RecResidual, RecRFactor, RecValenceSigma, RecE50};
+    static_assert(ResultMap::ResidualMap == ResultMap::ValueCount &&
+                      ResultMap::E50Map == MapCount - 1,
+                  "the quality maps follow the result list");
     histRatioBoxes = {HgRatio1, HgRatio2, HgRatio3, HgRatio4};
     histDMutBoxes = {HgdMut1, HgdMut2, HgdMut3, HgdMut4};
     // Parented to the panel, so the group goes with it.
     mapGroup = new QButtonGroup(this);
     mapGroup->setExclusive(true);
     for (QRadioButton* b : {MapValence, MapAmount, MapRatio1, MapRatio2, MapRatio3, MapRatio4,
-                            MapDMut1, MapDMut2, MapDMut3, MapDMut4, MapMut0, MapC1, MapC2})
+                            MapDMut1, MapDMut2, MapDMut3, MapDMut4, MapMut0, MapC1, MapC2,
+                            MapResidual, MapRFactor, MapValenceSigma, MapE50})
         mapGroup->addButton(b);
     connect(mapGroup, &QButtonGroup::buttonToggled, this, &FourPs::selectedNewMap);
 
@@ -217,11 +223,27 @@ FourPs::FourPs(QWidget* parent)
 
     buildMarkLines();
     buildStackActions();
+    buildRegion();
 
+    // One choice across both rows (the buttons of each row would only exclude each other).
+    otherHistGroup = new QButtonGroup(this);
+    for (QRadioButton* b : {HgMut0, HgC1, HgC2, HgResidual, HgRFactor, HgValenceSigma, HgE50})
+        otherHistGroup->addButton(b);
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
              HgValence, HgRatio1, HgRatio2, HgRatio3, HgRatio4, HgAmount, HgdMut1, HgdMut2, HgdMut3,
-             HgdMut4, HgMut0, HgC1, HgC2})
+             HgdMut4, HgMut0, HgC1, HgC2, HgResidual, HgRFactor, HgValenceSigma, HgE50})
         connect(b, &QAbstractButton::toggled, displays, qOverload<>(&QWidget::update));
+
+    // The mask is an input of the map: a change calculates, an unchanged field does not.
+    connect(MaskCB, &QCheckBox::toggled, this, &FourPs::calcBoth);
+    for (QLineEdit* e : {MaskAmountBelow, MaskRFactorAbove}) {
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (!e->isModified())
+                return;
+            e->setModified(false);
+            calcBoth();
+        });
+    }
 
     receiveNewDir(QDir::currentPath());
 

@@ -2,6 +2,7 @@
 
 #include "align/mapalignment.h"
 #include "calc/analysis.h"
+#include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
 #include "panel/panelsession.h"
 #include "plot/ccolors.h"
@@ -11,7 +12,9 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPoint>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +29,7 @@ class AXafsFileSelect;
 class DispABase;
 class DispMBase;
 class Histgram;
+class MapPainter;
 class MarkLines;
 class MouseC;
 class QAbstractButton;
@@ -34,6 +38,8 @@ class QCheckBox;
 class QFileDialog;
 class QLineEdit;
 class QMimeData;
+class QPainter;
+class QPushButton;
 class QRadioButton;
 class QStylePainter;
 class StackImportDialog;
@@ -47,7 +53,8 @@ class StackImportDialog;
 // The calculations are the analysis core's (calc/analysis.h): panel/fourpscalc.cpp reads the
 // fields into its input, runs it and shows the outcome; the painting is in
 // panel/fourpsdrawing.cpp, what it remembers between sessions in panel/fourpssession.cpp.
-// Image stacks in and result images out are in panel/fourpsstack.cpp.
+// Image stacks in and result images out are in panel/fourpsstack.cpp, regions of the maps and
+// their spectra in panel/fourpsregion.cpp.
 class FourPs : public QFrame, public Ui_FourPs
 {
     Q_OBJECT
@@ -57,7 +64,8 @@ public:
     static constexpr int SpectrumCount = RefCount + 1; // the references, then the target
     static constexpr int TargetIndex = RefCount;
     static constexpr int PointCount = 8;
-    static constexpr int MapCount = ResultMap::ValueCount; // maps under "Map Select"
+    // Maps under "Map Select" and "Fit quality": the result list, then the quality maps.
+    static constexpr int MapCount = ResultMap::MapCount;
     // Maps of at least this many pixels are calculated while the window keeps painting.
     static constexpr qint64 LongMapPixels = qint64(1) << 18;
 
@@ -147,7 +155,8 @@ public:
     // Read-only views of the form's choices.
     // 0 "No normalize", 1 "Sub pre Vic.", 3 by the edge jump, 4 by both curves, 5 none checked.
     int normalization() const;
-    // Index 0 to 12 of the checked "Map Select" button, -1 when none is checked.
+    // Index 0 to 16 of the checked "Map Select" or "Fit quality" button, -1 when none is
+    // checked.
     int selectedMap() const;
     bool isRecorded(int i) const;
     static QString mapName(int i);
@@ -164,6 +173,25 @@ public:
     int validUsedRefCount() const;
     // The inputs of a calculation as the fields hold them now.
     AnalysisInput analysisInput() const;
+    // The "Mask" row as the input's mask: an empty field (or one that is no number) is off.
+    MaskInput maskInput() const;
+
+    // The region of the maps (panel/fourpsregion.cpp): Control and a drag in the result or
+    // data map, or a click on one cell; Escape or a click beside the map clears it.
+    bool hasRegion() const { return regionSet; }
+    const PixelRegion& region() const { return regionCells; }
+    // Takes region (corners in any order, clipped to the result map) as if drawn, with its
+    // line in the message box; one that misses the map clears it.
+    void setRegion(const PixelRegion& region);
+    void clearRegion();
+    // The spectrum the "Region" graph shows; no pixels without a region.
+    const RegionSpectrum& regionResult() const { return regionData; }
+    // "Save spectrum…" in the "Region" graph, and its dialog.
+    QPushButton* saveSpectrumButton() const { return saveSpectrumB; }
+    QFileDialog* spectrumDialog() const { return spectrumSaveDialog; }
+    // Writes the region's spectrum as CSV to path, replacing a file there.
+    void saveSpectrum(const QString& path);
+
     // Threads for the calculations, 0: one per core (the results do not depend on it).
     int threads() const { return threadCount; }
     void setThreads(int n) { threadCount = n < 0 ? 0 : n; }
@@ -268,6 +296,8 @@ private:
     const A2DData* shownMap(int i) const;
 
     // Calculations (panel/fourpscalc.cpp).
+    // The map calculation; quiet: nothing is said when the map of these inputs is there.
+    MapOutcome::Status runMap(bool quiet);
     void showMessages(const QStringList& lines);
     // The panel's histograms, for a map calculation to count into.
     MapHistograms mapHistograms() const;
@@ -287,6 +317,22 @@ private:
     static QStringList stackFiles(const QStringList& paths);
     // The local files of a drop, by their bytes; none when one is no local file.
     static QStringList droppedFiles(const QMimeData* mime);
+
+    // Regions (panel/fourpsregion.cpp).
+    void buildRegion();
+    // The cells of the map panel shows, (0, 0) without one.
+    QSize mapCells(const DispMBase* panel) const;
+    // The cell under pos in panel's map, as it was last painted (may lie outside the map).
+    QPoint cellAt(const DispMBase* panel, const QPoint& pos) const;
+    void pressedInMap(MouseC* m);
+    void selectingInMap(DispMBase* panel, MouseC* m);
+    void releasedInMap(DispMBase* panel, MouseC* m);
+    // The region's spectrum again from the map of the inputs; announce: its line into the
+    // message box.
+    void updateRegion(bool announce);
+    // The outline of the region (or of the one being drawn) over a map of nx × ny cells.
+    void drawRegionOutline(QPainter* p, const MapPainter& cells, int nx, int ny) const;
+    void drawRegion(DispABase* dab, QStylePainter* p);
 
     // Drawing (panel/fourpsdrawing.cpp).
     void autoMapRange(bool keepUpper);
@@ -331,10 +377,11 @@ private:
     QButtonGroup* mapGroup = nullptr;
     QButtonGroup* showMapGroup = nullptr;
     QButtonGroup* normGroup = nullptr;
-    MarkLines* mutLines = nullptr;   // attached to the Muts graph
-    MarkLines* refLines = nullptr;   // attached to the Ref1, Ref2 and Target graphs
-    QList<QRadioButton*> mapButtons; // by map index
-    QList<QCheckBox*> recordBoxes;   // by map index
+    MarkLines* mutLines = nullptr;          // attached to the Muts graph
+    MarkLines* refLines = nullptr;          // attached to the Ref1, Ref2 and Target graphs
+    QList<QRadioButton*> mapButtons;        // by map index
+    QList<QCheckBox*> recordBoxes;          // by map index
+    QButtonGroup* otherHistGroup = nullptr; // "mut0", "C1", "C2" and the quality maps
     QList<QCheckBox*> histRatioBoxes;
     QList<QCheckBox*> histDMutBoxes;
 
@@ -353,4 +400,14 @@ private:
     QStringList importFiles;          // the stack the import dialog shows
     QList<double> importEnergies;     // its energies, as the dialog lists them
     QSet<const AEPoint*> stackPoints; // points holding a frame of a stack
+
+    // The region of the maps, in cells of the result map.
+    bool regionSet = false;
+    PixelRegion regionCells;
+    RegionSpectrum regionData;
+    bool selecting = false; // a Control drag is drawing dragRegion
+    PixelRegion dragRegion;
+    bool clickPending = false; // a plain press in a map, not yet released
+    QPushButton* saveSpectrumB = nullptr;
+    QFileDialog* spectrumSaveDialog = nullptr;
 };

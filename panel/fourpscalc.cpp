@@ -31,7 +31,24 @@ void showNumber(QLineEdit* edit, double v)
     edit->setCursorPosition(0);
 }
 
+// A threshold field: NaN (off) when empty or not a number.
+double threshold(const QLineEdit* edit)
+{
+    bool ok = false;
+    const double v = edit->text().trimmed().toDouble(&ok);
+    return ok ? v : qQNaN();
+}
+
 } // namespace
+
+MaskInput FourPs::maskInput() const
+{
+    MaskInput mask;
+    mask.enabled = MaskCB->isChecked();
+    mask.amountBelow = threshold(MaskAmountBelow);
+    mask.rfactorAbove = threshold(MaskRFactorAbove);
+    return mask;
+}
 
 AnalysisInput FourPs::analysisInput() const
 {
@@ -66,6 +83,7 @@ AnalysisInput FourPs::analysisInput() const
     in.targetSubtractPost = SubPostEforTarget->isChecked();
     in.valenceHistogram = rangeOf(histA);
     in.thicknessHistogram = rangeOf(histT);
+    in.mask = maskInput();
     in.threads = threadCount;
     return in;
 }
@@ -112,8 +130,13 @@ void FourPs::calcTarget()
 
 void FourPs::calcMap()
 {
+    runMap(false);
+}
+
+MapOutcome::Status FourPs::runMap(bool quiet)
+{
     if (!prepareAlignedMaps())
-        return;
+        return MapOutcome::Refused;
     const AnalysisInput input = analysisInput();
     const Analysis analysis(input);
     MapOutcome out;
@@ -152,14 +175,22 @@ void FourPs::calcMap()
             }
         }
     }
+    // The map the panels show is that one: their view and colour range stay.
+    if (quiet && out.status == MapOutcome::Reused)
+        return out.status;
     showMessages(out.messages);
     if (out.status == MapOutcome::Refused)
-        return;
-    if (out.status == MapOutcome::Computed)
+        return out.status;
+    if (out.status == MapOutcome::Computed) {
         ++mapsComputed;
+        // The region's spectrum belongs to the map: it follows the new one.
+        if (regionSet)
+            updateRegion(false);
+    }
     displays->update();
     resultMap->area()->scaleFixed = false;
     resultMap->update();
+    return out.status;
 }
 
 void FourPs::lcf()

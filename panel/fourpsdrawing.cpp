@@ -248,6 +248,9 @@ void FourPs::draw(Displays::DispId id, DispABase* dab, QStylePainter* p)
     case Displays::DMutVOrA:
         drawDMutVOrA(dab, p);
         break;
+    case Displays::Region:
+        drawRegion(dab, p); // panel/fourpsregion.cpp
+        break;
     default:
         break;
     }
@@ -524,6 +527,7 @@ void FourPs::drawMap(QStylePainter* p)
     const MapPainter cells(cc, resultMap->colorBar(), nx, ny,
                            [this, m](qint64 i) { return resultValue(i, m); });
     cells.draw(p, MapWGrid->isChecked(), OutlineColor);
+    drawRegionOutline(p, cells, nx, ny);
 }
 
 void FourPs::drawDMap(QStylePainter* p)
@@ -565,6 +569,7 @@ void FourPs::drawDMap(QStylePainter* p)
     const MapPainter cells(cc, dataMap->colorBar(), nx, ny,
                            [&map](qint64 i) { return dataValue(map, i); });
     cells.draw(p, MapWGrid->isChecked(), OutlineColor);
+    drawRegionOutline(p, cells, nx, ny);
 }
 
 void FourPs::autoMapRange(bool keepUpper)

@@ -8,6 +8,7 @@
 #include "selectors/axafsfileselect.h"
 #include "widgets/busycursor.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -72,6 +73,9 @@ PanelSession FourPs::session() const
     s.linearBackground = NonEquivBGLinear->isChecked();
     s.refSubtractPost = SubPostEforRef->isChecked();
     s.targetSubtractPost = SubPostEforTarget->isChecked();
+    s.maskEnabled = MaskCB->isChecked();
+    s.maskAmountBelow = MaskAmountBelow->text();
+    s.maskRFactorAbove = MaskRFactorAbove->text();
     for (int i = 0; i < SelectedFs->count(); ++i)
         s.displayFiles.append(absolute(SelectedFs->itemText(i)));
     s.displayFolder = DispFSelect->dir();
@@ -113,6 +117,9 @@ void FourPs::applySession(const PanelSession& s)
         (s.refSubtractPost ? SubPostEforRef : SubPreEforRef)->setChecked(true);
         (s.targetSubtractPost ? SubPostEforTarget : SubPreEforTarget)->setChecked(true);
         threadCount = s.threads;
+        MaskCB->setChecked(s.maskEnabled);
+        setText(MaskAmountBelow, s.maskAmountBelow);
+        setText(MaskRFactorAbove, s.maskRFactorAbove);
 
         QList<PanelSession::Spectrum> shown;
         for (int i = 0; i < RefCount && i < s.references.size(); ++i) {

@@ -67,6 +67,9 @@ void PanelSession::save(QSettings& s) const
     s.setValue(QStringLiteral("method/linearBackground"), linearBackground);
     s.setValue(QStringLiteral("method/refSubtractPost"), refSubtractPost);
     s.setValue(QStringLiteral("method/targetSubtractPost"), targetSubtractPost);
+    s.setValue(QStringLiteral("mask/enabled"), maskEnabled);
+    s.setValue(QStringLiteral("mask/amountBelow"), maskAmountBelow);
+    s.setValue(QStringLiteral("mask/rfactorAbove"), maskRFactorAbove);
     s.setValue(QStringLiteral("display/files"), displayFiles);
     s.setValue(QStringLiteral("display/folder"), displayFolder);
     s.setValue(QStringLiteral("maps/folder"), mapsFolder);
@@ -113,6 +116,9 @@ PanelSession PanelSession::load(QSettings& s, const PanelSession& fallback)
     session.linearBackground = flag(s, "method/linearBackground", session.linearBackground);
     session.refSubtractPost = flag(s, "method/refSubtractPost", session.refSubtractPost);
     session.targetSubtractPost = flag(s, "method/targetSubtractPost", session.targetSubtractPost);
+    session.maskEnabled = flag(s, "mask/enabled", session.maskEnabled);
+    session.maskAmountBelow = text(s, "mask/amountBelow", session.maskAmountBelow);
+    session.maskRFactorAbove = text(s, "mask/rfactorAbove", session.maskRFactorAbove);
     session.displayFiles =
         s.value(QStringLiteral("display/files"), session.displayFiles).toStringList();
     session.displayFolder = text(s, "display/folder", session.displayFolder);

@@ -15,6 +15,7 @@ class QSettings;
 //   edge/energy, edge/preEdgeEnd, edge/postEdgeStart
 //   method/nonEquivalent, method/linearBackground, method/refSubtractPost,
 //   method/targetSubtractPost
+//   mask/enabled, mask/amountBelow, mask/rfactorAbove
 //   display/files, display/folder, maps/folder, result/file, result/folder
 //   dialogs/spectrumFilter, calculation/threads
 class PanelSession
@@ -58,6 +59,9 @@ public:
     bool linearBackground = true; // "Linear" rather than "Vic."
     bool refSubtractPost = false;
     bool targetSubtractPost = false;
+    bool maskEnabled = false; // "Mask"
+    QString maskAmountBelow;  // "amount below", empty: off
+    QString maskRFactorAbove; // "R-factor above", empty: off
     QStringList displayFiles; // "Disp. Only" spectra
     QString displayFolder;
     QString mapsFolder; // the selector of several maps at once

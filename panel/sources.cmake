@@ -7,5 +7,6 @@ zelv_sources(zelvcore
     panelsession.cpp panelsession.h
     fourpsdrawing.cpp
     fourpsstack.cpp
+    fourpsregion.cpp
     mappainter.cpp mappainter.h
     stackimportdialog.cpp stackimportdialog.h stackimportdialog.ui)

@@ -4,6 +4,7 @@
 #include "plot/drawtext.h"
 #include "plot/popbase.h"
 
+#include <QGridLayout>
 #include <QStylePainter>
 
 #include <cmath>
@@ -32,6 +33,15 @@ DispABase::DispABase(QWidget* parent)
     connect(a, &DispArea::mDragging, this, &DispABase::mDragging);
     connect(a, &DispArea::mReleased, this, &DispABase::mReleased);
     connect(a, &DispArea::mDClicked, this, &DispABase::mDClicked);
+}
+
+void DispABase::addToHeader(QWidget* w)
+{
+    QGridLayout* header = form.gridLayout_2;
+    const int column = header->columnCount() - 1; // the P/D button's
+    header->removeWidget(form.PopDockB);
+    header->addWidget(w, 0, column);
+    header->addWidget(form.PopDockB, 0, column + 1);
 }
 
 void DispABase::receiveNowPos(double rx, double ry)

@@ -39,6 +39,8 @@ public:
     // Stores the axis titles; the header shows each unless it is painted in the graph.
     void setXYTitle(QString xTitle, QString yTitle);
     bool isDocked() const { return docked; }
+    // Puts w into the header, before the P/D button; the panel takes it over.
+    void addToHeader(QWidget* w);
 
     // Painted inside the graph instead of in the header.
     bool xTitleInGraph = false;

@@ -4,6 +4,7 @@
 #include "plot/marklines.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStylePainter>
@@ -40,9 +41,19 @@ bool DispArea::leftPress() const
     return mc.pressButton == Qt::LeftButton && !(mc.pressModifiers & NavModifiers);
 }
 
+bool DispArea::selectPress() const
+{
+    return mc.pressButton == Qt::LeftButton &&
+           (mc.pressModifiers & NavModifiers) == Qt::ControlModifier;
+}
+
 void DispArea::mousePressEvent(QMouseEvent* e)
 {
     mc.recordPress(e);
+    if (selectPress()) {
+        emit mSelecting(&mc);
+        return;
+    }
     if (!leftPress())
         return;
     markerDragged = false;
@@ -82,7 +93,9 @@ void DispArea::mouseMoveEvent(QMouseEvent* e)
     if (!mc.pressed || mc.pressButton != Qt::LeftButton)
         return;
     const Qt::KeyboardModifiers mods = mc.pressModifiers & NavModifiers;
-    if (mods == Qt::ShiftModifier) {
+    if (mods == Qt::ControlModifier) {
+        emit mSelecting(&mc);
+    } else if (mods == Qt::ShiftModifier) {
         // Both ends move by the same amount, so the point under the pointer follows it.
         const double dx = cc.toRealX(mc.prevPos.x()) - cc.toRealX(mc.pos.x());
         const double dy = cc.toRealY(mc.prevPos.y()) - cc.toRealY(mc.pos.y());
@@ -113,6 +126,16 @@ void DispArea::wheelEvent(QWheelEvent* e)
     if (zoomY)
         cc.setRealYRange((cc.ry0 - cy) * f + cy, (cc.ry1 - cy) * f + cy);
     update();
+}
+
+void DispArea::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        emit escapePressed();
+        e->accept();
+        return;
+    }
+    QFrame::keyPressEvent(e);
 }
 
 void DispArea::paintEvent(QPaintEvent*)

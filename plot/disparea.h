@@ -17,7 +17,10 @@ class QStylePainter;
 //
 // The mouse zooms (wheel; over the left or right axis band y only, over the bottom or top band
 // x only), pans (Shift and the left button), resets the view (double click: scaleFixed is
-// cleared and the owner's range applies again) and picks and drags the lines of markLines. A
+// cleared and the owner's range applies again) and picks and drags the lines of markLines.
+// Control and the left button select: the owner hears of the press and every move with it held
+// (mSelecting) and of the release (mReleased); Escape is announced for the owner to drop what
+// was selected. A
 // picked line moves only once the pointer has gone the platform's drag distance with the button
 // held, so that a click or a double click never moves one.
 class DispArea : public QFrame
@@ -52,6 +55,8 @@ signals:
     void mDragging(MouseC* m);         // move with such a press held
     void mReleased(MouseC* m);         // any release
     void mDClicked(MouseC* m);         // double click (after scaleFixed was cleared)
+    void mSelecting(MouseC* m);        // left press with Control only, and moves with it held
+    void escapePressed();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -59,6 +64,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
@@ -80,6 +86,8 @@ public:
 
 private:
     bool leftPress() const;
+    // The left button pressed with Control (and no Shift or Alt).
+    bool selectPress() const;
     void pickMarkLine();
     void dragMarkLine();
 

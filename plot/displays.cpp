@@ -26,6 +26,7 @@ const Place Places[] = {
     {Displays::HistDMut, QT_TRANSLATE_NOOP("Displays", "Histgram of dMut"), 2, 1, 1, 1},
     {Displays::DMutVOrA, QT_TRANSLATE_NOOP("Displays", "dMut/v or a"), 2, 2, 1, 1},
     {Displays::M2M3, QT_TRANSLATE_NOOP("Displays", "M2/M3"), -1, -1, 1, 1},
+    {Displays::Region, QT_TRANSLATE_NOOP("Displays", "Region"), 2, 3, 1, 1},
 };
 } // namespace
 

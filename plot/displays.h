@@ -31,7 +31,8 @@ public:
         HistA = 7,
         HistDMut = 8,
         DMutVOrA = 9,
-        M2M3 = 10, // exists and is relayed, but is never placed in the grid
+        M2M3 = 10,   // exists and is relayed, but is never placed in the grid
+        Region = 11, // the mean spectrum of a region of the maps and its fit
     };
     Q_ENUM(DispId)
 

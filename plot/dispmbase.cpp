@@ -27,6 +27,10 @@ DispMBase::DispMBase(QWidget* parent)
     connect(a, &DispArea::mDragging, this, &DispMBase::mDragging);
     connect(a, &DispArea::mReleased, this, &DispMBase::mReleased);
     connect(a, &DispArea::mDClicked, this, &DispMBase::mDClicked);
+    connect(a, &DispArea::mSelecting, this, &DispMBase::mSelecting);
+    connect(a, &DispArea::escapePressed, this, &DispMBase::escapePressed);
+    // A click into the map takes the keys, so that Escape reaches it.
+    a->setFocusPolicy(Qt::ClickFocus);
     // Not modal, as the program's other file dialogs.
     saveDialog = new QFileDialog(this, Qt::Window);
     saveDialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -52,6 +52,8 @@ signals:
     void mDragging(MouseC* m);
     void mReleased(MouseC* m);
     void mDClicked(MouseC* m);
+    void mSelecting(MouseC* m); // Control and the left button: pressed, or moved while held
+    void escapePressed();       // Escape in the map area
     // "Save image…" chose path: the owner writes the map as shown there.
     void saveImage(const QString& path);
 

@@ -1,5 +1,7 @@
 #include "app/batchprogress.h"
 #include "app/batchrun.h"
+#include "calc/resultfile.h"
+#include "data/a2ddata.h"
 #include "data/inputfile.h"
 #include "data/aepoint.h"
 #include "panel/fourps.h"
@@ -21,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -32,6 +35,7 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -309,6 +313,11 @@ private slots:
     void readmeExample();
     void threadsGiveTheSameFiles_data();
     void threadsGiveTheSameFiles();
+    void qualityMapsRecorded_data();
+    void qualityMapsRecorded();
+    void masks_data();
+    void masks();
+    void region();
 };
 
 void TestBatchRun::parseErrors_data()
@@ -379,7 +388,20 @@ void TestBatchRun::parseErrors_data()
                                 << "--background: 'vic' is neither linear nor victoreen";
     QTest::newRow("record") << QStringList{"--record", "Valence,Amount", out}
                             << "--record: unknown result 'Amount' (alpha1 ... alpha4, dMut1 ... "
-                               "dMut4, Mut0, C1, C2, Valence, Total-dMut)";
+                               "dMut4, Mut0, C1, C2, Valence, Total-dMut, Residual, R-factor, "
+                               "Valence-sigma, E50)";
+    QTest::newRow("mask amount") << QStringList{"--mask-amount", "low", out}
+                                 << "--mask-amount: 'low' is not a number";
+    QTest::newRow("mask R-factor")
+        << QStringList{"--mask-rfactor", "nan", out} << "--mask-rfactor: 'nan' is not a number";
+    for (const char* roi : {"1,2,3", "1,2,3,4,5", "a,2,3,4", "1;2;3;4", "-1,0,3,4", ""}) {
+        QTest::newRow(qPrintable(QStringLiteral("roi '%1'").arg(roi)))
+            << QStringList{"--roi", QString::fromLatin1(roi), out}
+            << QStringLiteral("--roi: '%1' is not X0,Y0,X1,Y1 (column and row numbers from 0)")
+                   .arg(roi);
+    }
+    QTest::newRow("roi-out without roi")
+        << QStringList{"--roi-out", "region.csv", out} << "--roi-out needs --roi";
     QTest::newRow("histogram parts")
         << QStringList{"--hist-valence", "1:3", out} << "--hist-valence: '1:3' is not FROM:TO:BINS";
     QTest::newRow("histogram bins") << QStringList{"--hist-thickness", "0:1:2.5", out}
@@ -490,6 +512,27 @@ void TestBatchRun::parseOptions()
     QVERIFY(!o.histValence.set);
     QVERIFY(o.edge.isEmpty());
     QVERIFY(!o.force);
+    QVERIFY(!o.mask);
+    QVERIFY(!o.roi);
+
+    // The quality maps, the mask and the region.
+    QVERIFY(parse({"zela-batch", "--record", "E50,Valence,R-factor", "--mask-rfactor", "0.01",
+                   "--roi", "30, 4,2,10", "--roi-out", "region.csv", "--out", "r.dat"},
+                  o, e));
+    QCOMPARE(o.record, (QList<int>{11, ResultMap::RFactorMap, ResultMap::E50Map}));
+    QVERIFY(o.mask);
+    QVERIFY(std::isnan(o.maskAmount));
+    QCOMPARE(o.maskRfactor, 0.01);
+    QVERIFY(o.roi);
+    QCOMPARE(o.region.x0, 30);
+    QCOMPARE(o.region.y0, 4);
+    QCOMPARE(o.region.x1, 2);
+    QCOMPARE(o.region.y1, 10);
+    QCOMPARE(o.roiOut, QStringLiteral("region.csv"));
+    QVERIFY(parse({"zela-batch", "--mask-amount", "-0.5", "--out", "r.dat"}, o, e));
+    QVERIFY(o.mask);
+    QCOMPARE(o.maskAmount, -0.5);
+    QVERIFY(std::isnan(o.maskRfactor));
 }
 
 void TestBatchRun::language_data()
@@ -548,11 +591,29 @@ void TestBatchRun::helpAndVersion()
     const Run help = runBatch({"--help"});
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.startsWith(QLatin1String("Usage: zela-batch [options] --out RESULT\n")));
-    for (const char* option :
-         {"--ref VALENCE=FILE", "--point ENERGY=MAP", "--v-point N", "--lcf-points", "--unused",
-          "--edge E0", "--pre-end DE", "--post-start DE", "--method neq|points", "--background",
-          "--ref-post", "--target-post", "--record", "--hist-valence", "--hist-thickness",
-          "--force", "-e, -j", "--version"})
+    for (const char* option : {"--ref VALENCE=FILE",
+                               "--point ENERGY=MAP",
+                               "--v-point N",
+                               "--lcf-points",
+                               "--unused",
+                               "--edge E0",
+                               "--pre-end DE",
+                               "--post-start DE",
+                               "--method neq|points",
+                               "--background",
+                               "--ref-post",
+                               "--target-post",
+                               "--record",
+                               "--hist-valence",
+                               "--hist-thickness",
+                               "--force",
+                               "-e, -j",
+                               "--version",
+                               "--mask-amount T",
+                               "--mask-rfactor T",
+                               "--roi X0,Y0,X1,Y1",
+                               "--roi-out FILE",
+                               "Residual, R-factor, Valence-sigma, E50"})
         QVERIFY2(help.out.contains(QLatin1String(option)), option);
 
     const Run version = runBatch({"--version"});
@@ -618,6 +679,15 @@ void TestBatchRun::usageErrors_data()
                          << "=" + example("map3-8390eV.2dp"))
         << "zela-batch: --point 3: '" + example("map3-8390eV.2dp") +
                "' has no ENERGY header; give ENERGY=MAP";
+    // The maps of the synthetic set are 4 x 3; nothing is written.
+    QTest::newRow("roi beyond the columns")
+        << (synthetic() << "--roi"
+                        << "0,0,4,2")
+        << "zela-batch: --roi 0,0,4,2: the map has columns 0 to 3 and rows 0 to 2";
+    QTest::newRow("roi beyond the rows")
+        << (synthetic() << "--roi"
+                        << "3,7,1,1")
+        << "zela-batch: --roi 3,7,1,1: the map has columns 0 to 3 and rows 0 to 2";
 }
 
 void TestBatchRun::usageErrors()
@@ -1362,6 +1432,215 @@ void TestBatchRun::threadsGiveTheSameFiles()
         }
     }
     QVERIFY(first.at(0).count('\n') > 10);
+}
+
+void TestBatchRun::qualityMapsRecorded_data()
+{
+    QTest::addColumn<QStringList>("method");
+    QTest::addColumn<bool>("sigma"); // a standard error of the valence
+
+    QTest::newRow("non-equivalent") << QStringList() << true;
+    QTest::newRow("victoreen") << QStringList{"--background", "victoreen"} << true;
+    QTest::newRow("four points") << QStringList{"--method", "points", "--v-point", "3"} << false;
+}
+
+void TestBatchRun::qualityMapsRecorded()
+{
+    QFETCH(QStringList, method);
+    QFETCH(bool, sigma);
+
+    QTemporaryDir dir;
+    const QString out = dir.filePath("res.dat");
+    const QStringList quality = {"Residual", "R-factor", "Valence-sigma", "E50"};
+    const Run r = runBatch(QStringList{"-e"} + exampleData() + method +
+                           QStringList{"--record", "Valence," + quality.join(','), "--out", out,
+                                       "--tiff", dir.filePath("m"), "--h5", dir.filePath("m.h5")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    for (const QString& name : quality)
+        QVERIFY2(QFileInfo::exists(dir.filePath("m_" + name + ".tif")), qPrintable(name));
+    QVERIFY(QFileInfo::exists(dir.filePath("m.h5")));
+    if (!method.isEmpty() && method.first() == "--method")
+        return; // the four points layout of the result file has no further columns
+
+    const QList<QMap<QString, double>> rows = readResult(out);
+    QCOMPARE(rows.size(), 64 * 64);
+    for (const QMap<QString, double>& row : rows) {
+        for (const QString& name : quality)
+            QVERIFY2(row.contains(name), qPrintable(name));
+        // Small residuals of a fit that describes the maps; the edge between the first
+        // two energies, 8313 and 8381 eV.
+        QVERIFY(row.value("Residual") > 0 && row.value("Residual") < 0.05);
+        QVERIFY(row.value("R-factor") > 0 && row.value("R-factor") < 1e-3);
+        QCOMPARE(std::isfinite(row.value("Valence-sigma")), sigma);
+        QVERIFY(row.value("Valence-sigma") > 0 && row.value("Valence-sigma") < 0.5);
+        QVERIFY(row.value("E50") > 8313 && row.value("E50") < 8381);
+    }
+}
+
+void TestBatchRun::masks_data()
+{
+    QTest::addColumn<bool>("byAmount");
+    QTest::addColumn<bool>("byRFactor");
+
+    QTest::newRow("--mask-amount") << true << false;
+    QTest::newRow("--mask-rfactor") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void TestBatchRun::masks()
+{
+    QFETCH(bool, byAmount);
+    QFETCH(bool, byRFactor);
+
+    QTemporaryDir dir;
+    const QStringList record = {"--record", "Valence,Total-dMut,R-factor"};
+    const QString plainOut = dir.filePath("plain.dat");
+    const Run plain =
+        runBatch(QStringList{"-e"} + exampleData() + record + QStringList{"--out", plainOut});
+    QVERIFY2(plain.status == 0, qPrintable(plain.err));
+    QVERIFY(!plain.err.contains("masked"));
+    const QList<QMap<QString, double>> plainRows = readResult(plainOut);
+    QCOMPARE(plainRows.size(), 64 * 64);
+
+    // Thresholds that leave out about half the pixels, and a tenth.
+    std::vector<double> amounts;
+    std::vector<double> rfactors;
+    for (const QMap<QString, double>& row : plainRows) {
+        amounts.push_back(row.value("Total-dMut"));
+        rfactors.push_back(row.value("R-factor"));
+    }
+    std::sort(amounts.begin(), amounts.end());
+    std::sort(rfactors.begin(), rfactors.end());
+    const double amountBelow = amounts[amounts.size() / 2];
+    const double rfactorAbove = rfactors[rfactors.size() * 9 / 10];
+    QStringList args = QStringList{"-e"} + exampleData() + record;
+    if (byAmount)
+        args << "--mask-amount" << QString::number(amountBelow, 'g', 17);
+    if (byRFactor)
+        args << "--mask-rfactor" << QString::number(rfactorAbove, 'g', 17);
+    const QString out = dir.filePath("masked.dat");
+    const Run r = runBatch(args + QStringList{"--out", out});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+
+    const QList<QMap<QString, double>> rows = readResult(out);
+    QCOMPARE(rows.size(), plainRows.size());
+    int masked = 0;
+    for (int k = 0; k < rows.size(); ++k) {
+        const QMap<QString, double>& p = plainRows.at(k);
+        // The file's numbers have six digits: the thresholds are exact, the file's R-factor
+        // may be rounded across it.
+        const bool out = (byAmount && p.value("Total-dMut") < amountBelow) ||
+                         (byRFactor && p.value("R-factor") > rfactorAbove);
+        const bool borderline =
+            (byAmount && std::abs(p.value("Total-dMut") - amountBelow) < 1e-5 * amountBelow) ||
+            (byRFactor && std::abs(p.value("R-factor") - rfactorAbove) < 1e-5 * rfactorAbove);
+        const QMap<QString, double>& m = rows.at(k);
+        QCOMPARE(m.value("x"), p.value("x"));
+        QCOMPARE(m.value("y"), p.value("y"));
+        const bool isMasked = std::isnan(m.value("Valence"));
+        masked += isMasked;
+        if (!borderline)
+            QCOMPARE(isMasked, out);
+        for (const char* name : {"Valence", "Total-dMut", "R-factor"}) {
+            if (isMasked)
+                QVERIFY(std::isnan(m.value(name)));
+            else
+                QCOMPARE(m.value(name), p.value(name));
+        }
+    }
+    QVERIFY(masked > 0 && masked < rows.size());
+    QVERIFY2(r.err.split('\n').contains(QStringLiteral("%1 pixels masked").arg(masked)),
+             qPrintable(r.err));
+    // The histograms count the others only.
+    for (const char* tag : {"HGAlpha", "HGThick"}) {
+        QFile f(histogramFile(out, tag));
+        QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        int counted = 0;
+        while (!f.atEnd()) {
+            const QStringList items = QString::fromUtf8(f.readLine()).simplified().split(' ');
+            counted += items.last().toInt();
+        }
+        QCOMPARE(counted, rows.size() - masked);
+    }
+}
+
+void TestBatchRun::region()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("res.dat");
+    const QString csv = dir.filePath("region.csv");
+    const QStringList args = QStringList{"-e"} + exampleData() +
+                             QStringList{"--roi", "29,39,10,20", "--roi-out", csv, "--out", out};
+    const Run r = runBatch(args);
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+
+    // The line after the target's: the cells' count, the mean and deviation of the valence and
+    // the amount, here against the result file's numbers.
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    const QRegularExpression form(QStringLiteral(
+        "^Region \\(10, 20\\)–\\(29, 39\\): 400 pixels, valence ([0-9.]+) ± ([0-9.]+), "
+        "amount ([0-9.]+) ± ([0-9.]+)$"));
+    const QRegularExpressionMatch match = form.match(lines.at(1));
+    QVERIFY2(match.hasMatch(), qPrintable(lines.at(1)));
+    std::vector<double> valences;
+    std::vector<double> amounts;
+    for (const QMap<QString, double>& row : readResult(out)) {
+        if (row.value("x") >= 10 && row.value("x") <= 29 && row.value("y") >= 20 &&
+            row.value("y") <= 39) {
+            valences.push_back(row.value("Valence"));
+            amounts.push_back(row.value("Total-dMut"));
+        }
+    }
+    QCOMPARE(int(valences.size()), 400);
+    auto meanAndSd = [](const std::vector<double>& v, double& mean, double& sd) {
+        mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+        double s = 0;
+        for (double x : v)
+            s += (x - mean) * (x - mean);
+        sd = std::sqrt(s / double(v.size() - 1));
+    };
+    double mean = 0;
+    double sd = 0;
+    meanAndSd(valences, mean, sd);
+    QVERIFY(std::abs(match.captured(1).toDouble() - mean) < 1.5e-3);
+    QVERIFY(std::abs(match.captured(2).toDouble() - sd) < 1.5e-3);
+    meanAndSd(amounts, mean, sd);
+    QVERIFY(std::abs(match.captured(3).toDouble() - mean) < 1.5e-3);
+    QVERIFY(std::abs(match.captured(4).toDouble() - sd) < 1.5e-3);
+
+    // The spectrum: at each point's energy the mean absorbance of the region's cells in its
+    // map, and the fit of it.
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList csvLines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(csvLines.takeFirst(), QStringLiteral("energy,mean absorbance,fitted"));
+    const QStringList maps = {"map1-8313eV.dat",   "map2-8381eV.dat", "map3-8390eV.dat",
+                              "map4-8404.5eV.dat", "map5-8460eV.dat", "map6-8475eV.dat"};
+    QCOMPARE(csvLines.size(), maps.size());
+    for (int k = 0; k < maps.size(); ++k) {
+        A2DData map;
+        QVERIFY(map.readMapFile(example(maps.at(k))));
+        double sum = 0;
+        for (int y = 20; y <= 39; ++y) {
+            for (int x = 10; x <= 29; ++x)
+                sum += map.muT(x + y * map.width);
+        }
+        const QStringList items = csvLines.at(k).split(',');
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.at(0).toDouble(), map.headerEnergy);
+        QVERIFY(std::abs(items.at(1).toDouble() - sum / 400) < 1e-10);
+        QVERIFY(std::abs(items.at(2).toDouble() - sum / 400) < 0.01);
+    }
+
+    // The spectrum file is an output like the others: kept unless --force.
+    const Run again = runBatch(args + QStringList{"--force"});
+    QCOMPARE(again.status, 0);
+    for (const QString& path : QStringList{out} + ResultFile::histogramPaths(out))
+        QVERIFY(QFile::remove(path));
+    const Run kept = runBatch(args);
+    QCOMPARE(kept.status, 2);
+    QVERIFY(kept.err.contains("zela-batch: '" + csv + "' exists; --force replaces it\n"));
 }
 
 QTEST_MAIN(TestBatchRun)

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -176,6 +177,8 @@ private slots:
     void importInWindow();
     void readmeExample();
     void alignedImagesSayTheirCrop();
+    void maskedImages_data();
+    void maskedImages();
 };
 
 void TestBatchStack::stackRun_data()
@@ -597,4 +600,79 @@ void TestBatchStack::alignedImagesSayTheirCrop()
 }
 
 QTEST_MAIN(TestBatchStack)
+void TestBatchStack::maskedImages_data()
+{
+    QTest::addColumn<QStringList>("method");
+    QTest::newRow("non-equivalent") << QStringList();
+    QTest::newRow("four points") << QStringList{"--method", "points", "--v-point", "9"};
+}
+
+// The cells the mask leaves out are NaN in the float images and grey in the pictures, in the
+// quality maps too.
+void TestBatchStack::maskedImages()
+{
+    QFETCH(QStringList, method);
+
+    QTemporaryDir dir;
+    const QString tif = writeStack(dir);
+    QVERIFY(!tif.isEmpty());
+    const QString prefix = dir.filePath("res");
+    const QString h5 = dir.filePath("res.h5");
+    const QStringList maps{"Valence", "Total-dMut", "Residual", "E50"};
+    // The amount grows with x and y: below 0.805 are the cells with 2x + 3y <= 30, well
+    // apart from the others.
+    const QString out = dir.filePath("res.dat");
+    const Run r =
+        runBatch(references() + method +
+                 QStringList{"--stack", tif, "--record", maps.join(','), "--mask-amount", "0.805",
+                             "--out", out, "--tiff", prefix, "--png", prefix, "--h5", h5});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    // The result file tells the masked cells: NaN but for the hole, which has no result.
+    QSet<QPair<int, int>> masked;
+    for (const QMap<QString, double>& row : readResult(out)) {
+        const int x = int(row.value("x"));
+        const int y = int(row.value("y"));
+        if (std::isnan(row.value("Valence")) && !(x == HoleX && y == HoleY))
+            masked.insert({x, y});
+    }
+    QVERIFY(!masked.isEmpty() && masked.size() < W * H - 1);
+    QVERIFY2(r.err.contains(QStringLiteral("\n%1 pixels masked\n").arg(masked.size())),
+             qPrintable(r.err));
+    if (method.isEmpty()) {
+        // The non-equivalent amount is the made one.
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                if (!(x == HoleX && y == HoleY))
+                    QCOMPARE(masked.contains({x, y}), amount(x, y) < 0.805);
+            }
+        }
+    }
+    for (const QString& name : maps) {
+        int w = 0;
+        int h = 0;
+        std::vector<float> tiff;
+        QVERIFY2(fixture::readFloatTiff(prefix + "_" + name + ".tif", w, h, tiff),
+                 qPrintable(name));
+        std::vector<hsize_t> dims;
+        std::vector<float> hdf5;
+        QVERIFY(fixture::readFloatDataset(h5, qPrintable("/maps/" + name), dims, hdf5));
+        readback::Picture png;
+        QVERIFY(readback::readPng(prefix + "_" + name + ".png", png));
+        for (int row = 0; row < H; ++row) {
+            for (int x = 0; x < W; ++x) {
+                const int y = fixture::fileRow(row, H);
+                if (x == HoleX && y == HoleY)
+                    continue;
+                const bool out = masked.contains({x, y});
+                const float v = tiff[size_t(row) * W + x];
+                const QString where = name + ", " + at(x, y);
+                QVERIFY2(std::isnan(v) == out, qPrintable(where));
+                QVERIFY2(sameFloat(hdf5[size_t(row) * W + x], v), qPrintable(where));
+                QVERIFY2((png.at(32 * x + 16, 32 * row + 16) == ColorTable::Masked) == out,
+                         qPrintable(where));
+            }
+        }
+    }
+}
+
 #include "tst_batchstack.moc"

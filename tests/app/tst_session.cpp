@@ -163,6 +163,9 @@ void TestSession::useThoroughly(Panel& panel, const QTemporaryDir& data)
     click(panel->NonEquivBGVic);
     click(panel->SubPostEforTarget);
     click(panel->radioButton);
+    click(panel->MaskCB);
+    typeInto(panel->MaskAmountBelow, QStringLiteral("0.25"));
+    typeInto(panel->MaskRFactorAbove, QStringLiteral("0.05"));
     typeInto(panel->SaveFSelect->ui().FileName, data.filePath(QStringLiteral("result.dat")));
 
     // "All files" chosen in the first reference's dialog, as a user picks a file type.
@@ -223,6 +226,14 @@ void TestSession::newPanelTakesItOver()
     QVERIFY(!first->CalcRes->text().isEmpty());
     QCOMPARE(second->CalcRes->text(), first->CalcRes->text());
     QCOMPARE(second->HgATo->text(), first->HgATo->text());
+    // The mask as typed, and as the calculation reads it.
+    QVERIFY(second->MaskCB->isChecked());
+    QCOMPARE(second->MaskAmountBelow->text(), QStringLiteral("0.25"));
+    QCOMPARE(second->MaskRFactorAbove->text(), QStringLiteral("0.05"));
+    const MaskInput mask = second->analysisInput().mask;
+    QVERIFY(mask.enabled);
+    QCOMPARE(mask.amountBelow, 0.25);
+    QCOMPARE(mask.rfactorAbove, 0.05);
 }
 
 void TestSession::missingFilesAreNamed()

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -268,15 +269,18 @@ void TestWindow::moreCondsGivesHeightBack()
 void TestWindow::windowTitles_data()
 {
     QTest::addColumn<bool>("japanese");
-    QTest::addColumn<QStringList>("titles"); // graphs, result map, data map, Muts, result map out
+    // graphs, result map, data map, Muts, result map out, Region out, "Save spectrum…"
+    QTest::addColumn<QStringList>("titles");
 
-    QTest::newRow("English") << false
-                             << QStringList{"zela – Graphs", "zela – Result Map", "zela – Data Map",
-                                            "zela – Muts", "zela – Result Map"};
+    QTest::newRow("English") << false << QStringList{"zela – Graphs",       "zela – Result Map",
+                                                     "zela – Data Map",     "zela – Muts",
+                                                     "zela – Result Map",   "zela – Region",
+                                                     "zela – Save spectrum"};
     QTest::newRow("Japanese") << true
-                              << QStringList{"zela – グラフ", "zela – 解析結果マップ",
+                              << QStringList{"zela – グラフ",           "zela – 解析結果マップ",
                                              "zela – 入力データマップ", "zela – μt一覧",
-                                             "zela – 解析結果マップ"};
+                                             "zela – 解析結果マップ",   "zela – 領域",
+                                             "zela – スペクトルの保存"};
 }
 
 void TestWindow::windowTitles()
@@ -294,17 +298,29 @@ void TestWindow::windowTitles()
     QVERIFY(QTest::qWaitForWindowExposed(graphs));
     QVERIFY(QTest::qWaitForWindowExposed(map));
     DispABase* muts = graphs->disp(Displays::Muts);
+    DispABase* region = graphs->disp(Displays::Region);
+    click(panel->saveSpectrumButton());
     click(muts->ui().PopDockB);
     click(map->ui().PopDockB);
+    click(region->ui().PopDockB);
     QVERIFY(QTest::qWaitForWindowExposed(muts->popWindow()));
     QVERIFY(QTest::qWaitForWindowExposed(map->popWindow()));
+    QVERIFY(QTest::qWaitForWindowExposed(region->popWindow()));
+    QVERIFY(QTest::qWaitForWindowExposed(panel->spectrumDialog()));
 
-    const QStringList shown{graphs->windowTitle(), map->windowTitle(),
-                            panel->dataMapPanel()->windowTitle(), muts->popWindow()->windowTitle(),
-                            map->popWindow()->windowTitle()};
+    const QStringList shown{graphs->windowTitle(),
+                            map->windowTitle(),
+                            panel->dataMapPanel()->windowTitle(),
+                            muts->popWindow()->windowTitle(),
+                            map->popWindow()->windowTitle(),
+                            region->popWindow()->windowTitle(),
+                            panel->spectrumDialog()->windowTitle()};
     QCOMPARE(shown, titles);
     QVERIFY(onScreen(muts->popWindow()));
     QVERIFY(onScreen(map->popWindow()));
+    QVERIFY(onScreen(region->popWindow()));
+    QVERIFY(onScreen(panel->spectrumDialog()));
+    panel->spectrumDialog()->reject();
     QCOMPARE(w.body->windowTitle(), QStringLiteral("zela"));
 }
 

@@ -486,6 +486,8 @@ void TestAnalysis::threadsGiveTheSameNumbers()
     for (int k = 0; k < 3; ++k) {
         Case c(w, h);
         c.input.threads = threads[k];
+        // Some pixels masked: those are left out in every block alike.
+        c.input.mask = {true, 0.88, std::numeric_limits<double>::quiet_NaN()};
         if (method == "victoreen") {
             c.input.background = NeqBackground::Victoreen;
         } else if (method == "four points") {
@@ -513,6 +515,10 @@ void TestAnalysis::threadsGiveTheSameNumbers()
         QVERIFY(same(a.amount, b.amount));
         for (int m = 0; m < ResultMap::ValueCount; ++m)
             QVERIFY(same(a.values[m], b.values[m]));
+        for (int q = 0; q < ResultMap::QualityCount; ++q)
+            QVERIFY(same(a.quality[q], b.quality[q]));
+        QVERIFY(a.maskedCells == b.maskedCells);
+        QCOMPARE(b.masked, a.masked);
         for (std::size_t j = 0; j < counts[0].size(); ++j) {
             const HistogramCounts& x = counts[0][j];
             const HistogramCounts& y = counts[k][j];
@@ -523,6 +529,7 @@ void TestAnalysis::threadsGiveTheSameNumbers()
         }
     }
     QVERIFY(counts[0][0].maxCount > 0);
+    QVERIFY(results[0].masked > 0 && results[0].masked < qint64(w) * h);
 }
 
 void TestAnalysis::notEnoughMemory_data()

@@ -79,7 +79,7 @@ void prepareNeqResult(ResultMap& r, int w, int h)
     r.headerLines = QStringList{"# ENERGY = 8390", "# comment"};
     r.resize(w, h, true);
     for (int n = 0; n < w * h; ++n) {
-        for (int k = 0; k < FourPs::MapCount; ++k)
+        for (int k = 0; k < ResultMap::ValueCount; ++k)
             r.values[k][n] = 10 * n + k + 0.5;
     }
     r.valid = true;
@@ -215,7 +215,7 @@ void TestResultFile::columnLine()
                           panel->RecAmount};
     QVERIFY(panel->RecValence->isChecked());
     QVERIFY(panel->RecAmount->isChecked());
-    for (int i = 0; i < FourPs::MapCount; ++i)
+    for (int i = 0; i < ResultMap::ValueCount; ++i)
         boxes[i]->setChecked(recorded.contains(i));
     // No reference is loaded, so the map calculation of "Write" stops and this result stays.
     prepareNeqResult(panel->results(), 3, 2);
@@ -275,8 +275,8 @@ void TestResultFile::shortListsAndMissingPoints()
     // Arrays shorter than the size claims are read as zeros where they end.
     ResultMap& r = panel->results();
     prepareNeqResult(r, 2, 2);
-    r.values[FourPs::MapCount - 1].resize(1); // no "Total-dMut" from pixel (1, 0) on
-    r.pixels = 3;                             // pixel (1, 1) missing
+    r.values[ResultMap::ValueCount - 1].resize(1); // no "Total-dMut" from pixel (1, 0) on
+    r.pixels = 3;                                  // pixel (1, 1) missing
 
     const QString path = dir.filePath("res.dat");
     write(panel, path);

@@ -264,6 +264,11 @@ void TestFourPs::formDefaults_data()
                                 << "";
     QTest::newRow("CalcRes") << "CalcRes"
                              << "";
+    // An empty threshold is off.
+    QTest::newRow("MaskAmountBelow") << "MaskAmountBelow"
+                                     << "";
+    QTest::newRow("MaskRFactorAbove") << "MaskRFactorAbove"
+                                      << "";
 }
 
 void TestFourPs::formDefaults()
@@ -332,6 +337,11 @@ void TestFourPs::constructionDefaults()
     QVERIFY(panel->MapValence->isChecked());
     QCOMPARE(panel->selectedMap(), 11);
     QCOMPARE(panel->normalization(), 4);
+    QVERIFY(!panel->MaskCB->isChecked());
+    QVERIFY(!panel->analysisInput().mask.enabled);
+    QVERIFY(!panel->hasRegion());
+    for (int m = ResultMap::ValueCount; m < ResultMap::MapCount; ++m)
+        QVERIFY(!panel->isRecorded(m));
 
     QVERIFY(!panel->displaySet()->isVisible());
     QVERIFY(!panel->resultMapPanel()->isVisible());
@@ -458,7 +468,7 @@ void TestFourPs::table()
     QVERIFY(maps->exclusive());
     QCOMPARE(maps->buttons().size(), FourPs::MapCount);
     QCOMPARE(maps->buttons().first(), panel->MapValence);
-    QCOMPARE(maps->buttons().last(), panel->MapC2);
+    QCOMPARE(maps->buttons().last(), panel->MapE50);
 }
 
 void TestFourPs::wiring()
@@ -638,6 +648,12 @@ void TestFourPs::japaneseTexts()
         QCOMPARE(header(1, 9), QStringLiteral("未知試料"));
         QCOMPARE(header(0, 5), QStringLiteral("μt"));
         QCOMPARE(panel->ShowDAB->text(), QStringLiteral("グラフ表示"));
+        QCOMPARE(panel->MapRFactor->text(), QStringLiteral("R因子"));
+        QCOMPARE(panel->MaskCB->text(), QStringLiteral("マスク"));
+        QCOMPARE(panel->MaskAmountLabel->text(), QStringLiteral("量の下限"));
+        QCOMPARE(panel->saveSpectrumButton()->text(), QStringLiteral("スペクトルを保存…"));
+        QCOMPARE(panel->displaySet()->disp(Displays::Region)->title()->text(),
+                 QStringLiteral("領域"));
     }
     QCoreApplication::removeTranslator(&translator);
 }

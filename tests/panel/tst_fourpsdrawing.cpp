@@ -218,12 +218,14 @@ void setResult(FourPs* p, int nx, int ny, const std::function<double(int, int, i
     ResultMap& d = p->results();
     d.clear();
     d.valid = true;
-    d.resize(nx, ny, true);
+    d.resize(nx, ny, true, false, (1u << ResultMap::QualityCount) - 1); // every quality map
     qint64 i = 0;
     for (int r = 0; r < ny; ++r) {
         for (int c = 0; c < nx; ++c, ++i) {
-            for (int m = 0; m < FourPs::MapCount; ++m)
+            for (int m = 0; m < ResultMap::ValueCount; ++m)
                 d.values[m][i] = value(c, r, m);
+            for (int m = ResultMap::ValueCount; m < ResultMap::MapCount; ++m)
+                d.quality[m - ResultMap::ValueCount][i] = value(c, r, m);
         }
     }
 }

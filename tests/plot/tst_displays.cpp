@@ -52,6 +52,7 @@ void TestDisplays::panels_data()
     QTest::newRow("HistDMut") << 8 << "Histgram of dMut" << 2 << 1 << 1;
     QTest::newRow("DMutVOrA") << 9 << "dMut/v or a" << 2 << 2 << 1;
     QTest::newRow("M2M3") << 10 << "M2/M3" << -1 << -1 << 1;
+    QTest::newRow("Region") << 11 << "Region" << 2 << 3 << 1;
 }
 
 void TestDisplays::panels()
@@ -68,7 +69,7 @@ void TestDisplays::panels()
     QCOMPARE(d.size(),
              QSize(850, 853).expandedTo(d.minimumSizeHint()).boundedTo(ScreenFit::room(&d)));
     QCOMPARE(d.windowTitle(), QString("zela – Graphs"));
-    QCOMPARE(d.panels().size(), 11);
+    QCOMPARE(d.panels().size(), 12);
     QCOMPARE(d.ids().at(id), id); // creation order is the order of the identities
     DispABase* dab = d.panels().at(id);
     QCOMPARE(d.disp(Displays::DispId(id)), dab);
@@ -94,8 +95,9 @@ void TestDisplays::panels()
     QCOMPARE(rs, 1);
     QCOMPARE(cs, columnSpan);
     QCOMPARE(dab->parentWidget(), &d);
-    // Cell (row 2, column 3) stays empty.
-    QCOMPARE(grid->itemAtPosition(2, 3), nullptr);
+    // Three rows of four: every cell holds a panel.
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(grid->columnCount(), 4);
 }
 
 void TestDisplays::lookUp()
@@ -103,7 +105,7 @@ void TestDisplays::lookUp()
     Displays d;
     QVERIFY(d.disp(Displays::M2M3) != nullptr);
     QVERIFY(!d.disp(Displays::M2M3)->isVisible());
-    QCOMPARE(d.disp(Displays::DispId(11)), nullptr);
+    QCOMPARE(d.disp(Displays::DispId(12)), nullptr);
     QCOMPARE(d.disp(Displays::DispId(-1)), nullptr);
     QCOMPARE(d.disp(Displays::Ref1), d.panels().first());
 }
@@ -111,7 +113,7 @@ void TestDisplays::lookUp()
 void TestDisplays::drawCarriesIdentity_data()
 {
     QTest::addColumn<int>("id");
-    for (int id = Displays::Ref1; id <= Displays::M2M3; id++)
+    for (int id = Displays::Ref1; id <= Displays::Region; id++)
         QTest::newRow(qPrintable(QString::number(id))) << id;
 }
 

@@ -3,6 +3,7 @@
 #include "plot/dispmbase.h"
 #include "plot/popbase.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +51,9 @@ private slots:
     void editZRange();
     void nowPosRelayed();
     void mouseRelayed();
+    void selectionRelayed_data();
+    void selectionRelayed();
+    void escapeRelayed();
     void barDragRecoloursMap();
     void popOutAndDock();
 
@@ -257,6 +261,72 @@ void TestDispMBase::mouseRelayed()
     QVERIFY(a->scaleFixed);
     dmb->clearScale();
     QVERIFY(!a->scaleFixed);
+}
+
+void TestDispMBase::selectionRelayed_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("selecting");
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<int>("dragging");
+
+    // A press and two moves with the button held.
+    QTest::newRow("Control: selects") << int(Qt::ControlModifier) << 3 << 0 << 0;
+    QTest::newRow("no key: a plain drag") << int(Qt::NoModifier) << 0 << 1 << 2;
+    QTest::newRow("Control and Shift: neither")
+        << int(Qt::ControlModifier | Qt::ShiftModifier) << 0 << 0 << 0;
+    QTest::newRow("Control and Alt: neither")
+        << int(Qt::ControlModifier | Qt::AltModifier) << 0 << 0 << 0;
+}
+
+void TestDispMBase::selectionRelayed()
+{
+    QFETCH(int, modifiers);
+    QFETCH(int, selecting);
+    QFETCH(int, pressed);
+    QFETCH(int, dragging);
+
+    showPanel();
+    DispArea* a = dmb->area();
+    a->grab();
+    QSignalSpy selects(dmb, &DispMBase::mSelecting);
+    QSignalSpy presses(dmb, &DispMBase::mPressed);
+    QSignalSpy drags(dmb, &DispMBase::mDragging);
+    QSignalSpy releases(dmb, &DispMBase::mReleased);
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    QTest::mousePress(a, Qt::LeftButton, mods, QPoint(40, 50));
+    QTest::mouseMove(a, QPoint(60, 55));
+    QTest::mouseMove(a, QPoint(80, 70));
+    QTest::mouseRelease(a, Qt::LeftButton, mods, QPoint(80, 70));
+    QCOMPARE(selects.count(), selecting);
+    QCOMPARE(presses.count(), pressed);
+    QCOMPARE(drags.count(), dragging);
+    QCOMPARE(releases.count(), 1);
+    if (selecting > 0) {
+        // The owner reads where the selection started and where it is now.
+        QCOMPARE(selects.first().at(0).value<MouseC*>(), a->mouse());
+        QCOMPARE(a->mouse()->pressPos, QPoint(40, 50));
+        QCOMPARE(a->mouse()->releasePos, QPoint(80, 70));
+        QCOMPARE(a->mouse()->pressModifiers, Qt::KeyboardModifiers(Qt::ControlModifier));
+    }
+}
+
+void TestDispMBase::escapeRelayed()
+{
+    showPanel();
+    dmb->activateWindow();
+    DispArea* a = dmb->area();
+    QSignalSpy escapes(dmb, &DispMBase::escapePressed);
+    // A click into the map gives it the keys.
+    dmb->ui().MaxV->setFocus();
+    QTest::mouseClick(a, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QTRY_COMPARE(QApplication::focusWidget(), a);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    QCOMPARE(escapes.count(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(escapes.count(), 1);
+    QTest::keyClick(a, Qt::Key_Escape, Qt::ShiftModifier);
+    QCOMPARE(escapes.count(), 1);
 }
 
 void TestDispMBase::barDragRecoloursMap()

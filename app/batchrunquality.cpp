@@ -1,0 +1,183 @@
+// zela-batch's mask and region: the options --mask-amount, --mask-rfactor, --roi and --roi-out.
+#include "app/batchrun.h"
+#include "calc/analysis.h"
+#include "calc/outputfiles.h"
+#include "calc/resultfile.h"
+#include "data/a2ddata.h"
+#include "data/inputfile.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString quoted(const QString& path)
+{
+    return QLatin1Char('\'') + InputFile::shown(path) + QLatin1Char('\'');
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+// "X0,Y0,X1,Y1" of cell numbers from 0.
+bool readRegion(const QString& text, PixelRegion& region)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return false;
+    int v[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        bool ok = false;
+        v[k] = parts.at(k).trimmed().toInt(&ok);
+        if (!ok || v[k] < 0)
+            return false;
+    }
+    region = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+} // namespace
+
+bool BatchRun::parseQuality(const QCommandLineParser& parser, Options& o, QString& error)
+{
+    // The parser holds every argument as Latin-1, one character per byte (see parse()).
+    auto text = [&parser](const char* name) {
+        return QFile::decodeName(parser.value(QString::fromLatin1(name)).toLatin1());
+    };
+    auto isSet = [&parser](const char* name) {
+        return parser.isSet(QString::fromLatin1(name));
+    };
+
+    const struct
+    {
+        const char* name;
+        double* field;
+    } thresholds[] = {{"mask-amount", &o.maskAmount}, {"mask-rfactor", &o.maskRfactor}};
+    for (const auto& t : thresholds) {
+        if (!isSet(t.name))
+            continue;
+        const QString typed = text(t.name).trimmed();
+        bool ok = false;
+        *t.field = typed.toDouble(&ok);
+        if (!ok || !std::isfinite(*t.field)) {
+            error = QStringLiteral("--%1: '%2' is not a number")
+                        .arg(QString::fromLatin1(t.name), typed);
+            return false;
+        }
+        o.mask = true;
+    }
+
+    if (isSet("roi")) {
+        const QString typed = text("roi");
+        if (!readRegion(typed, o.region)) {
+            error = QStringLiteral("--roi: '%1' is not X0,Y0,X1,Y1 (column and row numbers "
+                                   "from 0)")
+                        .arg(typed);
+            return false;
+        }
+        o.roi = true;
+    }
+    if (isSet("roi-out")) {
+        if (!o.roi) {
+            error = QStringLiteral("--roi-out needs --roi");
+            return false;
+        }
+        const QByteArray bytes = parser.value(QStringLiteral("roi-out")).toLatin1();
+        o.roiOut = QFile::decodeName(bytes);
+        // Written by name, as RESULT is.
+        if (o.roiOut.isEmpty() || QFile::encodeName(o.roiOut) != bytes) {
+            error = QStringLiteral("--roi-out: '%1' is no file name valid in the system's "
+                                   "encoding")
+                        .arg(o.roiOut);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BatchRun::checkQualityFiles(const Options& o, QString& error)
+{
+    if (o.roiOut.isEmpty())
+        return true;
+    const QFileInfo info(o.roiOut);
+    if (!info.absoluteDir().exists()) {
+        error = QStringLiteral("no such folder %1").arg(quoted(info.absolutePath()));
+        return false;
+    }
+    const QStringList others = QStringList{o.out} + ResultFile::histogramPaths(o.out) +
+                               imageFiles(o) + QStringList{o.shiftsOut};
+    for (const QString& path : others) {
+        if (!path.isEmpty() && samePath(path, o.roiOut)) {
+            error = QStringLiteral("--roi-out: %1 is another output").arg(quoted(path));
+            return false;
+        }
+    }
+    if (!OutputFiles::problem(o.roiOut).isEmpty()) {
+        error = QStringLiteral("%1 exists and is not a regular file").arg(quoted(o.roiOut));
+        return false;
+    }
+    if (!o.force && (info.exists() || info.isSymLink())) {
+        error = QStringLiteral("%1 exists; --force replaces it").arg(quoted(o.roiOut));
+        return false;
+    }
+    return true;
+}
+
+bool BatchRun::checkRegion()
+{
+    const Options& o = options;
+    if (!o.roi)
+        return true;
+    // The map the result takes its size from: the V point's, or the first used point's.
+    int geometry = -1;
+    for (int i = 0; i < int(maps.size()) && geometry < 0; ++i) {
+        if (o.fourPoints ? i + 1 == o.vPoint : !o.unused.contains(i + 1))
+            geometry = i;
+    }
+    if (geometry < 0)
+        return true; // the calculation says what is missing
+    const int width = maps[std::size_t(geometry)]->width;
+    const int height = maps[std::size_t(geometry)]->height;
+    const PixelRegion& r = o.region;
+    if (std::max(r.x0, r.x1) < width && std::max(r.y0, r.y1) < height)
+        return true;
+    usage(QStringLiteral("--roi %1,%2,%3,%4: the map has columns 0 to %5 and rows 0 to %6")
+              .arg(r.x0)
+              .arg(r.y0)
+              .arg(r.x1)
+              .arg(r.y1)
+              .arg(width - 1)
+              .arg(height - 1));
+    return false;
+}
+
+bool BatchRun::writeRegion(const AnalysisInput& input)
+{
+    const Options& o = options;
+    if (!o.roi)
+        return true;
+    const RegionSpectrum spectrum = Analysis(input).regionSpectrum(result, o.region);
+    out << Analysis::regionLine(o.region, spectrum) << Qt::endl;
+    if (o.roiOut.isEmpty())
+        return true;
+    OutputFiles files;
+    files.add(o.roiOut, [&spectrum](QIODevice& device) {
+        QTextStream text(&device);
+        writeRegionCsv(text, spectrum);
+    });
+    QStringList messages;
+    const bool written =
+        files.save(o.force ? OutputFiles::Replace : OutputFiles::CreateNew, messages);
+    report(messages);
+    if (!written)
+        status = Rejected;
+    return written;
+}
