@@ -332,7 +332,7 @@ void FourPs::saveMapImage(const DispMBase* panel, const QString& path)
         dataValues.assign(size_t(map.width) * size_t(map.height), -1.0);
         std::copy_n(map.mu.begin(), std::min<size_t>(map.mu.size(), dataValues.size()),
                     dataValues.begin());
-        view = MapView{tr("Data"), map.width, map.height, dataValues.data(), 1};
+        view = MapView{tr("Data"), map.width, map.height, dataValues.data(), 1, QString()};
     }
     QString error;
     if (!PngMapWriter::write(view, panel->colorBar()->colorTable(), path, error)) {
