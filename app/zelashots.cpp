@@ -2,14 +2,16 @@
 // does, and saves pictures of the main window, the graph window and the result map.
 //   zela-shots [-e|-j] <picture folder> [<data folder> [<result file>]]
 // The pictures are <folder>/main-<lang>.png, graphs-<lang>.png and resultmap-<lang>.png with
-// lang "ja" or "en". The data folder is examples/data of the source tree unless given, the
-// result file a new one in a temporary folder. Run it under an X server
-// (scripts/screenshots.sh uses Xvfb).
+// lang "ja" or "en"; a region of the result map is drawn, so the Region graph shows its spectrum.
+// The data folder is examples/data of the source tree unless given, the result file a new one in a
+// temporary folder. Run it under an X server (scripts/screenshots.sh uses Xvfb).
 #include "app/body.h"
 #include "app/examplesession.h"
 #include "app/startup.h"
 #include "panel/fourps.h"
 #include "plot/displays.h"
+#include "plot/chcoord.h"
+#include "plot/disparea.h"
 #include "plot/dispmbase.h"
 
 #include <QApplication>
@@ -31,6 +33,20 @@ bool save(QWidget* window, const QString& path)
     }
     QTextStream(stdout) << path << '\n';
     return true;
+}
+
+// Control-drags over the cells (x0, y0) to (x1, y1) of a map panel, as a user draws a region.
+void dragRegion(DispMBase* map, int x0, int y0, int x1, int y1)
+{
+    DispArea* area = map->area();
+    const ChCoord* cc = area->coord();
+    const auto centre = [cc](int c, int r) {
+        return QPoint(int(cc->toScreenX(c + 0.5)), int(cc->toScreenY(r + 0.5)));
+    };
+    QTest::mousePress(area, Qt::LeftButton, Qt::ControlModifier, centre(x0, y0));
+    QTest::mouseMove(area, centre((x0 + x1) / 2, (y0 + y1) / 2));
+    QTest::mouseMove(area, centre(x1, y1));
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::ControlModifier, centre(x1, y1));
 }
 
 } // namespace
@@ -78,8 +94,10 @@ int main(int argc, char* argv[])
         } else {
             // Let every window paint what the analysis left.
             QTest::qWait(300);
-            const QString lang = japanese ? QStringLiteral("ja") : QStringLiteral("en");
             FourPs* panel = session.panel();
+            dragRegion(panel->resultMapPanel(), 40, 18, 48, 26);
+            QTest::qWait(300);
+            const QString lang = japanese ? QStringLiteral("ja") : QStringLiteral("en");
             const bool saved = save(&body, out.filePath(QStringLiteral("main-%1.png").arg(lang))) &&
                                save(panel->displaySet(),
                                     out.filePath(QStringLiteral("graphs-%1.png").arg(lang))) &&
