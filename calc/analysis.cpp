@@ -49,10 +49,49 @@ public:
     // At pixel index i of its own map, which a map of the same width shares.
     double atIndex(qint64 i) const { return i < 0 || i >= count ? -1.0 : mu[i]; }
 
+    const double* data() const { return mu; }
+    qint64 size() const { return count; }
+
 private:
     const double* mu;
     qint64 count;
     qint64 width;
+};
+
+// The absorbances of several points at one pixel index, from maps as wide as the result
+// (mapsFit has made sure of that), with their smallest and largest value; without a bounds
+// check per map where every map holds the pixel.
+class PointReader
+{
+public:
+    explicit PointReader(const std::vector<PixelSource>& sources)
+        : sources(sources)
+    {
+        for (const PixelSource& s : sources) {
+            maps.push_back(s.data());
+            covered = std::min(covered, s.size());
+        }
+    }
+
+    // Writes the value of each source at pixel index i to out, and the extremes (NaN left out)
+    // to lo and hi.
+    void read(qint64 i, double* out, double& lo, double& hi) const
+    {
+        const std::size_t n = maps.size();
+        lo = std::numeric_limits<double>::infinity();
+        hi = -lo;
+        for (std::size_t j = 0; j < n; ++j) {
+            const double v = i < covered ? maps[j][i] : sources[j].atIndex(i);
+            out[j] = v;
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+        }
+    }
+
+private:
+    const std::vector<PixelSource>& sources;
+    std::vector<const double*> maps;
+    qint64 covered = std::numeric_limits<qint64>::max();
 };
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -98,26 +137,18 @@ public:
             sorted.push_back(energies[i]);
     }
 
-    // at(k): the pixel's value at the k-th energy given.
-    template <typename At> double operator()(At at) const
+    // t: the pixel's values at the energies given, in their order, with their smallest and
+    // largest value (PointReader::read).
+    double operator()(const double* t, double lo, double hi) const
     {
-        const std::size_t n = order.size();
-        // Two partial extremes each, so that the comparisons need not wait for one another.
-        double lo[2] = {std::numeric_limits<double>::infinity(),
-                        std::numeric_limits<double>::infinity()};
-        double hi[2] = {-lo[0], -lo[0]};
-        for (std::size_t k = 0; k < n; ++k) {
-            lo[k & 1] = std::min(lo[k & 1], at(k));
-            hi[k & 1] = std::max(hi[k & 1], at(k));
-        }
-        const double low = std::min(lo[0], lo[1]);
-        const double high = std::max(hi[0], hi[1]);
-        if (!(high > low) || !std::isfinite(high - low))
+        if (!(hi > lo) || !std::isfinite(hi - lo))
             return NaN;
-        const double half = low + 0.5 * (high - low);
-        double before = at(std::size_t(order[0]));
+        const double half = lo + 0.5 * (hi - lo);
+        const int* at = order.data();
+        double before = t[at[0]];
+        const std::size_t n = order.size();
         for (std::size_t k = 1; k < n; ++k) {
-            const double v = at(std::size_t(order[k]));
+            const double v = t[at[k]];
             if (before < half && v >= half)
                 return sorted[k - 1] + (half - before) / (v - before) * (sorted[k] - sorted[k - 1]);
             before = v;
@@ -258,13 +289,15 @@ struct FourPsFit
 FourPsFit fourPsFit(const FourPsLSResult& r, const std::vector<double>& t,
                     const std::vector<double>& sums, const std::vector<double>& e)
 {
-    FourPsFit f;
-    for (std::size_t j = 0; j < t.size(); ++j) {
+    double squares = 0.0;
+    double signal = 0.0;
+    const std::size_t n = t.size();
+    for (std::size_t j = 0; j < n; ++j) {
         const double d = t[j] - fourPsLSFitted(r, sums[j], e[j]);
-        f.squares += d * d;
-        f.signal += t[j] * t[j];
+        squares += d * d;
+        signal += t[j] * t[j];
     }
-    return f;
+    return {squares, signal};
 }
 
 // What the four points forms give for a pixel; the fit's quality is NaN where a form has none.
@@ -276,15 +309,14 @@ struct FourPsPixel
     double rfactor = NaN;
 };
 
-// The pixel loop of both four points maps: solve(px, py, t, tV) gives the FourPsPixel of a
-// pixel, with t a buffer of its own for each block of rows, which it leaves holding the
-// absorbances of the ordinary points and tV that of the V point, for half (energies in that
-// order); the result goes into the map, and into the two histograms unless the mask leaves the
-// pixel out.
+// The pixel loop of both four points maps: solve(t, tV) gives the FourPsPixel of a pixel from
+// the absorbances t of its ordinary points (a buffer of its own for each block of rows) and tV
+// of its V point, which reader gives in that order. The result goes into the map, and into the
+// two histograms unless the mask leaves the pixel out.
 template <typename Solve>
 void fillFourPsMap(ResultMap& result, const MapHistograms& hists, const ValenceMix& mix,
-                   std::size_t points, const HalfRise& half, const PixelMask& mask, int threads,
-                   Solve solve)
+                   std::size_t points, const PointReader& reader, const HalfRise& half,
+                   const PixelMask& mask, int threads, Solve solve)
 {
     const int w = result.width;
     double* residuals = result.quality[ResultMap::ResidualMap - ResultMap::ValueCount].data();
@@ -294,12 +326,17 @@ void fillFourPsMap(ResultMap& result, const MapHistograms& hists, const ValenceM
     forRowBlocks(result.height, threads, {hists.valence, hists.thickness},
                  [&](int first, int end, const std::vector<HistogramCounts*>& counts) {
                      std::vector<double> t(points);
+                     std::vector<double> all(points + 1);
                      std::int64_t maskedHere = 0;
                      for (int py = first; py < end; ++py) {
                          qint64 i = qint64(py) * w;
                          for (int px = 0; px < w; ++px, ++i) {
-                             double tV = 0.0;
-                             const FourPsPixel p = solve(px, py, t, tV);
+                             double lo = 0.0;
+                             double hi = 0.0;
+                             reader.read(i, all.data(), lo, hi);
+                             std::copy(all.begin(), all.begin() + std::ptrdiff_t(points),
+                                       t.begin());
+                             const FourPsPixel p = solve(t, all[points]);
                              if (mask.leavesOut(p.thickness, p.rfactor)) {
                                  result.fraction[i] = NaN;
                                  result.amount[i] = NaN;
@@ -320,7 +357,7 @@ void fillFourPsMap(ResultMap& result, const MapHistograms& hists, const ValenceM
                                  residuals[i] = p.residual;
                                  rfactors[i] = p.rfactor;
                              }
-                             e50[i] = half([&](std::size_t k) { return k < points ? t[k] : tV; });
+                             e50[i] = half(all.data(), lo, hi);
                              counts[0]->add(mix(p.a));
                              counts[1]->add(p.thickness);
                          }
@@ -771,12 +808,10 @@ void Analysis::threePsMap(ResultMap& result, const MapHistograms& hists, QByteAr
         energies.push_back(in.points[roles.ordinary.at(j)].energy);
     energies.push_back(v.energy);
     const HalfRise half(energies);
-    const PixelSource vSource(v);
-    fillFourPsMap(result, hists, mix, threePsMinPoints, half, PixelMask(in.mask), in.threads,
-                  [&](int px, int py, std::vector<double>& t, double& tV) {
-                      for (int j = 0; j < threePsMinPoints; ++j)
-                          t[j] = sources[j].at(px, py);
-                      tV = vSource.at(px, py);
+    sources.emplace_back(v);
+    const PointReader reader(sources);
+    fillFourPsMap(result, hists, mix, threePsMinPoints, reader, half, PixelMask(in.mask),
+                  in.threads, [&](const std::vector<double>& t, double tV) {
                       const ThreePsResult r = *threePs(tV, xV, yV, t, x, y);
                       FourPsPixel p;
                       p.a = r.a;
@@ -833,12 +868,10 @@ void Analysis::fourPsLSMap(ResultMap& result, const MapHistograms& hists, QByteA
     std::vector<double> sums;
     for (std::size_t j = 0; j < points; ++j)
         sums.push_back(fp.x[j] + fp.y[j]);
-    const PixelSource vSource(v);
-    fillFourPsMap(result, hists, mix, points, half, PixelMask(in.mask), in.threads,
-                  [&](int px, int py, std::vector<double>& t, double& tV) {
-                      for (std::size_t j = 0; j < points; ++j)
-                          t[j] = sources[j].at(px, py);
-                      tV = vSource.at(px, py);
+    sources.emplace_back(v);
+    const PointReader reader(sources);
+    fillFourPsMap(result, hists, mix, points, reader, half, PixelMask(in.mask), in.threads,
+                  [&](const std::vector<double>& t, double tV) {
                       const FourPsLSResult r =
                           *solveFourPsLS(tV, fp.xV, fp.yV, fp.eV, t, fp.x, fp.y, fp.e, fp.m);
                       FourPsPixel p;
@@ -1009,6 +1042,7 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
     const double perDegree = spare ? 1.0 / (points - unknowns) : NaN;
     const double perPoint = 1.0 / points;
     const HalfRise half(nq.energies);
+    const PointReader reader(sources);
     const PixelMask mask(in.mask);
     const auto qualityOf = [&result](int m) {
         return result.quality[std::size_t(m - ResultMap::ValueCount)].data();
@@ -1028,9 +1062,9 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
                      for (int py = first; py < end; ++py) {
                          qint64 i = qint64(py) * w;
                          for (int px = 0; px < w; ++px, ++i) {
-                             // mapsFit has made all maps as wide as the result.
-                             for (std::size_t j = 0; j < sources.size(); ++j)
-                                 t[j] = sources[j].atIndex(i);
+                             double lo = 0.0;
+                             double hi = 0.0;
+                             reader.read(i, t.data(), lo, hi);
                              NeqFit fit = *solver.solve(t, spare ? &r : nullptr);
                              completeNeqResult(fit, nq.sumJ, nq.valences);
                              const NeqValues& l = fit.values;
@@ -1062,7 +1096,7 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
                                  rfactors[i] = rfactor;
                                  sigmas[i] = variance < 0 ? 0.0 : std::sqrt(variance);
                              }
-                             e50[i] = half([&t](std::size_t k) { return t[k]; });
+                             e50[i] = half(t.data(), lo, hi);
                              counts[0]->add(l[NeqValence]);
                              counts[1]->add(l[NeqTotal]);
                              for (int j = 0; j < c; ++j) {

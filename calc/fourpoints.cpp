@@ -97,11 +97,6 @@ std::optional<FourPsLSResult> solveFourPsLS(double tV, double xV, double yV, dou
     return result;
 }
 
-double fourPsLSFitted(const FourPsLSResult& r, double s, double e)
-{
-    return r.mu0 + r.k * e + 0.5 * r.thickness * s;
-}
-
 double fourPsLSFittedV(const FourPsLSResult& r, double xV, double yV, double eV, double m)
 {
     return r.mu0 + r.k * eV + 0.5 * r.thickness * (m + 1) * ((1 - r.a) * yV + r.a * xV / m);

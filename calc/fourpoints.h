@@ -42,8 +42,12 @@ std::optional<FourPsLSResult> solveFourPsLS(double tV, double xV, double yV, dou
                                             const std::vector<double>& e, double m);
 
 // The signal the least-squares form's fit gives at an ordinary point with reference sum
-// s = x + y at energy e: the line mu0 + k·e plus half of t/ts times s.
-double fourPsLSFitted(const FourPsLSResult& r, double s, double e);
+// s = x + y at energy e: the line mu0 + k·e plus half of t/ts times s. Inline: a map asks at
+// every point of every pixel.
+inline double fourPsLSFitted(const FourPsLSResult& r, double s, double e)
+{
+    return r.mu0 + r.k * e + 0.5 * r.thickness * s;
+}
 // The same at the V point, where fraction a mixes the references: mu0 + k·eV plus half of t/ts
 // times (m + 1)·((1 − a)·yV + a·xV/m). The fit's a makes it tV.
 double fourPsLSFittedV(const FourPsLSResult& r, double xV, double yV, double eV, double m);

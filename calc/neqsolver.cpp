@@ -5,7 +5,29 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <limits>
+
+namespace {
+
+// Unknowns, and points of the fit's residuals, two at a time: the same operations on both
+// halves side by side, which are the operations of one at a time.
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+
+Pair loadPair(const double* p)
+{
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Room for the unknowns in pairs, the last one padded when their number is odd.
+constexpr int paddedSize(int n)
+{
+    return (n + 1) / 2 * 2;
+}
+
+} // namespace
 
 NeqSolver::NeqSolver(NeqBackground background, const std::vector<std::vector<double>>& columns,
                      const std::vector<double>& energies, const std::vector<double>& shares)
@@ -48,14 +70,23 @@ NeqSolver::NeqSolver(NeqBackground background, const std::vector<std::vector<dou
             m_inverse[j * n + k] = sys.solution(j);
     }
 
-    m_design = basis;
-    m_basis.resize(basis.size());
+    // The points in pairs, the basis vectors of a pair interleaved unknown by unknown; an odd
+    // last point is paired with zeros.
+    const std::size_t pairs = static_cast<std::size_t>(m_points + 1) / 2;
+    m_design.assign(pairs * 2 * n, 0.0);
+    for (int i = 0; i < m_points; ++i) {
+        for (int k = 0; k < n; ++k)
+            m_design[static_cast<std::size_t>(i / 2) * 2 * n + 2 * k + i % 2] =
+                basis[static_cast<std::size_t>(i) * n + k];
+    }
+    const int padded = paddedSize(n);
+    m_basis.assign(static_cast<std::size_t>(m_points) * padded, 0.0);
     m_lower.resize(static_cast<std::size_t>(n) * n);
     m_upper.resize(static_cast<std::size_t>(n) * n);
     for (int p = 0; p < n; ++p) {
         const int row = sys.perm(p);
         for (int i = 0; i < m_points; ++i)
-            m_basis[static_cast<std::size_t>(i) * n + p] =
+            m_basis[static_cast<std::size_t>(i) * padded + p] =
                 basis[static_cast<std::size_t>(i) * n + row];
         for (int q = 0; q < n; ++q) {
             m_lower[p * n + q] = sys.l(row, q);
@@ -86,21 +117,29 @@ using Work = std::array<double, DenseSystem::maxSize>;
 
 // Right-hand side and substitutions for N unknowns, fixed at compile time so that the loops
 // unroll and the unknowns stay in registers; the operations and their order are those of
-// LinearSolver. With residuals, also the sums of squares of t and of t minus the fit, from the
-// basis in the order of the unknowns. The solution goes to out.
+// LinearSolver (the right-hand side two unknowns at a time, each the same sum of products). With
+// residuals, also the sums of squares of t and of t minus the fit, from the basis in the order
+// of the unknowns. The solution goes to out.
 template <int N>
 void solvePixel(const double* basis, const double* lower, const double* upper, const double* t,
                 int points, double* out, const double* design, NeqSolver::Residuals* residuals)
 {
+    constexpr int Padded = paddedSize(N);
     // Right-hand side in pivot order, accumulated point after point from zero.
-    double y[N];
-    for (int p = 0; p < N; ++p)
-        y[p] = 0.0;
+    Pair sums[Padded / 2];
+    for (Pair& p : sums)
+        p = Pair{0.0, 0.0};
     double signal = 0.0;
-    for (int i = 0; i < points; ++i, basis += N) {
-        for (int p = 0; p < N; ++p)
-            y[p] += basis[p] * t[i];
+    for (int i = 0; i < points; ++i, basis += Padded) {
+        const Pair ti = {t[i], t[i]};
+        for (int p = 0; p < Padded / 2; ++p)
+            sums[p] += loadPair(basis + 2 * p) * ti;
         signal += t[i] * t[i];
+    }
+    double y[Padded];
+    for (int p = 0; p < Padded / 2; ++p) {
+        y[2 * p] = sums[p][0];
+        y[2 * p + 1] = sums[p][1];
     }
     // Forward substitution; the solver's division by the unit diagonal changes no bits and is
     // left out.
@@ -118,28 +157,26 @@ void solvePixel(const double* basis, const double* lower, const double* upper, c
         out[j] = y[j];
     if (residuals == nullptr)
         return;
-    // Two partial sums, so that the additions need not wait for one another.
-    double even = 0.0;
-    double odd = 0.0;
+    Pair x[N];
+    for (int j = 0; j < N; ++j)
+        x[j] = Pair{y[j], y[j]};
+    Pair squares = {0.0, 0.0};
     int i = 0;
-    const auto residual = [&](int k) {
-        const double* f = design + std::size_t(k) * N;
+    for (; i + 1 < points; i += 2, design += 2 * N) {
+        Pair fitted = {0.0, 0.0};
+        for (int j = 0; j < N; ++j)
+            fitted += loadPair(design + 2 * j) * x[j];
+        const Pair r = loadPair(t + i) - fitted;
+        squares += r * r;
+    }
+    double last = 0.0;
+    if (i < points) {
         double fitted = 0.0;
         for (int j = 0; j < N; ++j)
-            fitted += f[j] * y[j];
-        return t[k] - fitted;
-    };
-    for (; i + 1 < points; i += 2) {
-        const double r0 = residual(i);
-        const double r1 = residual(i + 1);
-        even += r0 * r0;
-        odd += r1 * r1;
+            fitted += design[2 * j] * y[j];
+        last = (t[i] - fitted) * (t[i] - fitted);
     }
-    if (i < points) {
-        const double r = residual(i);
-        even += r * r;
-    }
-    residuals->squares = even + odd;
+    residuals->squares = squares[0] + squares[1] + last;
     residuals->signal = signal;
 }
 
@@ -193,7 +230,7 @@ std::vector<double> NeqSolver::fitted(const std::vector<double>& t) const
     for (int i = 0; i < m_points; ++i) {
         double f = 0.0;
         for (int j = 0; j < m_unknowns; ++j)
-            f += m_design[static_cast<std::size_t>(i) * m_unknowns + j] * y[j];
+            f += m_design[static_cast<std::size_t>(i / 2) * 2 * m_unknowns + 2 * j + i % 2] * y[j];
         out[i] = f;
     }
     return out;

@@ -56,10 +56,12 @@ private:
     int m_points = 0;
     int m_unknowns = 0;
     // Position p stands for row perm[p] of the factorisation.
-    std::vector<double> m_basis;  // per point, its basis vector in pivot order
-    std::vector<double> m_design; // per point, its basis vector in the order of the unknowns
-    std::vector<double> m_lower;  // unit lower triangle, m_unknowns × m_unknowns
-    std::vector<double> m_upper;  // upper triangle
+    // Per point, its basis vector in pivot order, padded to an even length.
+    std::vector<double> m_basis;
+    // Per pair of points, their basis vectors in the order of the unknowns, interleaved.
+    std::vector<double> m_design;
+    std::vector<double> m_lower; // unit lower triangle, m_unknowns × m_unknowns
+    std::vector<double> m_upper; // upper triangle
     std::vector<double> m_shares;
     std::vector<double> m_normal;  // A, m_unknowns × m_unknowns, row by row
     std::vector<double> m_inverse; // A^-1
