@@ -1170,6 +1170,18 @@
         <source>Region (%1, %2)–(%3, %4): %5 pixels, valence %6 ± %7, amount %8 ± %9</source>
         <translation>領域 (%1, %2)–(%3, %4): %5 ピクセル, 価数 %6 ± %7, 量 %8 ± %9</translation>
     </message>
+    <message>
+        <source>Pixel (%1, %2): masked</source>
+        <translation>ピクセル (%1, %2): マスク済み</translation>
+    </message>
+    <message>
+        <source>Pixel (%1, %2): valence %3, amount %4</source>
+        <translation>ピクセル (%1, %2): 価数 %3, 量 %4</translation>
+    </message>
+    <message>
+        <source>Region (%1, %2)–(%3, %4): every pixel masked</source>
+        <translation>領域 (%1, %2)–(%3, %4): 全ピクセルがマスク済み</translation>
+    </message>
 </context>
 <context>
     <name>Hdf5Frames</name>

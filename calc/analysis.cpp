@@ -1298,11 +1298,26 @@ QString Analysis::regionLine(const PixelRegion& region, const RegionSpectrum& s)
     const auto number = [](double v) {
         return QString::number(v, 'f', 3);
     };
+    const int x0 = std::min(region.x0, region.x1);
+    const int y0 = std::min(region.y0, region.y1);
+    const int x1 = std::max(region.x0, region.x1);
+    const int y1 = std::max(region.y0, region.y1);
+    // One cell has no spread to give, and a region the mask took whole has nothing to average.
+    if (x0 == x1 && y0 == y1) {
+        if (s.pixels == 0)
+            return tr("Pixel (%1, %2): masked").arg(x0).arg(y0);
+        return tr("Pixel (%1, %2): valence %3, amount %4")
+            .arg(x0)
+            .arg(y0)
+            .arg(number(s.valenceMean), number(s.amountMean));
+    }
+    if (s.pixels == 0)
+        return tr("Region (%1, %2)–(%3, %4): every pixel masked").arg(x0).arg(y0).arg(x1).arg(y1);
     return tr("Region (%1, %2)–(%3, %4): %5 pixels, valence %6 ± %7, amount %8 ± %9")
-        .arg(std::min(region.x0, region.x1))
-        .arg(std::min(region.y0, region.y1))
-        .arg(std::max(region.x0, region.x1))
-        .arg(std::max(region.y0, region.y1))
+        .arg(x0)
+        .arg(y0)
+        .arg(x1)
+        .arg(y1)
         .arg(s.pixels)
         .arg(number(s.valenceMean), number(s.valenceSd), number(s.amountMean), number(s.amountSd));
 }

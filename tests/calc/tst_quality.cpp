@@ -893,13 +893,17 @@ void TestQuality::regionLine()
     QCOMPARE(Analysis::regionLine({30, 40, 10, 20}, r),
              QStringLiteral("Region (10, 20)–(30, 40): 441 pixels, valence 2.512 ± 0.031, "
                             "amount 0.842 ± 0.012"));
-    // One cell: no deviation.
+    // One cell: its own values, no spread.
     r.pixels = 1;
     r.valenceSd = NaN;
     r.amountSd = NaN;
     QCOMPARE(Analysis::regionLine({3, 4, 3, 4}, r),
-             QStringLiteral("Region (3, 4)–(3, 4): 1 pixels, valence 2.512 ± nan, amount 0.842 "
-                            "± nan"));
+             QStringLiteral("Pixel (3, 4): valence 2.512, amount 0.842"));
+    // Nothing left by the mask.
+    r = RegionSpectrum();
+    QCOMPARE(Analysis::regionLine({3, 4, 3, 4}, r), QStringLiteral("Pixel (3, 4): masked"));
+    QCOMPARE(Analysis::regionLine({0, 0, 5, 1}, r),
+             QStringLiteral("Region (0, 0)–(5, 1): every pixel masked"));
 }
 
 QTEST_GUILESS_MAIN(TestQuality)
