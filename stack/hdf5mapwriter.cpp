@@ -10,6 +10,15 @@
 #include <vector>
 
 namespace {
+
+// Objects without creation times: the same maps give the same bytes, whenever written.
+Hdf5Handle untimed(hid_t creationClass)
+{
+    Hdf5Handle list(H5Pcreate(creationClass));
+    H5Pset_obj_track_times(list, false);
+    return list;
+}
+
 Hdf5Handle utf8Strings()
 {
     Hdf5Handle type(H5Tcopy(H5T_C_S1));
@@ -41,8 +50,8 @@ bool numbers(hid_t group, const char* name, const std::vector<double>& values)
 {
     const hsize_t n = values.size();
     Hdf5Handle space(H5Screate_simple(1, &n, nullptr));
-    Hdf5Handle d(
-        H5Dcreate2(group, name, H5T_IEEE_F64LE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    Hdf5Handle d(H5Dcreate2(group, name, H5T_IEEE_F64LE, space, H5P_DEFAULT,
+                            untimed(H5P_DATASET_CREATE), H5P_DEFAULT));
     return d.valid() && (n == 0 || H5Dwrite(d, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT,
                                             values.data()) >= 0);
 }
@@ -58,7 +67,8 @@ bool strings(hid_t group, const char* name, const QStringList& values)
         texts.push_back(b.constData());
     const Hdf5Handle type = utf8Strings();
     Hdf5Handle space(H5Screate_simple(1, &n, nullptr));
-    Hdf5Handle d(H5Dcreate2(group, name, type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    Hdf5Handle d(H5Dcreate2(group, name, type, space, H5P_DEFAULT, untimed(H5P_DATASET_CREATE),
+                            H5P_DEFAULT));
     return d.valid() &&
            (n == 0 || H5Dwrite(d, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, texts.data()) >= 0);
 }
@@ -79,7 +89,7 @@ struct MapDataset
         const hsize_t dims[2] = {hsize_t(map->height), hsize_t(map->width)};
         space = Hdf5Handle(H5Screate_simple(2, dims, nullptr));
         dataset = Hdf5Handle(H5Dcreate2(group, name.toUtf8().constData(), H5T_IEEE_F32LE, space,
-                                        H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+                                        H5P_DEFAULT, untimed(H5P_DATASET_CREATE), H5P_DEFAULT));
         return dataset.valid() &&
                (map->description.isEmpty() ||
                 stringAttribute(dataset, QStringLiteral("description"), map->description));
@@ -109,7 +119,8 @@ struct MapDataset
 
 bool writeFile(hid_t file, const QList<MapView>& maps, const MapSetInfo& info)
 {
-    Hdf5Handle mapGroup(H5Gcreate2(file, "maps", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    Hdf5Handle mapGroup(
+        H5Gcreate2(file, "maps", H5P_DEFAULT, untimed(H5P_GROUP_CREATE), H5P_DEFAULT));
     if (!mapGroup.valid())
         return false;
     // All maps a block of rows at a time: maps that are entries of one result list are then
@@ -139,7 +150,8 @@ bool writeFile(hid_t file, const QList<MapView>& maps, const MapSetInfo& info)
         if (!stringAttribute(d, QStringLiteral("units"), QStringLiteral("eV")))
             return false;
     }
-    Hdf5Handle refs(H5Gcreate2(file, "references", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    Hdf5Handle refs(
+        H5Gcreate2(file, "references", H5P_DEFAULT, untimed(H5P_GROUP_CREATE), H5P_DEFAULT));
     QStringList files;
     std::vector<double> valences;
     for (const MapSetInfo::Reference& r : info.references) {
@@ -148,7 +160,8 @@ bool writeFile(hid_t file, const QList<MapView>& maps, const MapSetInfo& info)
     }
     if (!refs.valid() || !strings(refs, "files", files) || !numbers(refs, "valences", valences))
         return false;
-    Hdf5Handle settings(H5Gcreate2(file, "settings", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    Hdf5Handle settings(
+        H5Gcreate2(file, "settings", H5P_DEFAULT, untimed(H5P_GROUP_CREATE), H5P_DEFAULT));
     if (!settings.valid())
         return false;
     for (const auto& [name, value] : info.textSettings) {
@@ -171,7 +184,8 @@ bool Hdf5MapWriter::write(const QList<MapView>& maps, const MapSetInfo& info, co
     const QByteArray name = QFile::encodeName(path);
     bool ok = false;
     {
-        Hdf5Handle file(H5Fcreate(name.constData(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT));
+        Hdf5Handle file(
+            H5Fcreate(name.constData(), H5F_ACC_TRUNC, untimed(H5P_FILE_CREATE), H5P_DEFAULT));
         ok = file.valid() && writeFile(file, maps, info);
         if (file.valid() && H5Fflush(file, H5F_SCOPE_LOCAL) < 0)
             ok = false;

@@ -206,6 +206,14 @@ void TestMapWriters::hdf5File()
     QCOMPARE(readNumber(settings, "edge"), 7112.5);
     QCOMPARE(readNumber(settings, "pre-edge end"), -50.0);
     H5Gclose(settings);
+    // No object carries the time it was written, so the same maps give the same bytes.
+    for (const char* object : {"/", "/maps", "/maps/Valence", "/energies", "/references",
+                               "/references/files", "/settings"}) {
+        H5O_info_t o{};
+        QVERIFY(H5Oget_info_by_name2(f, object, &o, H5O_INFO_TIME, H5P_DEFAULT) >= 0);
+        if (o.ctime != 0 || o.mtime != 0)
+            QFAIL(object);
+    }
     H5Fclose(f);
 }
 
