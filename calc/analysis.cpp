@@ -338,14 +338,7 @@ void fillFourPsMap(ResultMap& result, const MapHistograms& hists, const ValenceM
                                        t.begin());
                              const FourPsPixel p = solve(t, all[points]);
                              if (mask.leavesOut(p.thickness, p.rfactor)) {
-                                 result.fraction[i] = NaN;
-                                 result.amount[i] = NaN;
-                                 if (residuals != nullptr) {
-                                     residuals[i] = NaN;
-                                     rfactors[i] = NaN;
-                                 }
-                                 e50[i] = NaN;
-                                 result.maskedCells[std::size_t(i)] = 1;
+                                 result.maskPixel(i);
                                  ++maskedHere;
                                  continue;
                              }
@@ -1070,15 +1063,7 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
                              const NeqValues& l = fit.values;
                              const double rfactor = spare ? r.squares / r.signal : NaN;
                              if (mask.leavesOut(l[NeqTotal], rfactor)) {
-                                 for (int m = 0; m < ResultMap::ValueCount; ++m)
-                                     result.values[m][i] = NaN;
-                                 if (spare) {
-                                     residuals[i] = NaN;
-                                     rfactors[i] = NaN;
-                                     sigmas[i] = NaN;
-                                 }
-                                 e50[i] = NaN;
-                                 result.maskedCells[std::size_t(i)] = 1;
+                                 result.maskPixel(i);
                                  ++maskedHere;
                                  continue;
                              }

@@ -106,3 +106,19 @@ double ResultMap::amountAt(std::int64_t index) const
         return value(index, NeqTotal);
     return index >= 0 && index < std::int64_t(amount.size()) ? amount[index] : 0;
 }
+
+void ResultMap::maskPixel(std::int64_t index)
+{
+    const std::size_t i = std::size_t(index);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (Values* v : {&fraction, &amount})
+        if (!v->empty())
+            (*v)[i] = nan;
+    for (Values& v : values)
+        if (!v.empty())
+            v[i] = nan;
+    for (Values& v : quality)
+        if (!v.empty())
+            v[i] = nan;
+    maskedCells[i] = 1;
+}

@@ -67,6 +67,9 @@ public:
     // and NaN for the values that method has none of; a quality map the method leaves empty
     // gives NaN.
     double value(std::int64_t index, int m) const;
+    // Leaves pixel index out: NaN in every map it holds, marked as masked. The result must
+    // have room for the mask.
+    void maskPixel(std::int64_t index);
     // Whether the mask left pixel index out (every map NaN there).
     bool isMasked(std::int64_t index) const
     {
