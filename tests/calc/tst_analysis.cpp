@@ -6,6 +6,7 @@
 #include "calc/resultmap.h"
 #include "data/a2ddata.h"
 #include "data/amute.h"
+#include "tests/calc/stepspectrum.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -26,25 +27,6 @@ namespace {
 const double Energies[] = {8313, 8381, 8390, 8404.5, 8460, 8475};
 const int W = 5;
 const int H = 3;
-
-// A normalised step of height jump at 8350 eV over a linear pre-edge, on a 5 eV grid; the
-// shape of the rise differs with k.
-void makeSpectrum(AMutE& s, double jump, int k)
-{
-    s.points.clear();
-    for (double e = 8200; e <= 8600; e += 5) {
-        MuPoint p;
-        p.energy = e;
-        const double r = std::clamp((e - 8300) / 150, 0.0, 1.0);
-        p.mu = 0.1 + jump * (k == 0 ? r : std::sqrt(r));
-        s.points.append(p);
-    }
-    s.valid = true;
-    s.preEdgeEnd = 8300;
-    s.edgeEnergy = 8350;
-    s.postEdgeStart = 8450;
-    s.fitBackground();
-}
 
 // A map of absorbances mu(x, y), stored as absorbances (i0 = 0).
 void makeMap(A2DData& m, const std::function<double(int, int)>& mu, int w = W, int h = H)

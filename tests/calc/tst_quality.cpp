@@ -10,6 +10,7 @@
 #include "calc/resultmap.h"
 #include "data/a2ddata.h"
 #include "data/amute.h"
+#include "tests/calc/stepspectrum.h"
 
 #include <QTextStream>
 #include <QtTest>
@@ -28,25 +29,6 @@ const std::vector<double> Energies = {8313, 8340, 8350, 8360, 8381, 8404.5, 8460
 const int PointCount = 8;
 // The noise of the made maps, in absorbance.
 const double Noise = 1e-3;
-
-// A normalised step of height jump at 8350 eV over a linear pre-edge, on a 5 eV grid; the
-// shape of the rise differs with k.
-void makeSpectrum(AMutE& s, double jump, int k)
-{
-    s.points.clear();
-    for (double e = 8200; e <= 8600; e += 5) {
-        MuPoint p;
-        p.energy = e;
-        const double r = std::clamp((e - 8300) / 150, 0.0, 1.0);
-        p.mu = 0.1 + jump * (k == 0 ? r : std::sqrt(r));
-        s.points.append(p);
-    }
-    s.valid = true;
-    s.preEdgeEnd = 8300;
-    s.edgeEnergy = 8350;
-    s.postEdgeStart = 8450;
-    s.fitBackground();
-}
 
 // A white line at 8360 eV that neither reference has: the phase missing from the references.
 double missingPhase(double e)
