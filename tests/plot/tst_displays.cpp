@@ -71,7 +71,7 @@ void TestDisplays::panels()
     QCOMPARE(d.objectName(), QString("Displays"));
     // The form's size, or less on a small screen.
     QCOMPARE(d.size(),
-             QSize(850, 853).expandedTo(d.minimumSizeHint()).boundedTo(ScreenFit::room(&d)));
+             QSize(1060, 853).expandedTo(d.minimumSizeHint()).boundedTo(ScreenFit::room(&d)));
     QCOMPARE(d.windowTitle(), QString("zela – Graphs"));
     QCOMPARE(d.panels().size(), 12);
     QCOMPARE(d.ids().at(id), id); // creation order is the order of the identities
@@ -223,6 +223,7 @@ void TestDisplays::japaneseTitles()
     QCoreApplication::installTranslator(&t);
     Displays d;
     QCOMPARE(d.disp(Displays::HistA)->title()->text(), QString::fromUtf8("aのヒストグラム"));
+    QCOMPARE(d.disp(Displays::ChosenHist)->title()->text(), QString::fromUtf8("ヒストグラム"));
     QCOMPARE(d.disp(Displays::Ref1)->ui().PopDockB->text(), QString("P/D"));
     QCoreApplication::removeTranslator(&t);
 }
