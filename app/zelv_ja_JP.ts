@@ -389,16 +389,16 @@
         <translation>dMut/v または a</translation>
     </message>
     <message>
-        <source>M2/M3</source>
-        <translation>M2/M3</translation>
-    </message>
-    <message>
         <source>zela – Graphs</source>
         <translation>zela – グラフ</translation>
     </message>
     <message>
         <source>Region</source>
         <translation>領域</translation>
+    </message>
+    <message>
+        <source>Histogram</source>
+        <translation>ヒストグラム</translation>
     </message>
 </context>
 <context>
@@ -1181,6 +1181,14 @@
     <message>
         <source>Region (%1, %2)–(%3, %4): every pixel masked</source>
         <translation>領域 (%1, %2)–(%3, %4): 全ピクセルがマスク済み</translation>
+    </message>
+    <message>
+        <source>Histogram of %1</source>
+        <translation>%1のヒストグラム</translation>
+    </message>
+    <message>
+        <source>Histogram</source>
+        <translation>ヒストグラム</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@ zelv_sources(zelvcalc
     fourpoints.cpp fourpoints.h
     histogramcounts.cpp histogramcounts.h
     lcffit.cpp lcffit.h
+    maphistogram.cpp maphistogram.h
     maprange.cpp maprange.h
     neqbasis.cpp neqbasis.h
     neqfit.cpp neqfit.h

@@ -1,6 +1,8 @@
 #include "panel/fourps.h"
 
+#include "calc/maphistogram.h"
 #include "calc/maprange.h"
+#include "calc/neqfit.h"
 #include "data/aepoint.h"
 #include "data/amute.h"
 #include "data/takeitem.h"
@@ -226,9 +228,20 @@ FourPs::FourPs(QWidget* parent)
     buildRegion();
 
     // One choice across both rows (the buttons of each row would only exclude each other).
+    // Each button's id is the map it counts.
     otherHistGroup = new QButtonGroup(this);
-    for (QRadioButton* b : {HgMut0, HgC1, HgC2, HgResidual, HgRFactor, HgValenceSigma, HgE50})
-        otherHistGroup->addButton(b);
+    otherHistGroup->addButton(HgMut0, NeqMut0);
+    otherHistGroup->addButton(HgC1, NeqC1);
+    otherHistGroup->addButton(HgC2, NeqC2);
+    otherHistGroup->addButton(HgResidual, ResultMap::ResidualMap);
+    otherHistGroup->addButton(HgRFactor, ResultMap::RFactorMap);
+    otherHistGroup->addButton(HgValenceSigma, ResultMap::ValenceSigmaMap);
+    otherHistGroup->addButton(HgE50, ResultMap::E50Map);
+    connect(otherHistGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            chosenHistogramChanged();
+    });
+    chosenHistogramChanged();
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
              HgValence, HgRatio1, HgRatio2, HgRatio3, HgRatio4, HgAmount, HgdMut1, HgdMut2, HgdMut3,
              HgdMut4, HgMut0, HgC1, HgC2, HgResidual, HgRFactor, HgValenceSigma, HgE50})
@@ -768,6 +781,33 @@ QString FourPs::mapName(int i)
 bool FourPs::isUsed(int ref) const
 {
     return refFiles.refs.at(ref)->ui().UseCB->isChecked();
+}
+
+int FourPs::histogramMap() const
+{
+    return otherHistGroup != nullptr ? otherHistGroup->checkedId() : -1;
+}
+
+const HistogramCounts& FourPs::chosenHistogram() const
+{
+    if (chosenHistStale) {
+        const int m = histogramMap();
+        chosenHist = m >= 0 ? MapHistogram::of(resultData, m) : HistogramCounts();
+        chosenHistStale = false;
+    }
+    return chosenHist;
+}
+
+void FourPs::chosenHistogramChanged()
+{
+    chosenHistStale = true;
+    if (otherHistGroup == nullptr)
+        return; // still building: the group's setup calls this
+    DispABase* dab = displays->disp(Displays::ChosenHist);
+    dab->clearScale();
+    const QAbstractButton* b = otherHistGroup->checkedButton();
+    dab->title()->setText(b != nullptr ? tr("Histogram of %1").arg(b->text()) : tr("Histogram"));
+    dab->update();
 }
 
 bool FourPs::usedRefHistRatio(int n) const

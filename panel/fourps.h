@@ -2,6 +2,7 @@
 
 #include "align/mapalignment.h"
 #include "calc/analysis.h"
+#include "calc/histogramcounts.h"
 #include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
 #include "panel/panelsession.h"
@@ -116,6 +117,7 @@ public:
     ResultMap& results()
     {
         resultKey.clear();
+        chosenHistStale = true;
         return resultData;
     }
     const ResultMap& results() const { return resultData; }
@@ -160,6 +162,12 @@ public:
     int selectedMap() const;
     bool isRecorded(int i) const;
     static QString mapName(int i);
+    // The map the checked button of "mut0", "C1", "C2" and the quality maps' "Hist." counts,
+    // -1 when none is checked.
+    int histogramMap() const;
+    // The histogram of that map over the current result, as the "Histogram of …" graph
+    // draws it; empty without a result or without values of that map.
+    const HistogramCounts& chosenHistogram() const;
     // Histogram check boxes of the row of the n-th used reference (from 0); false without one.
     bool usedRefHistRatio(int n) const;
     bool usedRefHistDMut(int n) const;
@@ -341,6 +349,11 @@ private:
     // The valence histograms ("HistA") or the thickness histograms ("HistDMut").
     void drawHistograms(DispABase* dab, QStylePainter* p, bool valence);
     void drawDMutVOrA(DispABase* dab, QStylePainter* p);
+    // The histogram of the map chosen under "Hist." ("ChosenHist").
+    void drawChosenHistogram(DispABase* dab, QStylePainter* p);
+    // The choice or the result changed: the histogram is counted again when next drawn, in a
+    // range of its own, under the title of the map.
+    void chosenHistogramChanged();
     // The data sets of the "Muts" graph in order: the five spectra, then the display-only ones.
     QList<AMutE*> allMutSpectra() const;
     // Map m of result pixel index; 0 beyond the points or without that map.
@@ -382,6 +395,9 @@ private:
     QList<QRadioButton*> mapButtons;        // by map index
     QList<QCheckBox*> recordBoxes;          // by map index
     QButtonGroup* otherHistGroup = nullptr; // "mut0", "C1", "C2" and the quality maps
+    // The histogram of histogramMap(), counted when drawn after a change.
+    mutable HistogramCounts chosenHist;
+    mutable bool chosenHistStale = true;
     QList<QCheckBox*> histRatioBoxes;
     QList<QCheckBox*> histDMutBoxes;
 

@@ -175,6 +175,9 @@ MapOutcome::Status FourPs::runMap(bool quiet)
             }
         }
     }
+    // A refused calculation leaves the result as it was, unless it emptied it.
+    if (out.status == MapOutcome::Computed || resultData.pixelCount() == 0)
+        chosenHistogramChanged();
     // The map the panels show is that one: their view and colour range stay.
     if (quiet && out.status == MapOutcome::Reused)
         return out.status;

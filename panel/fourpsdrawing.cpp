@@ -15,6 +15,8 @@
 #include "plot/mousec.h"
 #include "selectors/axafsfileselect.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QStylePainter>
@@ -214,6 +216,31 @@ double dataValue(const A2DData& map, qint64 index)
     return map.muT(index);
 }
 
+// The bars of hg, k = -1 (below the range) … bins (above it), shifted right by shift pixels.
+void histogramBars(QPainter* p, const ChCoord* cc, const HistogramCounts& hg, double shift,
+                   const QColor& colour)
+{
+    const double base = cc->toScreenY(0);
+    for (int k = -1; k <= hg.bins; ++k) {
+        const int count = k < 0 ? hg.below : k >= hg.bins ? hg.above : hg.counts.at(k);
+        const double xa = cc->toScreenX(hg.from + k * hg.width);
+        const double xb = cc->toScreenX(hg.from + (k + 1) * hg.width);
+        p->fillRect(spanRect(px(shift + xa + 1), px(base), px(xb - xa - 1),
+                             -px(base - cc->toScreenY(count))),
+                    colour);
+    }
+}
+
+// The grid of a histogram graph: vertical lines from xFrom every xStep below xTo, horizontal
+// ones up to maxCount.
+void histogramGrid(QPainter* p, const ChCoord* cc, double xFrom, double xTo, double xStep,
+                   int maxCount)
+{
+    p->setPen(GridColor);
+    verticalGrid(p, cc, xFrom, xTo, false, xStep, 0, windowHeight(cc));
+    horizontalGrid(p, cc, 0, maxCount, true, cc->tickStepY(10, 20), 0, windowWidth(cc));
+}
+
 } // namespace
 
 QList<AMutE*> FourPs::allMutSpectra() const
@@ -247,6 +274,9 @@ void FourPs::draw(Displays::DispId id, DispABase* dab, QStylePainter* p)
         break;
     case Displays::DMutVOrA:
         drawDMutVOrA(dab, p);
+        break;
+    case Displays::ChosenHist:
+        drawChosenHistogram(dab, p);
         break;
     case Displays::Region:
         drawRegion(dab, p); // panel/fourpsregion.cpp
@@ -445,30 +475,38 @@ void FourPs::drawHistograms(DispABase* dab, QStylePainter* p, bool valence)
         return; // no histogram shown: the titles stay, nothing else
     dab->initScale(xFrom, ymin, xTo, ymax);
 
-    const int w = windowWidth(cc);
-    const int h = windowHeight(cc);
-    p->setPen(GridColor);
-    verticalGrid(p, cc, std::ceil(xFrom), std::floor(xTo), false, cc->tickStepX(0.1, 20), 0, h);
-    horizontalGrid(p, cc, 0, whole->maxCount, true, cc->tickStepY(10, 20), 0, w);
-
-    // Bars k = -1 (below the range) … bins (above it), shifted right by shift pixels.
-    auto bars = [&](const Histgram* hg, double shift, const QColor& colour) {
-        const double base = cc->toScreenY(0);
-        for (int k = -1; k <= hg->bins; ++k) {
-            const int count = k < 0 ? hg->below : k >= hg->bins ? hg->above : hg->counts.at(k);
-            const double xa = cc->toScreenX(hg->from + k * hg->width);
-            const double xb = cc->toScreenX(hg->from + (k + 1) * hg->width);
-            p->fillRect(spanRect(px(shift + xa + 1), px(base), px(xb - xa - 1),
-                                 -px(base - cc->toScreenY(count))),
-                        colour);
-        }
-    };
+    histogramGrid(p, cc, std::ceil(xFrom), std::floor(xTo), cc->tickStepX(0.1, 20),
+                  whole->maxCount);
     for (int n = 0; n < refs; ++n) {
         if (refShown(n))
-            bars(perRef.at(n), (n - 1.5) * BarShift, colors.color(n + 1));
+            histogramBars(p, cc, *perRef.at(n), (n - 1.5) * BarShift, colors.color(n + 1));
     }
     if (wholeShown)
-        bars(whole, 0, WholeMapBarColor);
+        histogramBars(p, cc, *whole, 0, WholeMapBarColor);
+
+    area->drawFrame(p, true);
+}
+
+void FourPs::drawChosenHistogram(DispABase* dab, QStylePainter* p)
+{
+    DispArea* area = dab->area();
+    ChCoord* cc = area->coord();
+    cc->applyMargins();
+    const QAbstractButton* chosen = otherHistGroup->checkedButton();
+    dab->setXYTitle(chosen != nullptr ? chosen->text() : QString(), tr("Num."));
+    fillWindow(p, cc);
+    const HistogramCounts& h = chosenHistogram();
+    if (h.bins < 1) {
+        cc->showTitles = false;
+        return;
+    }
+    // Room for the bars of the values below and above the range, as the other histograms.
+    dab->initScale(h.from - h.width, -0.1 * h.maxCount, h.to + h.width, 1.1 * h.maxCount);
+    // Grid lines at round values, in steps of the range's own size.
+    const double base = std::pow(10.0, std::floor(std::log10(h.to - h.from)) - 2);
+    const double step = cc->tickStepX(base, 20);
+    histogramGrid(p, cc, std::ceil(h.from / step) * step, h.to, step, h.maxCount);
+    histogramBars(p, cc, h, 0, WholeMapBarColor);
 
     area->drawFrame(p, true);
 }

@@ -14,19 +14,22 @@ struct Place
     int row, column, rowSpan, columnSpan;
 };
 
+const int F = Displays::FirstRowSpan;
+const int S = Displays::Span;
+
 const Place Places[] = {
-    {Displays::Ref1, QT_TRANSLATE_NOOP("Displays", "Ref1"), 0, 0, 1, 1},
-    {Displays::Ref2, QT_TRANSLATE_NOOP("Displays", "Ref2"), 0, 1, 1, 1},
-    {Displays::Ref3, QT_TRANSLATE_NOOP("Displays", "Ref3"), 0, 2, 1, 1},
-    {Displays::Ref4, QT_TRANSLATE_NOOP("Displays", "Ref4"), 0, 3, 1, 1},
-    {Displays::Target, QT_TRANSLATE_NOOP("Displays", "Target"), 1, 0, 1, 1},
-    {Displays::Muts, QT_TRANSLATE_NOOP("Displays", "Muts"), 1, 1, 1, 2},
-    {Displays::LCFvs4PS, QT_TRANSLATE_NOOP("Displays", "LCF vs MPS"), 1, 3, 1, 1},
-    {Displays::HistA, QT_TRANSLATE_NOOP("Displays", "Histgram of a"), 2, 0, 1, 1},
-    {Displays::HistDMut, QT_TRANSLATE_NOOP("Displays", "Histgram of dMut"), 2, 1, 1, 1},
-    {Displays::DMutVOrA, QT_TRANSLATE_NOOP("Displays", "dMut/v or a"), 2, 2, 1, 1},
-    {Displays::M2M3, QT_TRANSLATE_NOOP("Displays", "M2/M3"), -1, -1, 1, 1},
-    {Displays::Region, QT_TRANSLATE_NOOP("Displays", "Region"), 2, 3, 1, 1},
+    {Displays::Ref1, QT_TRANSLATE_NOOP("Displays", "Ref1"), 0, 0, 1, F},
+    {Displays::Ref2, QT_TRANSLATE_NOOP("Displays", "Ref2"), 0, F, 1, F},
+    {Displays::Ref3, QT_TRANSLATE_NOOP("Displays", "Ref3"), 0, 2 * F, 1, F},
+    {Displays::Ref4, QT_TRANSLATE_NOOP("Displays", "Ref4"), 0, 3 * F, 1, F},
+    {Displays::Target, QT_TRANSLATE_NOOP("Displays", "Target"), 1, 0, 1, S},
+    {Displays::Muts, QT_TRANSLATE_NOOP("Displays", "Muts"), 1, S, 1, 2 * S},
+    {Displays::LCFvs4PS, QT_TRANSLATE_NOOP("Displays", "LCF vs MPS"), 1, 3 * S, 1, S},
+    {Displays::HistA, QT_TRANSLATE_NOOP("Displays", "Histgram of a"), 2, 0, 1, S},
+    {Displays::HistDMut, QT_TRANSLATE_NOOP("Displays", "Histgram of dMut"), 2, S, 1, S},
+    {Displays::DMutVOrA, QT_TRANSLATE_NOOP("Displays", "dMut/v or a"), 2, 2 * S, 1, S},
+    {Displays::ChosenHist, QT_TRANSLATE_NOOP("Displays", "Histogram"), 0, 4 * F, 1, F},
+    {Displays::Region, QT_TRANSLATE_NOOP("Displays", "Region"), 2, 3 * S, 1, S},
 };
 } // namespace
 
@@ -37,6 +40,9 @@ Displays::Displays(QWidget* parent)
     setWindowTitle(tr("zela – Graphs"));
     for (const Place& p : Places)
         addDisp(new DispABase(), tr(p.title), p.id, p.column, p.row, p.columnSpan, p.rowSpan);
+    // Spans of different widths share the columns: each column its equal part.
+    for (int c = 0; c < GridColumns; ++c)
+        form.DispL->setColumnStretch(c, 1);
     // Opens no larger than the screen, however long the titles of the language are.
     resize(ScreenFit::fitted(this, size().expandedTo(minimumSizeHint())));
 }

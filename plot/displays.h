@@ -31,10 +31,18 @@ public:
         HistA = 7,
         HistDMut = 8,
         DMutVOrA = 9,
-        M2M3 = 10,   // exists and is relayed, but is never placed in the grid
-        Region = 11, // the mean spectrum of a region of the maps and its fit
+        ChosenHist = 10, // the histogram of the map chosen under "Hist."
+        Region = 11,     // the mean spectrum of a region of the maps and its fit
     };
     Q_ENUM(DispId)
+
+    // The grid's columns: the first row holds five panels of FirstRowSpan columns (the
+    // references and the chosen histogram, whose titles are short enough for five on a
+    // laptop's screen), the other rows four of Span, each row's panels alike in width.
+    static constexpr int FirstRowSpan = 4;
+    static constexpr int Span = 5;
+    static constexpr int GridColumns = 4 * Span;
+    static_assert(5 * FirstRowSpan == GridColumns, "the first row fills the grid");
 
     explicit Displays(QWidget* parent = nullptr);
     ~Displays() override;

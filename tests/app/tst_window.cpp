@@ -178,6 +178,11 @@ void TestWindow::opensOnScreen()
     }
     // The graphs share the room evenly enough to be read.
     QVERIFY(panel->displaySet()->disp(Displays::Ref1)->area()->width() > 150);
+    // The chosen histogram's longest title keeps the window there.
+    click(panel->HgValenceSigma);
+    QTest::qWait(20);
+    QVERIFY2(onScreen(panel->displaySet()),
+             qPrintable(QDebug::toString(panel->displaySet()->frameGeometry())));
 }
 
 void TestWindow::writeReachable()

@@ -2,6 +2,8 @@
 // windows: buttons clicked, fields typed, Control-drags, clicks and Escape in the map panels,
 // and what the maps, the "Region" graph, the message box and the written files then show.
 #include "calc/analysis.h"
+#include "calc/maphistogram.h"
+#include "calc/neqfit.h"
 #include "data/aepoint.h"
 #include "data/amute.h"
 #include "panel/fourps.h"
@@ -31,7 +33,9 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <functional>
 #include <vector>
 
@@ -288,6 +292,60 @@ QualityRow qualityRow(const Panel& panel, int m)
     }
 }
 
+const QColor HistBar(200, 255, 200); // the bars of the chosen histogram
+
+DispABase* chosenGraph(const Panel& panel)
+{
+    return panel->displaySet()->disp(Displays::ChosenHist);
+}
+
+// Map m of the panel's result counted by hand into MapHistogram::Bins bins whose centres run
+// from the smallest to the largest finite value; the number of finite values in total.
+std::vector<int> directCounts(const FourPs* p, int m, int& finite)
+{
+    const ResultMap& r = p->results();
+    double lo = INFINITY;
+    double hi = -INFINITY;
+    finite = 0;
+    for (qint64 i = 0; i < r.pixelCount(); ++i) {
+        const double v = r.value(i, m);
+        if (std::isfinite(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            ++finite;
+        }
+    }
+    std::vector<int> counts(MapHistogram::Bins, 0);
+    const double step = (hi - lo) / (MapHistogram::Bins - 1);
+    for (qint64 i = 0; i < r.pixelCount(); ++i) {
+        const double v = r.value(i, m);
+        if (std::isfinite(v))
+            ++counts[std::size_t(std::floor((v - lo) / step + 0.5))];
+    }
+    return counts;
+}
+
+// Whether the graph shows a bar of the height of counts[k] over each bin k: bar-coloured
+// halfway up a filled bin, and nothing of a bar at half the height of the fullest in an empty
+// one.
+void checkBars(const Panel& panel, const std::vector<int>& counts)
+{
+    DispArea* area = chosenGraph(panel)->area();
+    const QImage img = paint(area);
+    QVERIFY(count(img, img.rect(), HistBar) > 0);
+    const HistogramCounts& h = panel->chosenHistogram();
+    const ChCoord* cc = area->coord();
+    const int most = *std::max_element(counts.begin(), counts.end());
+    for (int k = 0; k < int(counts.size()); ++k) {
+        const int x = px(cc->toScreenX(h.from + (k + 0.5) * h.width));
+        const double height =
+            counts[std::size_t(k)] > 0 ? counts[std::size_t(k)] / 2.0 : most / 2.0;
+        const QPoint at(x, px(cc->toScreenY(height)));
+        QVERIFY2(same(img.pixel(at), HistBar) == (counts[std::size_t(k)] > 0),
+                 qPrintable(QStringLiteral("bin %1").arg(k)));
+    }
+}
+
 } // namespace
 
 class TestFourPsRegion : public QObject
@@ -305,6 +363,9 @@ private slots:
     void regionDrag();
     void pixelClick();
     void saveSpectrum();
+    void chosenHistogram();
+    void chosenHistogramEmpty_data();
+    void chosenHistogramEmpty();
 };
 
 void TestFourPsRegion::qualityMaps_data()
@@ -751,6 +812,110 @@ void TestFourPsRegion::saveSpectrum()
     // Nothing else is left beside it.
     QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("region.csv*")}, QDir::Files),
              QStringList{QStringLiteral("region.csv")});
+}
+
+// The "Hist." button of a quality map draws that map's histogram in the graph window; masked
+// pixels are left out.
+void TestFourPsRegion::chosenHistogram()
+{
+    Loaded f;
+    Panel& panel = f.panel;
+    const FourPs* shown = panel.get();
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    QVERIFY(showGraphs(panel));
+    DispABase* graph = chosenGraph(panel);
+    QCOMPARE(graph->title()->text(), QStringLiteral("Histogram of mut0"));
+
+    click(panel->HgRFactor);
+    QCOMPARE(panel->histogramMap(), int(ResultMap::RFactorMap));
+    QCOMPARE(graph->title()->text(), QStringLiteral("Histogram of R-factor"));
+    int finite = 0;
+    const std::vector<int> rfactor = directCounts(shown, ResultMap::RFactorMap, finite);
+    QCOMPARE(finite, MapW * MapH);
+    const HistogramCounts& h = panel->chosenHistogram();
+    QCOMPARE(std::vector<int>(h.counts.begin(), h.counts.end()), rfactor);
+    QCOMPARE(h.below + h.above, 0);
+    checkBars(panel, rfactor);
+    const QImage rfactorImage = paint(graph->area());
+
+    click(panel->HgE50);
+    QCOMPARE(graph->title()->text(), QStringLiteral("Histogram of E50"));
+    const std::vector<int> e50 = directCounts(shown, ResultMap::E50Map, finite);
+    QCOMPARE(finite, MapW * MapH);
+    QVERIFY(e50 != rfactor);
+    const HistogramCounts& e = panel->chosenHistogram();
+    QCOMPARE(std::vector<int>(e.counts.begin(), e.counts.end()), e50);
+    checkBars(panel, e50);
+    QVERIFY(paint(graph->area()) != rfactorImage);
+
+    // The mask leaves out the pixels of the lower half of the amounts.
+    std::vector<double> amounts;
+    for (int y = 0; y < MapH; ++y) {
+        for (int x = 0; x < MapW; ++x)
+            amounts.push_back(f.amount(x, y));
+    }
+    std::sort(amounts.begin(), amounts.end());
+    const double threshold = (amounts[amounts.size() / 2 - 1] + amounts[amounts.size() / 2]) / 2;
+    typeInto(panel->MaskAmountBelow, QString::number(threshold, 'g', 10));
+    click(panel->MaskCB);
+    QCOMPARE(shown->results().masked, qint64(amounts.size() / 2));
+    const std::vector<int> left = directCounts(shown, ResultMap::E50Map, finite);
+    QCOMPARE(finite, MapW * MapH - int(amounts.size() / 2));
+    const HistogramCounts& m = panel->chosenHistogram();
+    QCOMPARE(std::vector<int>(m.counts.begin(), m.counts.end()), left);
+    QCOMPARE(std::accumulate(m.counts.begin(), m.counts.end(), 0), finite);
+    checkBars(panel, left);
+}
+
+void TestFourPsRegion::chosenHistogramEmpty_data()
+{
+    QTest::addColumn<bool>("fourPoints");
+    QTest::addColumn<int>("map");
+
+    QTest::newRow("no result, R-factor") << false << int(ResultMap::RFactorMap);
+    QTest::newRow("four points, mut0") << true << int(NeqMut0);
+    QTest::newRow("four points, C1") << true << int(NeqC1);
+    QTest::newRow("four points, E50") << true << int(ResultMap::E50Map);
+}
+
+// Without a result, or with one that has no such map, the graph stays empty.
+void TestFourPsRegion::chosenHistogramEmpty()
+{
+    QFETCH(bool, fourPoints);
+    QFETCH(int, map);
+
+    Panel panel;
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    QVERIFY(showGraphs(panel));
+    if (fourPoints) {
+        // A four points result: a and t/ts of every pixel, nothing else.
+        ResultMap& d = panel->results();
+        d.clear();
+        d.resize(4, 3, false);
+        for (qint64 i = 0; i < d.pixelCount(); ++i) {
+            d.fraction[std::size_t(i)] = 0.1 * double(i);
+            d.amount[std::size_t(i)] = 1.0;
+        }
+    }
+    QRadioButton* buttons[] = {panel->HgMut0,     panel->HgC1,      panel->HgC2,
+                               panel->HgResidual, panel->HgRFactor, panel->HgValenceSigma,
+                               panel->HgE50};
+    for (QRadioButton* b : buttons) {
+        if (b != panel->HgMut0 || map != NeqMut0)
+            click(b); // a change of choice before the one of the row
+    }
+    for (QRadioButton* b : buttons) {
+        click(b);
+        if (panel->histogramMap() == map)
+            break;
+    }
+    QCOMPARE(panel->histogramMap(), map);
+    QCOMPARE(panel->chosenHistogram().bins, 0);
+    const QImage img = paint(chosenGraph(panel)->area());
+    QCOMPARE(count(img, img.rect(), HistBar), 0);
+    QVERIFY(count(img, img.rect(), Qt::white) > 0);
 }
 
 QTEST_MAIN(TestFourPsRegion)

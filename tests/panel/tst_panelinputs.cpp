@@ -172,7 +172,7 @@ void TestPanelInputs::dragCalculatesOnceOnRelease()
     const ChCoord* cc = area->coord();
     const int y = area->height() / 2;
     const int from = ChCoord::truncPixel(cc->toScreenX(Edge));
-    const int to = ChCoord::truncPixel(cc->toScreenX(8330));
+    const int to = ChCoord::truncPixel(cc->toScreenX(8320));
     QVERIFY(from - to > 10);
     QSignalSpy calculated(panel.get(), &FourPs::calculated);
     const QString hgTTo = panel->HgTTo->text();

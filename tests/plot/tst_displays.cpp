@@ -22,6 +22,7 @@ private slots:
     void mouseRelayed();
     void doubleClickResetsOnlyThatPanel();
     void mutsIsTwoPanelsWide();
+    void rowsAlike();
     void japaneseTitles();
 };
 
@@ -41,18 +42,21 @@ void TestDisplays::panels_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("columnSpan");
 
-    QTest::newRow("Ref1") << 0 << "Ref1" << 0 << 0 << 1;
-    QTest::newRow("Ref2") << 1 << "Ref2" << 0 << 1 << 1;
-    QTest::newRow("Ref3") << 2 << "Ref3" << 0 << 2 << 1;
-    QTest::newRow("Ref4") << 3 << "Ref4" << 0 << 3 << 1;
-    QTest::newRow("Target") << 4 << "Target" << 1 << 0 << 1;
-    QTest::newRow("Muts") << 5 << "Muts" << 1 << 1 << 2;
-    QTest::newRow("LCFvs4PS") << 6 << "LCF vs MPS" << 1 << 3 << 1;
-    QTest::newRow("HistA") << 7 << "Histgram of a" << 2 << 0 << 1;
-    QTest::newRow("HistDMut") << 8 << "Histgram of dMut" << 2 << 1 << 1;
-    QTest::newRow("DMutVOrA") << 9 << "dMut/v or a" << 2 << 2 << 1;
-    QTest::newRow("M2M3") << 10 << "M2/M3" << -1 << -1 << 1;
-    QTest::newRow("Region") << 11 << "Region" << 2 << 3 << 1;
+    // In columns of the grid: the first row's panels span FirstRowSpan, the others' Span.
+    const int f = Displays::FirstRowSpan;
+    const int s = Displays::Span;
+    QTest::newRow("Ref1") << 0 << "Ref1" << 0 << 0 << f;
+    QTest::newRow("Ref2") << 1 << "Ref2" << 0 << f << f;
+    QTest::newRow("Ref3") << 2 << "Ref3" << 0 << 2 * f << f;
+    QTest::newRow("Ref4") << 3 << "Ref4" << 0 << 3 * f << f;
+    QTest::newRow("Target") << 4 << "Target" << 1 << 0 << s;
+    QTest::newRow("Muts") << 5 << "Muts" << 1 << s << 2 * s;
+    QTest::newRow("LCFvs4PS") << 6 << "LCF vs MPS" << 1 << 3 * s << s;
+    QTest::newRow("HistA") << 7 << "Histgram of a" << 2 << 0 << s;
+    QTest::newRow("HistDMut") << 8 << "Histgram of dMut" << 2 << s << s;
+    QTest::newRow("DMutVOrA") << 9 << "dMut/v or a" << 2 << 2 * s << s;
+    QTest::newRow("ChosenHist") << 10 << "Histogram" << 0 << 4 * f << f;
+    QTest::newRow("Region") << 11 << "Region" << 2 << 3 * s << s;
 }
 
 void TestDisplays::panels()
@@ -67,7 +71,7 @@ void TestDisplays::panels()
     QCOMPARE(d.objectName(), QString("Displays"));
     // The form's size, or less on a small screen.
     QCOMPARE(d.size(),
-             QSize(850, 853).expandedTo(d.minimumSizeHint()).boundedTo(ScreenFit::room(&d)));
+             QSize(1060, 853).expandedTo(d.minimumSizeHint()).boundedTo(ScreenFit::room(&d)));
     QCOMPARE(d.windowTitle(), QString("zela – Graphs"));
     QCOMPARE(d.panels().size(), 12);
     QCOMPARE(d.ids().at(id), id); // creation order is the order of the identities
@@ -95,16 +99,15 @@ void TestDisplays::panels()
     QCOMPARE(rs, 1);
     QCOMPARE(cs, columnSpan);
     QCOMPARE(dab->parentWidget(), &d);
-    // Three rows of four: every cell holds a panel.
+    // Three rows, each filled: five panels, then four and four.
     QCOMPARE(grid->rowCount(), 3);
-    QCOMPARE(grid->columnCount(), 4);
+    QCOMPARE(grid->columnCount(), 5 * Displays::FirstRowSpan);
+    QCOMPARE(grid->columnCount(), 4 * Displays::Span);
 }
 
 void TestDisplays::lookUp()
 {
     Displays d;
-    QVERIFY(d.disp(Displays::M2M3) != nullptr);
-    QVERIFY(!d.disp(Displays::M2M3)->isVisible());
     QCOMPARE(d.disp(Displays::DispId(12)), nullptr);
     QCOMPARE(d.disp(Displays::DispId(-1)), nullptr);
     QCOMPARE(d.disp(Displays::Ref1), d.panels().first());
@@ -186,9 +189,31 @@ void TestDisplays::mutsIsTwoPanelsWide()
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.resize(1800, 1000);
     QTRY_COMPARE(d.width(), 1800);
-    QTRY_VERIFY(d.disp(Displays::Muts)->width() > 1.9 * d.disp(Displays::Ref1)->width());
-    const int ref = d.disp(Displays::Ref2)->width() + d.disp(Displays::Ref3)->width();
-    QVERIFY(qAbs(d.disp(Displays::Muts)->width() - ref) <= 4);
+    QTRY_VERIFY(d.disp(Displays::Muts)->width() > 1.9 * d.disp(Displays::Target)->width());
+    const int two = d.disp(Displays::HistDMut)->width() + d.disp(Displays::DMutVOrA)->width();
+    QVERIFY(qAbs(d.disp(Displays::Muts)->width() - two) <= 4);
+}
+
+// Within a row the panels are alike in width, and every row ends at the same right edge.
+void TestDisplays::rowsAlike()
+{
+    Displays d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.resize(1800, 1000);
+    QTRY_COMPARE(d.width(), 1800);
+    const QList<QList<Displays::DispId>> rows = {
+        {Displays::Ref1, Displays::Ref2, Displays::Ref3, Displays::Ref4, Displays::ChosenHist},
+        {Displays::HistA, Displays::HistDMut, Displays::DMutVOrA, Displays::Region}};
+    for (const QList<Displays::DispId>& row : rows) {
+        const int w = d.disp(row.first())->width();
+        QVERIFY(w > 1800 / (row.size() + 1));
+        for (Displays::DispId id : row)
+            QVERIFY2(qAbs(d.disp(id)->width() - w) <= 2, qPrintable(QString::number(id)));
+    }
+    const int right = d.disp(Displays::ChosenHist)->geometry().right();
+    QVERIFY(qAbs(d.disp(Displays::LCFvs4PS)->geometry().right() - right) <= 1);
+    QVERIFY(qAbs(d.disp(Displays::Region)->geometry().right() - right) <= 1);
 }
 
 void TestDisplays::japaneseTitles()
@@ -198,6 +223,7 @@ void TestDisplays::japaneseTitles()
     QCoreApplication::installTranslator(&t);
     Displays d;
     QCOMPARE(d.disp(Displays::HistA)->title()->text(), QString::fromUtf8("aのヒストグラム"));
+    QCOMPARE(d.disp(Displays::ChosenHist)->title()->text(), QString::fromUtf8("ヒストグラム"));
     QCOMPARE(d.disp(Displays::Ref1)->ui().PopDockB->text(), QString("P/D"));
     QCoreApplication::removeTranslator(&t);
 }
