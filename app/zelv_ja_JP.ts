@@ -400,6 +400,10 @@
         <source>Histogram</source>
         <translation>ヒストグラム</translation>
     </message>
+    <message>
+        <source>M2/M3</source>
+        <translation>M2/M3</translation>
+    </message>
 </context>
 <context>
     <name>EnergyList</name>

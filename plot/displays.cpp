@@ -28,8 +28,9 @@ const Place Places[] = {
     {Displays::HistA, QT_TRANSLATE_NOOP("Displays", "Histgram of a"), 2, 0, 1, S},
     {Displays::HistDMut, QT_TRANSLATE_NOOP("Displays", "Histgram of dMut"), 2, S, 1, S},
     {Displays::DMutVOrA, QT_TRANSLATE_NOOP("Displays", "dMut/v or a"), 2, 2 * S, 1, S},
-    {Displays::ChosenHist, QT_TRANSLATE_NOOP("Displays", "Histogram"), 0, 4 * F, 1, F},
+    {Displays::M2M3, QT_TRANSLATE_NOOP("Displays", "M2/M3"), -1, -1, 1, 1},
     {Displays::Region, QT_TRANSLATE_NOOP("Displays", "Region"), 2, 3 * S, 1, S},
+    {Displays::ChosenHist, QT_TRANSLATE_NOOP("Displays", "Histogram"), 0, 4 * F, 1, F},
 };
 } // namespace
 

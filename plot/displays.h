@@ -31,8 +31,9 @@ public:
         HistA = 7,
         HistDMut = 8,
         DMutVOrA = 9,
-        ChosenHist = 10, // the histogram of the map chosen under "Hist."
+        M2M3 = 10,       // exists and is relayed, but is never placed in the grid
         Region = 11,     // the mean spectrum of a region of the maps and its fit
+        ChosenHist = 12, // the histogram of the map chosen under "Hist."
     };
     Q_ENUM(DispId)
 

@@ -55,8 +55,9 @@ void TestDisplays::panels_data()
     QTest::newRow("HistA") << 7 << "Histgram of a" << 2 << 0 << s;
     QTest::newRow("HistDMut") << 8 << "Histgram of dMut" << 2 << s << s;
     QTest::newRow("DMutVOrA") << 9 << "dMut/v or a" << 2 << 2 * s << s;
-    QTest::newRow("ChosenHist") << 10 << "Histogram" << 0 << 4 * f << f;
+    QTest::newRow("M2M3") << 10 << "M2/M3" << -1 << -1 << 1;
     QTest::newRow("Region") << 11 << "Region" << 2 << 3 * s << s;
+    QTest::newRow("ChosenHist") << 12 << "Histogram" << 0 << 4 * f << f;
 }
 
 void TestDisplays::panels()
@@ -73,7 +74,7 @@ void TestDisplays::panels()
     QCOMPARE(d.size(),
              QSize(1060, 853).expandedTo(d.minimumSizeHint()).boundedTo(ScreenFit::room(&d)));
     QCOMPARE(d.windowTitle(), QString("zela – Graphs"));
-    QCOMPARE(d.panels().size(), 12);
+    QCOMPARE(d.panels().size(), 13);
     QCOMPARE(d.ids().at(id), id); // creation order is the order of the identities
     DispABase* dab = d.panels().at(id);
     QCOMPARE(d.disp(Displays::DispId(id)), dab);
@@ -108,7 +109,9 @@ void TestDisplays::panels()
 void TestDisplays::lookUp()
 {
     Displays d;
-    QCOMPARE(d.disp(Displays::DispId(12)), nullptr);
+    QVERIFY(d.disp(Displays::M2M3) != nullptr);
+    QVERIFY(!d.disp(Displays::M2M3)->isVisible());
+    QCOMPARE(d.disp(Displays::DispId(13)), nullptr);
     QCOMPARE(d.disp(Displays::DispId(-1)), nullptr);
     QCOMPARE(d.disp(Displays::Ref1), d.panels().first());
 }
@@ -116,7 +119,7 @@ void TestDisplays::lookUp()
 void TestDisplays::drawCarriesIdentity_data()
 {
     QTest::addColumn<int>("id");
-    for (int id = Displays::Ref1; id <= Displays::Region; id++)
+    for (int id = Displays::Ref1; id <= Displays::ChosenHist; id++)
         QTest::newRow(qPrintable(QString::number(id))) << id;
 }
 
