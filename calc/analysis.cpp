@@ -319,9 +319,9 @@ void fillFourPsMap(ResultMap& result, const MapHistograms& hists, const ValenceM
                    const PixelMask& mask, int threads, Solve solve)
 {
     const int w = result.width;
-    double* residuals = result.quality[ResultMap::ResidualMap - ResultMap::ValueCount].data();
-    double* rfactors = result.quality[ResultMap::RFactorMap - ResultMap::ValueCount].data();
-    double* e50 = result.quality[ResultMap::E50Map - ResultMap::ValueCount].data();
+    double* residuals = result.qualityValues(ResultMap::ResidualMap).data();
+    double* rfactors = result.qualityValues(ResultMap::RFactorMap).data();
+    double* e50 = result.qualityValues(ResultMap::E50Map).data();
     std::atomic<std::int64_t> masked{0};
     forRowBlocks(result.height, threads, {hists.valence, hists.thickness},
                  [&](int first, int end, const std::vector<HistogramCounts*>& counts) {
@@ -1037,13 +1037,10 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
     const HalfRise half(nq.energies);
     const PointReader reader(sources);
     const PixelMask mask(in.mask);
-    const auto qualityOf = [&result](int m) {
-        return result.quality[std::size_t(m - ResultMap::ValueCount)].data();
-    };
-    double* residuals = qualityOf(ResultMap::ResidualMap);
-    double* rfactors = qualityOf(ResultMap::RFactorMap);
-    double* sigmas = qualityOf(ResultMap::ValenceSigmaMap);
-    double* e50 = qualityOf(ResultMap::E50Map);
+    double* residuals = result.qualityValues(ResultMap::ResidualMap).data();
+    double* rfactors = result.qualityValues(ResultMap::RFactorMap).data();
+    double* sigmas = result.qualityValues(ResultMap::ValenceSigmaMap).data();
+    double* e50 = result.qualityValues(ResultMap::E50Map).data();
     std::atomic<std::int64_t> masked{0};
 
     const int w = result.width;
@@ -1207,16 +1204,15 @@ RegionSpectrum Analysis::regionSpectrum(const ResultMap& result, const PixelRegi
     RegionSpectrum s;
     if (result.pixelCount() == 0)
         return s;
-    const int x0 = std::max(0, std::min(region.x0, region.x1));
-    const int x1 = std::min(result.width - 1, std::max(region.x0, region.x1));
-    const int y0 = std::max(0, std::min(region.y0, region.y1));
-    const int y1 = std::min(result.height - 1, std::max(region.y0, region.y1));
+    PixelRegion on;
     std::vector<std::int64_t> cells;
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            const std::int64_t i = x + std::int64_t(y) * result.width;
-            if (i < result.pixelCount() && !result.isMasked(i))
-                cells.push_back(i);
+    if (region.clippedTo(result.width, result.height, on)) {
+        for (int y = on.y0; y <= on.y1; ++y) {
+            for (int x = on.x0; x <= on.x1; ++x) {
+                const std::int64_t i = x + std::int64_t(y) * result.width;
+                if (i < result.pixelCount() && !result.isMasked(i))
+                    cells.push_back(i);
+            }
         }
     }
     s.pixels = std::int64_t(cells.size());
@@ -1283,10 +1279,7 @@ QString Analysis::regionLine(const PixelRegion& region, const RegionSpectrum& s)
     const auto number = [](double v) {
         return QString::number(v, 'f', 3);
     };
-    const int x0 = std::min(region.x0, region.x1);
-    const int y0 = std::min(region.y0, region.y1);
-    const int x1 = std::max(region.x0, region.x1);
-    const int y1 = std::max(region.y0, region.y1);
+    const auto [x0, y0, x1, y1] = region.ordered();
     // One cell has no spread to give, and a region the mask took whole has nothing to average.
     if (x0 == x1 && y0 == y1) {
         if (s.pixels == 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -11,6 +12,21 @@ class QTextStream;
 struct PixelRegion
 {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    // The same cells with x0 <= x1 and y0 <= y1.
+    PixelRegion ordered() const
+    {
+        return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    }
+    // Ordered and clipped to a map of width × height cells into out; false when nothing of it
+    // lies on the map.
+    bool clippedTo(int width, int height, PixelRegion& out) const
+    {
+        const PixelRegion o = ordered();
+        out = {std::max(o.x0, 0), std::max(o.y0, 0), std::min(o.x1, width - 1),
+               std::min(o.y1, height - 1)};
+        return out.x0 <= out.x1 && out.y0 <= out.y1;
+    }
 };
 
 // The mean absorbance of a region at each used energy point and the fit over it.

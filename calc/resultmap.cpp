@@ -69,7 +69,7 @@ double ResultMap::value(std::int64_t index, int m) const
     if (index < 0 || m < 0 || m >= MapCount)
         return 0;
     if (m >= ValueCount) {
-        const Values& q = quality[std::size_t(m - ValueCount)];
+        const Values& q = qualityValues(m);
         if (q.empty())
             return index < pixels ? std::numeric_limits<double>::quiet_NaN() : 0;
         return index < std::int64_t(q.size()) ? q[std::size_t(index)] : 0;

@@ -67,6 +67,9 @@ public:
     // and NaN for the values that method has none of; a quality map the method leaves empty
     // gives NaN.
     double value(std::int64_t index, int m) const;
+    // The values of quality map m (ResidualMap … E50Map); empty when the method gives none.
+    Values& qualityValues(int m) { return quality[std::size_t(m - ValueCount)]; }
+    const Values& qualityValues(int m) const { return quality[std::size_t(m - ValueCount)]; }
     // Leaves pixel index out: NaN in every map it holds, marked as masked. The result must
     // have room for the mask.
     void maskPixel(std::int64_t index);

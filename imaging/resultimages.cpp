@@ -38,7 +38,7 @@ ResultImages::ResultImages(const ResultMap& result, const QList<int>& maps)
         else if (!result.hasValues() && m == NeqTotal)
             stored = &result.amount;
         else if (m >= ResultMap::ValueCount && m < ResultMap::MapCount)
-            stored = &result.quality[size_t(m - ResultMap::ValueCount)];
+            stored = &result.qualityValues(m);
         if (stored != nullptr && std::int64_t(stored->size()) >= n) {
             v.values = stored->data();
         } else {

@@ -38,17 +38,6 @@ int px(double v)
     return ChCoord::truncPixel(v);
 }
 
-// The corners in increasing order, then clipped to a map of nx × ny cells; false when nothing
-// of it lies on the map.
-bool clipped(const PixelRegion& r, int nx, int ny, PixelRegion& out)
-{
-    out.x0 = std::max(std::min(r.x0, r.x1), 0);
-    out.y0 = std::max(std::min(r.y0, r.y1), 0);
-    out.x1 = std::min(std::max(r.x0, r.x1), nx - 1);
-    out.y1 = std::min(std::max(r.y0, r.y1), ny - 1);
-    return out.x0 <= out.x1 && out.y0 <= out.y1;
-}
-
 int cellOf(double real)
 {
     if (!(std::abs(real) < FarCell))
@@ -160,7 +149,7 @@ void FourPs::setRegion(const PixelRegion& region)
     }
     PixelRegion cells;
     if (resultData.pixelCount() == 0 ||
-        !clipped(region, resultData.width, resultData.height, cells)) {
+        !region.clippedTo(resultData.width, resultData.height, cells)) {
         clearRegion();
         return;
     }
@@ -187,7 +176,7 @@ void FourPs::updateRegion(bool announce)
 {
     PixelRegion cells;
     if (!regionSet || resultData.pixelCount() == 0 ||
-        !clipped(regionCells, resultData.width, resultData.height, cells)) {
+        !regionCells.clippedTo(resultData.width, resultData.height, cells)) {
         clearRegion();
         return;
     }
@@ -208,7 +197,7 @@ void FourPs::drawRegionOutline(QPainter* p, const MapPainter& cells, int nx, int
     if (!selecting && !regionSet)
         return;
     PixelRegion r;
-    if (!clipped(selecting ? dragRegion : regionCells, nx, ny, r))
+    if (!(selecting ? dragRegion : regionCells).clippedTo(nx, ny, r))
         return;
     const QRect a = cells.cellRect(r.x0, r.y0);
     const QRect b = cells.cellRect(r.x1, r.y1);
