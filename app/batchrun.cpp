@@ -220,12 +220,6 @@ bool readEnergy(QString& text, bool& keV)
     return true;
 }
 
-// A path in quotes; a file opened by its bytes under the name it has.
-QString quoted(const QString& path)
-{
-    return QLatin1Char('\'') + InputFile::shown(path) + QLatin1Char('\'');
-}
-
 // A number as a field of the window shows it and reads it back: 6 significant digits.
 double asShown(double v)
 {
@@ -650,6 +644,30 @@ QStringList BatchRun::imageFiles(const Options& o)
     if (!o.h5File.isEmpty())
         files.append(o.h5File);
     return files;
+}
+
+QString BatchRun::quoted(const QString& path)
+{
+    return QLatin1Char('\'') + InputFile::shown(path) + QLatin1Char('\'');
+}
+
+bool BatchRun::samePath(const QString& a, const QString& b)
+{
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+bool BatchRun::mayWrite(const QString& path, bool force, QString& error)
+{
+    if (!OutputFiles::problem(path).isEmpty()) {
+        error = QStringLiteral("%1 exists and is not a regular file").arg(quoted(path));
+        return false;
+    }
+    const QFileInfo info(path);
+    if (!force && (info.exists() || info.isSymLink())) {
+        error = QStringLiteral("%1 exists; --force replaces it").arg(quoted(path));
+        return false;
+    }
+    return true;
 }
 
 bool BatchRun::checkFiles(const Options& o, QString& error)

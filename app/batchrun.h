@@ -159,6 +159,14 @@ private:
     // The file for the region's spectrum can be written and is none of the other outputs.
     static bool checkQualityFiles(const Options& options, QString& error);
 
+    // A path in quotes, as the messages name files (a file opened by its bytes under the name
+    // it has).
+    static QString quoted(const QString& path);
+    static bool samePath(const QString& a, const QString& b);
+    // An output besides the result (a CSV file of the options): false, with the error, when it
+    // exists and is no regular file, or exists and --force is not given.
+    static bool mayWrite(const QString& path, bool force, QString& error);
+
     // The stack and result image options of the command line (after the points).
     static void addImageOptions(QCommandLineParser& parser);
     static bool parseImageOptions(const QCommandLineParser& parser, Options& o, QString& error);

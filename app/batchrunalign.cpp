@@ -3,7 +3,6 @@
 #include "align/mapalignment.h"
 #include "app/batchprogress.h"
 #include "app/batchrun.h"
-#include "calc/outputfiles.h"
 #include "calc/resultfile.h"
 #include "data/a2ddata.h"
 #include "data/inputfile.h"
@@ -17,21 +16,6 @@
 
 #include <cmath>
 #include <limits>
-
-namespace {
-
-// A path in quotes; a file opened by its bytes under the name it has.
-QString quoted(const QString& path)
-{
-    return QLatin1Char('\'') + InputFile::shown(path) + QLatin1Char('\'');
-}
-
-bool samePath(const QString& a, const QString& b)
-{
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
-
-} // namespace
 
 bool BatchRun::parseAlignment(const QCommandLineParser& parser, Options& o, QString& error)
 {
@@ -125,15 +109,7 @@ bool BatchRun::checkAlignmentFiles(const Options& o, QString& error)
             return false;
         }
     }
-    if (!OutputFiles::problem(o.shiftsOut).isEmpty()) {
-        error = QStringLiteral("%1 exists and is not a regular file").arg(quoted(o.shiftsOut));
-        return false;
-    }
-    if (!o.force && (info.exists() || info.isSymLink())) {
-        error = QStringLiteral("%1 exists; --force replaces it").arg(quoted(o.shiftsOut));
-        return false;
-    }
-    return true;
+    return mayWrite(o.shiftsOut, o.force, error);
 }
 
 bool BatchRun::alignMaps()

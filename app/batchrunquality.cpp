@@ -4,7 +4,6 @@
 #include "calc/outputfiles.h"
 #include "calc/resultfile.h"
 #include "data/a2ddata.h"
-#include "data/inputfile.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -16,16 +15,6 @@
 #include <cmath>
 
 namespace {
-
-QString quoted(const QString& path)
-{
-    return QLatin1Char('\'') + InputFile::shown(path) + QLatin1Char('\'');
-}
-
-bool samePath(const QString& a, const QString& b)
-{
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
 
 // "X0,Y0,X1,Y1" of cell numbers from 0.
 bool readRegion(const QString& text, PixelRegion& region)
@@ -120,15 +109,7 @@ bool BatchRun::checkQualityFiles(const Options& o, QString& error)
             return false;
         }
     }
-    if (!OutputFiles::problem(o.roiOut).isEmpty()) {
-        error = QStringLiteral("%1 exists and is not a regular file").arg(quoted(o.roiOut));
-        return false;
-    }
-    if (!o.force && (info.exists() || info.isSymLink())) {
-        error = QStringLiteral("%1 exists; --force replaces it").arg(quoted(o.roiOut));
-        return false;
-    }
-    return true;
+    return mayWrite(o.roiOut, o.force, error);
 }
 
 bool BatchRun::checkRegion()

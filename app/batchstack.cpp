@@ -18,11 +18,6 @@
 
 namespace {
 
-QString quotedName(const QString& path)
-{
-    return QLatin1Char('\'') + InputFile::shown(path) + QLatin1Char('\'');
-}
-
 QString energyList(const QList<double>& energies)
 {
     QStringList items;
@@ -69,8 +64,8 @@ bool BatchRun::readStack()
         if (pickRefused)
             usage(QStringLiteral("--pick: %1").arg(error.simplified()));
         else
-            usage(QStringLiteral("--stack %1: %2")
-                      .arg(quotedName(s.files.first()), error.simplified()));
+            usage(
+                QStringLiteral("--stack %1: %2").arg(quoted(s.files.first()), error.simplified()));
         return false;
     }
     report(frames.stack.notes);
