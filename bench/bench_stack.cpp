@@ -238,7 +238,7 @@ struct Result
                                 "dMut2",  "dMut3",   "dMut4",     "Mut0",   "C1",
                                 "C2",     "Valence", "Total-dMut"};
         for (int j = 0; j < ResultValues; ++j)
-            maps.append({names[j], Side, Side, list.data() + j, ResultValues});
+            maps.append({names[j], Side, Side, list.data() + j, ResultValues, QString()});
     }
 };
 

@@ -58,7 +58,8 @@ void HistogramCounts::write(QIODevice& out) const
         p = NumberText::g6(p, from + (i + 1) * width, 0);
         *p++ = ' ';
         *p++ = ' ';
-        p = std::to_chars(p, line + sizeof line, count).ptr;
+        // One byte stays for the line end.
+        p = std::to_chars(p, line + sizeof line - 1, count).ptr;
         *p++ = '\n';
         text.append(line, qsizetype(p - line));
     }

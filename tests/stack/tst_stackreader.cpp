@@ -482,7 +482,7 @@ void TestStackReader::orientation()
     QCOMPARE(s.at(0, 0, 0), double(pixel(0, Height - 1)));
     QCOMPARE(s.at(0, Width - 1, Height - 1), double(pixel(Width - 1, 0)));
 
-    const MapView map{"map", s.width, s.height, s.frame(0), 1};
+    const MapView map{"map", s.width, s.height, s.frame(0), 1, QString()};
     const QString out = dir.filePath("back.tif");
     QVERIFY2(TiffMapWriter::write(map, out, error), qPrintable(error));
     int w = 0;
