@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages zela needs (only those missing), then configures and builds it
-# in build/. Safe to run again: with everything in place it only rebuilds what changed.
+# in build/ (ZELV_JOBS compile jobs at once, default all cores). Safe to run again: with
+# everything in place it only rebuilds what changed.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -54,4 +55,4 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
         || fail "cmake configure failed"
 fi
 echo "==> building in $build"
-cmake --build "$build" --parallel "$(nproc)" || fail "build failed"
+cmake --build "$build" --parallel "${ZELV_JOBS:-$(nproc)}" || fail "build failed"

@@ -8,7 +8,7 @@ bash "$top/scripts/setup.sh"
 build="${ZELV_BUILD_DIR:-$top/build}"
 export QT_QPA_PLATFORM=offscreen
 echo "==> running the tests"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" || {
+ctest --test-dir "$build" --output-on-failure --parallel "${ZELV_JOBS:-$(nproc)}" || {
     echo "zela tests: some tests failed" >&2
     exit 1
 }
@@ -22,7 +22,7 @@ if [ "${ZELV_SANITIZE:-1}" != 0 ]; then
     echo "==> running the tests with AddressSanitizer and UndefinedBehaviorSanitizer"
     ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
         UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
-        ctest --test-dir "$asan" --output-on-failure --parallel "$(nproc)" || {
+        ctest --test-dir "$asan" --output-on-failure --parallel "${ZELV_JOBS:-$(nproc)}" || {
         echo "zela tests: some tests failed under the sanitizers" >&2
         exit 1
     }
