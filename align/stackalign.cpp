@@ -1,5 +1,6 @@
 #include "align/stackalign.h"
 
+#include "align/pairwiseregistration.h"
 #include "align/phasecorrelation.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,9 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -171,6 +175,81 @@ std::vector<double> resample(const AlignMap& map, const AlignShift& shift, const
     return out;
 }
 
+// The four weights of cubic convolution (Keys, a = −0.5) at offsets −1 … 2 for a fraction t;
+// t = 0 is one weight, so that a whole-pixel shift copies pixels exactly.
+struct CubicTaps
+{
+    int first = 0; // offset of the first tap
+    int count = 1;
+    double w[4] = {1.0, 0.0, 0.0, 0.0};
+};
+
+CubicTaps cubicTaps(double t)
+{
+    CubicTaps taps;
+    if (t <= 0.0)
+        return taps;
+    taps.first = -1;
+    taps.count = 4;
+    taps.w[0] = ((-0.5 * t + 1.0) * t - 0.5) * t;
+    taps.w[1] = (1.5 * t - 2.5) * t * t + 1.0;
+    taps.w[2] = ((-1.5 * t + 2.0) * t + 0.5) * t;
+    taps.w[3] = (0.5 * t - 0.5) * t * t;
+    return taps;
+}
+
+// As resample, by cubic convolution: sharp edges keep their shape where bilinear weights
+// blur them by up to half a pixel. Taps beyond the map repeat its border pixel.
+std::vector<double> resampleCubic(const AlignMap& map, const AlignShift& shift,
+                                  const AlignCrop& crop)
+{
+    const double sx = -snapped(shift.dx);
+    const double sy = -snapped(shift.dy);
+    const int ox = int(std::floor(sx));
+    const int oy = int(std::floor(sy));
+    const CubicTaps tx = cubicTaps(std::min(1.0, sx - ox) >= 1.0 ? 0.0 : sx - ox);
+    const CubicTaps ty = cubicTaps(std::min(1.0, sy - oy) >= 1.0 ? 0.0 : sy - oy);
+    const int shiftX = ox + (sx - ox >= 1.0 ? 1 : 0);
+    const int shiftY = oy + (sy - oy >= 1.0 ? 1 : 0);
+    const auto clamp = [](int v, int n) { return std::min(std::max(v, 0), n - 1); };
+
+    // Along the rows first, for every source row the crop reads.
+    const int rowFrom = crop.y + shiftY + ty.first;
+    const int rows = crop.height + ty.count - 1;
+    std::vector<double> across(std::size_t(rows) * std::size_t(crop.width));
+    std::vector<int> columns(std::size_t(crop.width) * std::size_t(tx.count));
+    for (int i = 0; i < crop.width; ++i) {
+        for (int t = 0; t < tx.count; ++t)
+            columns[std::size_t(i * tx.count + t)] =
+                clamp(crop.x + i + shiftX + tx.first + t, map.width);
+    }
+    for (int r = 0; r < rows; ++r) {
+        const double* in =
+            map.pixels + std::size_t(clamp(rowFrom + r, map.height)) * std::size_t(map.width);
+        double* o = across.data() + std::size_t(r) * std::size_t(crop.width);
+        for (int i = 0; i < crop.width; ++i) {
+            const int* c = columns.data() + std::size_t(i * tx.count);
+            double v = tx.w[0] * in[c[0]];
+            for (int t = 1; t < tx.count; ++t)
+                v += tx.w[t] * in[c[t]];
+            o[i] = v;
+        }
+    }
+    std::vector<double> out(std::size_t(crop.width) * std::size_t(crop.height));
+    for (int j = 0; j < crop.height; ++j) {
+        double* o = out.data() + std::size_t(j) * std::size_t(crop.width);
+        const double* first = across.data() + std::size_t(j) * std::size_t(crop.width);
+        for (int i = 0; i < crop.width; ++i)
+            o[i] = ty.w[0] * first[i];
+        for (int t = 1; t < ty.count; ++t) {
+            const double* in = first + std::size_t(t) * std::size_t(crop.width);
+            for (int i = 0; i < crop.width; ++i)
+                o[i] += ty.w[t] * in[i];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 AlignCrop StackAlign::commonArea(const std::vector<AlignShift>& shifts, int width, int height)
@@ -239,19 +318,97 @@ AlignResult StackAlign::registerMaps(const std::vector<AlignMap>& maps, const Al
 
     const int width = maps[0].width;
     const int height = maps[0].height;
-    PhaseCorrelation correlation(width, height, options.window, options.upsampling);
-    correlation.setReference(maps[std::size_t(ref)].pixels);
+    // The maps' places along the energy axis, and their order on it.
+    std::vector<double> positions = options.energies;
+    if (positions.size() != maps.size()) {
+        positions.resize(maps.size());
+        std::iota(positions.begin(), positions.end(), 0.0);
+    }
+    std::vector<int> order(maps.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&positions](int a, int b) {
+        return positions[std::size_t(a)] < positions[std::size_t(b)];
+    });
+
+    // Pairs (a, b): map b registered against map a.
+    const bool pairwise = options.mode == AlignMode::Pairwise;
+    std::vector<AlignPair> pairs;
+    if (pairwise) {
+        for (int p = 0; p < count; ++p) {
+            for (int q = p + 1; q < count && q <= p + AlignOptions::Neighbours; ++q)
+                pairs.push_back(AlignPair{order[std::size_t(p)], order[std::size_t(q)], {}, 0.0});
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            if (i != ref)
+                pairs.push_back(AlignPair{ref, i, {}, 0.0});
+        }
+    }
+    std::vector<bool> isReference(maps.size(), false);
+    for (const AlignPair& p : pairs)
+        isReference[std::size_t(p.a)] = true;
+    const int references = int(std::count(isReference.begin(), isReference.end(), true));
+
+    std::mutex reporting;
+    int done = 0;
+    const int total = references + int(pairs.size());
+    const auto cancelled = [&options] { return options.cancel && options.cancel->load(); };
+    const auto step = [&] {
+        if (!options.progress)
+            return;
+        const std::lock_guard<std::mutex> lock(reporting);
+        options.progress(++done, total);
+    };
+
+    // Pairwise on the gradient images, the reference way on the maps themselves.
+    std::vector<std::vector<double>> gradients(pairwise ? maps.size() : 0);
+    const auto image = [&](int i) {
+        return pairwise ? gradients[std::size_t(i)].data() : maps[std::size_t(i)].pixels;
+    };
+    std::vector<std::unique_ptr<PhaseCorrelation>> correlations(maps.size());
+    forEachIndex(count, options.threads, [&](int i) {
+        if (pairwise)
+            gradients[std::size_t(i)] = PairwiseRegistration::gradient(maps[std::size_t(i)]);
+        if (!isReference[std::size_t(i)] || cancelled())
+            return;
+        auto c = std::make_unique<PhaseCorrelation>(width, height, options.window,
+                                                    options.upsampling);
+        c->setReference(image(i));
+        correlations[std::size_t(i)] = std::move(c);
+        step();
+    });
+    forEachIndex(int(pairs.size()), options.threads, [&](int p) {
+        if (cancelled())
+            return;
+        AlignPair& pair = pairs[std::size_t(p)];
+        pair.shift = correlations[std::size_t(pair.a)]->measure(image(pair.b), &pair.peak);
+        step();
+    });
+    if (cancelled()) {
+        AlignResult stopped = refusal(
+            QCoreApplication::translate("StackAlign", "The registration was cancelled."));
+        stopped.cancelled = true;
+        return stopped;
+    }
+
     result.shifts.assign(maps.size(), AlignShift{});
     result.peaks.assign(maps.size(), 1.0);
-    std::vector<int> others;
-    for (int i = 0; i < count; ++i) {
-        if (i != ref)
-            others.push_back(i);
+    result.interpolated.assign(maps.size(), false);
+    if (pairwise) {
+        const PairwiseRegistration::Solution solved =
+            PairwiseRegistration::solve(count, pairs, ref, positions, options.doubtfulPeak);
+        result.shifts = solved.shifts;
+        result.peaks = solved.peaks;
+        result.residuals = solved.residuals;
+        result.interpolated = solved.interpolated;
+    } else {
+        for (const AlignPair& p : pairs) {
+            result.shifts[std::size_t(p.b)] = p.shift;
+            result.peaks[std::size_t(p.b)] = p.peak;
+            result.interpolated[std::size_t(p.b)] = p.peak < options.doubtfulPeak;
+        }
+        PairwiseRegistration::interpolate(result.shifts, result.interpolated, positions);
     }
-    forEachIndex(int(others.size()), options.threads, [&](int job) {
-        const std::size_t i = std::size_t(others[std::size_t(job)]);
-        result.shifts[i] = correlation.measure(maps[i].pixels, &result.peaks[i]);
-    });
 
     result.crop = commonArea(result.shifts, width, height);
     if (result.crop.isEmpty()) {
@@ -264,7 +421,8 @@ AlignResult StackAlign::registerMaps(const std::vector<AlignMap>& maps, const Al
 }
 
 AlignResult StackAlign::applyShifts(const std::vector<AlignMap>& maps,
-                                    const std::vector<AlignShift>& shifts, int threads)
+                                    const std::vector<AlignShift>& shifts, int threads,
+                                    AlignResampling resampling)
 {
     AlignResult result;
     if (!acceptable(maps, &result))
@@ -289,7 +447,11 @@ AlignResult StackAlign::applyShifts(const std::vector<AlignMap>& maps,
     result.crop = crop;
     result.maps.resize(maps.size());
     forEachIndex(int(maps.size()), threads, [&](int i) {
-        result.maps[std::size_t(i)] = resample(maps[std::size_t(i)], shifts[std::size_t(i)], crop);
+        const AlignMap& m = maps[std::size_t(i)];
+        const AlignShift& s = shifts[std::size_t(i)];
+        result.maps[std::size_t(i)] = resampling == AlignResampling::Cubic
+                                          ? resampleCubic(m, s, crop)
+                                          : resample(m, s, crop);
     });
     result.ok = true;
     return result;
@@ -300,7 +462,7 @@ AlignResult StackAlign::alignMaps(const std::vector<AlignMap>& maps, const Align
     AlignResult found = registerMaps(maps, options);
     if (!found.ok)
         return found;
-    AlignResult aligned = applyShifts(maps, found.shifts, options.threads);
+    AlignResult aligned = applyShifts(maps, found.shifts, options.threads, options.resampling);
     aligned.peaks = found.peaks;
     return aligned;
 }

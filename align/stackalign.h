@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <vector>
 
 // Alignment of the maps of a stack (one map per energy) to one reference map.
@@ -24,7 +26,8 @@
 // first. The whole-pixel peak is refined by an upsampled matrix-multiply DFT around it, on
 // grids ten times finer each, to 1 / upsampling px.
 //
-// Resampling: bilinear. An integer shift moves pixels exactly. The aligned maps are cropped to
+// Resampling: bilinear, or cubic convolution (Keys, a = −0.5, border pixels repeated). An
+// integer shift moves pixels exactly. The aligned maps are cropped to
 // the area every shifted map covers, so no aligned pixel is extrapolated.
 
 // One map of the stack; the pixels are not owned and must outlive the call.
@@ -53,12 +56,45 @@ struct AlignCrop
     bool isEmpty() const { return width <= 0 || height <= 0; }
 };
 
+// How the shifts are found. Reference: every map against the reference map. Pairwise: the
+// gradient images of the maps against those of their neighbours in energy (up to Neighbours on
+// either side), solved together (pairwiseregistration.h); neighbours' contrast differs little,
+// so a contrast that changes across an absorption edge does not bias the shifts.
+enum class AlignMode
+{
+    Reference,
+    Pairwise,
+};
+
+// Bilinear weights blur a sharp edge by up to half a pixel; cubic convolution keeps its shape.
+enum class AlignResampling
+{
+    Bilinear,
+    Cubic,
+};
+
 struct AlignOptions
 {
+    // Maps registered against each of their neighbours in energy on either side, pairwise.
+    static constexpr int Neighbours = 2;
+
     int reference = 0;    // index of the reference map (typically the highest used energy)
     bool window = true;   // Hann window against the maps' edges
     int upsampling = 100; // sub-pixel resolution 1 / upsampling px; 1 = whole pixels
     int threads = 0;      // worker threads; 0 = all cores
+    AlignMode mode = AlignMode::Reference;
+    // The maps' energies, which order them and place them for interpolated shifts; empty: the
+    // maps in the order given, equally spaced.
+    std::vector<double> energies;
+    // A map whose best correlation peak is below this has no structure to register: it gets a
+    // shift interpolated from its neighbours in energy instead of one found in noise. 0: none.
+    double doubtfulPeak = 0.0;
+    // Called after each correlation with the number done and the number to do, from any of the
+    // worker threads, one call at a time.
+    std::function<void(int done, int total)> progress;
+    // Set (from any thread) to stop the registration: it then refuses with "cancelled".
+    const std::atomic<bool>* cancel = nullptr;
+    AlignResampling resampling = AlignResampling::Bilinear; // alignMaps' resampling
 };
 
 struct AlignResult
@@ -68,6 +104,10 @@ struct AlignResult
     int failedMap = -1; // index of the map the message is about, -1 for none or the stack
     std::vector<AlignShift> shifts; // one per map, in the order given
     std::vector<double> peaks;      // registration only: correlation peak per map, 1 = perfect
+    std::vector<double> residuals;  // pairwise registration: RMS residual of the map's pairs, px
+                                    // (NaN for none); reference: empty
+    std::vector<bool> interpolated; // registration: the shift is interpolated, not measured
+    bool cancelled = false;         // registration stopped by options.cancel
     AlignCrop crop;                 // the area every shifted map covers
     std::vector<std::vector<double>> maps; // applying only: aligned maps, crop.width x
                                            // crop.height, pixel (i, j) from (crop.x + i,
@@ -88,7 +128,8 @@ public:
     // Refuses fewer than 2 maps, maps of different sizes, a shift count that does not match,
     // a shift that is not finite and shifts that leave no common area. threads: 0 = all cores.
     static AlignResult applyShifts(const std::vector<AlignMap>& maps,
-                                   const std::vector<AlignShift>& shifts, int threads = 0);
+                                   const std::vector<AlignShift>& shifts, int threads = 0,
+                                   AlignResampling resampling = AlignResampling::Bilinear);
 
     // registerMaps, then applyShifts with the shifts found.
     static AlignResult alignMaps(const std::vector<AlignMap>& maps, const AlignOptions& options);
