@@ -95,6 +95,12 @@ double roundedShift(double v)
 AlignResult MapAlignment::registerMaps(const std::vector<Map>& maps, int reference, bool window,
                                        int threads)
 {
+    return registerMaps(maps, reference, window, threads, Registration());
+}
+
+AlignResult MapAlignment::registerMaps(const std::vector<Map>& maps, int reference, bool window,
+                                       int threads, const Registration& how)
+{
     AlignResult result;
     if (maps.size() >= 2 && !sameSize(maps, &result.message))
         return result;
@@ -104,6 +110,11 @@ AlignResult MapAlignment::registerMaps(const std::vector<Map>& maps, int referen
     options.window = window;
     options.upsampling = Upsampling;
     options.threads = threads;
+    options.mode = how.mode;
+    options.energies = how.energies;
+    options.doubtfulPeak = DoubtfulPeak;
+    options.progress = how.progress;
+    options.cancel = how.cancel;
     result = StackAlign::registerMaps(pixels.views, options);
     const int failed = result.failedMap;
     if (!result.ok && failed >= 0 && failed < int(maps.size())) {
@@ -150,7 +161,7 @@ MapAlignment::Aligned MapAlignment::applyShifts(const std::vector<Map>& maps,
     AlignResult moved;
     {
         const Pixels pixels(maps);
-        moved = StackAlign::applyShifts(pixels.views, shifts, threads);
+        moved = StackAlign::applyShifts(pixels.views, shifts, threads, AlignResampling::Cubic);
     }
     if (!moved.ok) {
         out.message = moved.message;
@@ -192,6 +203,22 @@ MapAlignment::Aligned MapAlignment::applyShifts(const std::vector<Map>& maps,
     });
     out.ok = true;
     return out;
+}
+
+AlignMode MapAlignment::defaultMode(int mapCount)
+{
+    return mapCount >= 3 ? AlignMode::Pairwise : AlignMode::Reference;
+}
+
+bool MapAlignment::modeOf(const QString& name, AlignMode* mode)
+{
+    if (name == QLatin1String("reference"))
+        *mode = AlignMode::Reference;
+    else if (name == QLatin1String("pairwise"))
+        *mode = AlignMode::Pairwise;
+    else
+        return false;
+    return true;
 }
 
 int MapAlignment::highestEnergy(const std::vector<double>& energies)
@@ -277,4 +304,34 @@ QString MapAlignment::doubt(const QString& name, double peak)
         return QString();
     return tr("%1: the correlation peak is only %2; check this shift.")
         .arg(name, QString::number(peak, 'f', 2));
+}
+
+QString MapAlignment::registeredLine(double energy, const AlignResult& found, std::size_t k,
+                                     bool reference)
+{
+    const QString e = QString::number(energy, 'g', 12);
+    const AlignShift& s = found.shifts[k];
+    const QString peak = QString::number(found.peaks[k], 'f', 2);
+    if (k < found.interpolated.size() && found.interpolated[k])
+        return tr("Shift at %1 eV: dx = %2, dy = %3 px, interpolated (correlation peak only %4)")
+            .arg(e, number(s.dx), number(s.dy), peak);
+    if (found.residuals.empty())
+        return shiftLine(energy, s, found.peaks[k], reference);
+    const QString residual = QString::number(found.residuals[k], 'f', 3);
+    if (reference)
+        return tr("Shift at %1 eV: dx = %2, dy = %3 px (reference), correlation peak %4, "
+                  "residual %5 px")
+            .arg(e, number(s.dx), number(s.dy), peak, residual);
+    return tr("Shift at %1 eV: dx = %2, dy = %3 px, correlation peak %4, residual %5 px")
+        .arg(e, number(s.dx), number(s.dy), peak, residual);
+}
+
+QString MapAlignment::interpolatedDoubt(const QString& name, const AlignResult& found,
+                                        std::size_t k)
+{
+    if (k >= found.interpolated.size() || !found.interpolated[k])
+        return QString();
+    return tr("%1: the correlation peak is only %2: no structure to register; its shift is "
+              "interpolated from its neighbours in energy.")
+        .arg(name, QString::number(found.peaks[k], 'f', 2));
 }

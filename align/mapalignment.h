@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <vector>
 
 // The alignment of the maps of energy points (A2DData) before the calculation, for the window
@@ -52,11 +54,28 @@ public:
         std::vector<A2DData> maps; // in the order of the maps given
     };
 
+    // How maps are registered beyond the reference and the window.
+    struct Registration
+    {
+        AlignMode mode = AlignMode::Reference;
+        std::vector<double> energies; // one per map; empty: the maps' order
+        std::function<void(int done, int total)> progress; // see AlignOptions
+        const std::atomic<bool>* cancel = nullptr;
+    };
+
     // The shift of every map to maps[reference] (Hann window when window), rounded to
     // 1 / Upsampling px, and the crop they leave; see StackAlign::registerMaps (the shifts are
-    // kept when they leave no common area). threads: 0 = all cores.
+    // kept when they leave no common area). A map whose peak is below DoubtfulPeak gets a
+    // shift interpolated from its neighbours. threads: 0 = all cores.
+    static AlignResult registerMaps(const std::vector<Map>& maps, int reference, bool window,
+                                    int threads, const Registration& how);
+    // The reference way, in the maps' order.
     static AlignResult registerMaps(const std::vector<Map>& maps, int reference, bool window,
                                     int threads);
+    // The mode used unless one is asked for: pairwise for three or more maps.
+    static AlignMode defaultMode(int mapCount);
+    // The mode of a name ("reference", "pairwise"); false for another name.
+    static bool modeOf(const QString& name, AlignMode* mode);
     // The maps moved by the shifts (one per map) and cropped to their common area. Only map
     // withCoordinates (all maps: -1) gets the coordinates of its pixels; the others keep none,
     // which saves 16 bytes a pixel where a calculation takes its coordinates from one map.
@@ -83,4 +102,10 @@ public:
     // The report of one point's shift: registered (peak given, reference or not) or applied
     // (peak NaN).
     static QString shiftLine(double energy, const AlignShift& shift, double peak, bool reference);
+    // The report of map k of a registration: its shift, peak and (pairwise) residual, or that
+    // its shift is interpolated.
+    static QString registeredLine(double energy, const AlignResult& found, std::size_t k,
+                                  bool reference);
+    // The warning about map k of a registration whose shift is interpolated; empty otherwise.
+    static QString interpolatedDoubt(const QString& name, const AlignResult& found, std::size_t k);
 };

@@ -7,12 +7,15 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const QString header = QStringLiteral("energy,dx,dy");
+const QString peakHeader = QStringLiteral("energy,dx,dy,peak");
 constexpr int fieldCount = 3;
+constexpr int peakFieldCount = 4;
 
 QString number(double v)
 {
@@ -23,10 +26,17 @@ QString number(double v)
 
 QString ShiftsFile::toCsv(const std::vector<EnergyShift>& shifts)
 {
-    QString text = header + QLatin1Char('\n');
+    const bool peaks = !shifts.empty() && std::all_of(shifts.begin(), shifts.end(),
+                                                      [](const EnergyShift& s) {
+                                                          return std::isfinite(s.peak);
+                                                      });
+    QString text = (peaks ? peakHeader : header) + QLatin1Char('\n');
     for (const EnergyShift& s : shifts) {
         text += number(s.energy) + QLatin1Char(',') + number(s.shift.dx) + QLatin1Char(',') +
-                number(s.shift.dy) + QLatin1Char('\n');
+                number(s.shift.dy);
+        if (peaks)
+            text += QLatin1Char(',') + number(s.peak);
+        text += QLatin1Char('\n');
     }
     return text;
 }
@@ -37,6 +47,7 @@ bool ShiftsFile::fromCsv(const QString& text, const QString& name, std::vector<E
     const QStringList lines = text.split(QLatin1Char('\n'));
     std::vector<EnergyShift> read;
     bool headerSeen = false;
+    int fields = fieldCount;
     for (int n = 0; n < lines.size(); ++n) {
         QString line = lines[n].trimmed();
         if (n == 0 && line.startsWith(QChar(0xFEFF)))
@@ -46,7 +57,9 @@ bool ShiftsFile::fromCsv(const QString& text, const QString& name, std::vector<E
         if (!headerSeen) {
             QString compact = line.toLower();
             compact.remove(QLatin1Char(' '));
-            if (compact != header) {
+            if (compact == peakHeader)
+                fields = peakFieldCount;
+            else if (compact != header) {
                 *message =
                     QCoreApplication::translate(
                         "ShiftsFile", "%1 is not a shifts file: its first line must be \"%2\".")
@@ -56,23 +69,30 @@ bool ShiftsFile::fromCsv(const QString& text, const QString& name, std::vector<E
             headerSeen = true;
             continue;
         }
-        const QStringList fields = line.split(QLatin1Char(','));
-        if (fields.size() != fieldCount) {
-            *message = QCoreApplication::translate(
-                           "ShiftsFile", "Line %1 of %2: expected energy, dx and dy, found \"%3\".")
-                           .arg(n + 1)
-                           .arg(name, line);
+        const QStringList items = line.split(QLatin1Char(','));
+        if (items.size() != fields) {
+            *message =
+                fields == fieldCount
+                    ? QCoreApplication::translate(
+                          "ShiftsFile", "Line %1 of %2: expected energy, dx and dy, found \"%3\".")
+                          .arg(n + 1)
+                          .arg(name, line)
+                    : QCoreApplication::translate(
+                          "ShiftsFile",
+                          "Line %1 of %2: expected energy, dx, dy and peak, found \"%3\".")
+                          .arg(n + 1)
+                          .arg(name, line);
             return false;
         }
-        double values[fieldCount];
-        for (int f = 0; f < fieldCount; ++f) {
+        double values[peakFieldCount];
+        for (int f = 0; f < fields; ++f) {
             bool ok = false;
-            values[f] = fields[f].trimmed().toDouble(&ok);
+            values[f] = items[f].trimmed().toDouble(&ok);
             if (!ok || !std::isfinite(values[f])) {
                 *message = QCoreApplication::translate("ShiftsFile",
                                                        "Line %1 of %2: \"%3\" is not a number.")
                                .arg(n + 1)
-                               .arg(name, fields[f].trimmed());
+                               .arg(name, items[f].trimmed());
                 return false;
             }
         }
@@ -85,7 +105,10 @@ bool ShiftsFile::fromCsv(const QString& text, const QString& name, std::vector<E
                 return false;
             }
         }
-        read.push_back(EnergyShift{values[0], AlignShift{values[1], values[2]}});
+        EnergyShift shift{values[0], AlignShift{values[1], values[2]}};
+        if (fields == peakFieldCount)
+            shift.peak = values[3];
+        read.push_back(shift);
     }
     if (read.empty()) {
         *message = QCoreApplication::translate("ShiftsFile", "%1 holds no shifts.").arg(name);

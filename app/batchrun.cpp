@@ -92,7 +92,10 @@ const char* const HelpText =
     "                         cover; prints each point's shift in pixels\n"
     "  --align-ref ENERGY     the reference point of --align (default: the highest used\n"
     "                         energy)\n"
-    "  --shifts-out FILE      write the shifts --align found as CSV (energy,dx,dy)\n"
+    "  --align-mode MODE      how --align registers: pairwise (each map against its\n"
+    "                         neighbours in energy, solved together; the default for three\n"
+    "                         or more maps) or reference (each map against the reference)\n"
+    "  --shifts-out FILE      write the shifts --align found as CSV (energy,dx,dy,peak)\n"
     "  --shifts FILE          align by the shifts of such a file instead: each used point\n"
     "                         takes the shift given within 0.05 eV of its energy\n"
     "  --force                replace an existing RESULT and its histogram files (regular\n"
@@ -249,7 +252,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         QStringLiteral("align-ref"),    QStringLiteral("shifts"),
         QStringLiteral("shifts-out"),   QStringLiteral("mask-amount"),
         QStringLiteral("mask-rfactor"), QStringLiteral("roi"),
-        QStringLiteral("roi-out"),
+        QStringLiteral("roi-out"),      QStringLiteral("align-mode"),
     };
     for (const QString& name : valued)
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));

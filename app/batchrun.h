@@ -107,6 +107,7 @@ public:
         // registered (align) or moved by the shifts of a file (shifts), never both.
         bool align = false;
         QString alignRef;  // energy of the reference point in eV; empty: the highest used
+        QString alignMode; // "reference" or "pairwise"; empty: pairwise for three or more maps
         QString shifts;    // shifts file to apply
         QString shiftsOut; // where align writes the shifts it found
         // Result images: PREFIX_<map>.tif, PREFIX_<map>.png, one HDF5 file; empty: none.

@@ -1,5 +1,5 @@
 // zela-batch's alignment of the maps before the calculation: the options --align,
-// --align-ref, --shifts-out and --shifts.
+// --align-ref, --align-mode, --shifts-out and --shifts.
 #include "align/mapalignment.h"
 #include "app/batchprogress.h"
 #include "app/batchrun.h"
@@ -43,6 +43,19 @@ bool BatchRun::parseAlignment(const QCommandLineParser& parser, Options& o, QStr
         o.alignRef = keV ? XrayEnergy::shown(e) : typed;
         if (keV)
             o.notes << QStringLiteral("--align-ref: energy %1 read as keV").arg(typed);
+    }
+    if (isSet("align-mode")) {
+        if (!o.align) {
+            error = QStringLiteral("--align-mode needs --align");
+            return false;
+        }
+        o.alignMode = QString::fromLatin1(raw("align-mode")).trimmed();
+        AlignMode mode;
+        if (!MapAlignment::modeOf(o.alignMode, &mode)) {
+            error = QStringLiteral("--align-mode: '%1' is neither pairwise nor reference")
+                        .arg(o.alignMode);
+            return false;
+        }
     }
     if (isSet("shifts")) {
         if (o.align) {
@@ -157,23 +170,28 @@ bool BatchRun::alignMaps()
             reference = at.front();
         }
         err.flush();
+        MapAlignment::Registration how;
+        how.mode = MapAlignment::defaultMode(int(list.size()));
+        if (!o.alignMode.isEmpty())
+            MapAlignment::modeOf(o.alignMode, &how.mode);
+        how.energies = used;
         AlignResult found;
         {
             BatchProgress progress(QStringLiteral("registering the maps"));
-            found = MapAlignment::registerMaps(list, reference, true, o.threads);
+            found = MapAlignment::registerMaps(list, reference, true, o.threads, how);
         }
         if (found.shifts.empty())
             return rejected(found.message);
         std::vector<EnergyShift> written;
         for (std::size_t k = 0; k < found.shifts.size(); ++k) {
-            printShift(k, found.shifts[k], found.peaks[k], int(k) == reference);
-            written.push_back({used[k], found.shifts[k]});
+            out << MapAlignment::registeredLine(used[k], found, k, int(k) == reference) << '\n';
+            written.push_back({used[k], found.shifts[k], found.peaks[k]});
         }
         out.flush();
         QStringList doubts;
         for (std::size_t k = 0; k < found.shifts.size(); ++k) {
-            const QString d = MapAlignment::doubt(list[k].name, found.peaks[k]);
-            if (!d.isEmpty() && int(k) != reference)
+            const QString d = MapAlignment::interpolatedDoubt(list[k].name, found, k);
+            if (!d.isEmpty())
                 doubts << d;
         }
         report(doubts);

@@ -262,16 +262,21 @@ void TestBatchAlign::registers()
     // Every map registers well: no shift is called doubtful.
     QVERIFY(!r.err.contains(QStringLiteral("check this shift")));
 
-    // The CSV holds the same shifts.
+    // The CSV holds the same shifts and the peaks printed with them.
     const QList<QByteArray> lines = readAll(csv).trimmed().split('\n');
-    QCOMPARE(lines.value(0), QByteArray("energy,dx,dy"));
+    QCOMPARE(lines.value(0), QByteArray("energy,dx,dy,peak"));
     QCOMPARE(lines.size(), shifts.size() + 1);
+    static const QRegularExpression peakOf(QStringLiteral("correlation peak (\\S+),"));
+    const QStringList printed = r.out.trimmed().split(QLatin1Char('\n'));
     for (int k = 0; k < shifts.size(); ++k) {
         const QList<QByteArray> f = lines.at(k + 1).split(',');
-        QCOMPARE(f.size(), 3);
+        QCOMPARE(f.size(), 4);
         QCOMPARE(f.at(0).toDouble(), shifts[k].energy);
         QCOMPARE(f.at(1).toDouble(), shifts[k].dx);
         QCOMPARE(f.at(2).toDouble(), shifts[k].dy);
+        const QRegularExpressionMatch m = peakOf.match(printed.value(k));
+        QVERIFY2(m.hasMatch(), qPrintable(printed.value(k)));
+        QCOMPARE(QString::number(f.at(3).toDouble(), 'f', 2), m.captured(1));
     }
 
     // The crop: reported, in the header, and the pixels on their original coordinates.
@@ -458,8 +463,9 @@ void TestBatchAlign::fourPointsMethod()
 void TestBatchAlign::doubtfulShifts()
 {
     // The example data do not drift, and their maps are smooth (a gradient, a hill, one disc)
-    // with a contrast that changes across the edge: registration finds shifts of up to 3 px
-    // that are not there, with low correlation peaks, and says so.
+    // with a contrast that changes across the edge: registered against the reference,
+    // points 2 to 4 correlate poorly; rather than shifts of up to 3 px that are not there they
+    // get one interpolated from their neighbours in energy, and the program says so.
     const QDir data(QStringLiteral(ZELV_EXAMPLES_DATA));
     QStringList a = {"--ref",  "2=" + data.filePath("ref-valence2-9809.dat"),
                      "--ref",  "3=" + data.filePath("ref-valence3.dat"),
@@ -468,14 +474,24 @@ void TestBatchAlign::doubtfulShifts()
                           "map4-8404.5eV.dat", "map5-8460eV.dat", "map6-8475eV.dat"})
         a << "--point"
           << "=" + data.filePath(QString::fromLatin1(m));
-    const Run r = runInEnglish(a + QStringList{"--align", "--out", path("example.dat")});
+    const Run r = runInEnglish(
+        a + QStringList{"--align", "--align-mode", "reference", "--out", path("example.dat")});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    const QList<Shift> shifts = printedShifts(r.out);
+    QCOMPARE(shifts.size(), 6);
     for (int point : {2, 3, 4}) {
-        QVERIFY2(r.err.contains(
-                     QRegularExpression(QStringLiteral("^--point %1: the correlation peak is only "
-                                                       "0\\.[0-4]\\d; check this shift\\.$")
-                                            .arg(point),
-                                        QRegularExpression::MultilineOption)),
+        QVERIFY2(r.err.contains(QRegularExpression(
+                     QStringLiteral("^--point %1: the correlation peak is only 0\\.[0-4]\\d: no "
+                                    "structure to register; its shift is interpolated from its "
+                                    "neighbours in energy\\.$")
+                         .arg(point),
+                     QRegularExpression::MultilineOption)),
+                 qPrintable(describe(r)));
+        QVERIFY2(r.out.contains(QRegularExpression(
+                     QStringLiteral("^Shift at %1 eV: .* px, interpolated \\(correlation peak "
+                                    "only 0\\.[0-4]\\d\\)$")
+                         .arg(shifts[point - 1].energy),
+                     QRegularExpression::MultilineOption)),
                  qPrintable(describe(r)));
     }
     QVERIFY(!r.err.contains(QStringLiteral("--point 6: the correlation peak")));
