@@ -8,6 +8,8 @@
 
 #include "invertingstack.h"
 
+#include <QList>
+#include <QPointF>
 #include <QtTest>
 
 #include <array>
@@ -132,6 +134,8 @@ private slots:
     void valenceAtTheGrainsEdges();
     void noiseGetsNoShift_data();
     void noiseGetsNoShift();
+    void pairsSolvedTogether_data();
+    void pairsSolvedTogether();
 };
 
 void TestContrastAlign::shiftsAcrossTheEdge_data()
@@ -230,6 +234,69 @@ void TestContrastAlign::noiseGetsNoShift()
         // Said: none of them measured (the reference is where the others are measured from).
         QVERIFY(r.interpolated[k] || int(k) == inverting::ReferenceMap);
     }
+}
+
+void TestContrastAlign::pairsSolvedTogether_data()
+{
+    // Four maps at 7100, 7110, 7130 and 7160 eV, the last the reference; pairs of neighbours up
+    // to two apart, measured exactly but for the changes of a row.
+    QTest::addColumn<QList<int>>("structureless"); // maps whose pairs all peak at 0.2
+    QTest::addColumn<int>("badPair");              // pair measured 1.5 px off in x; -1: none
+    QTest::addColumn<QList<QPointF>>("expected");
+    const QList<QPointF> truth = {{1, 2}, {-0.5, 0.3}, {2, -1}, {0, 0}};
+    QTest::newRow("all sound") << QList<int>{} << -1 << truth;
+    // Pair (1, 2), in the loops with map 0 and with map 3: its residual is twice theirs.
+    QTest::newRow("bad pair dropped") << QList<int>{} << 2 << truth;
+    // Map 1 is a third of the way from map 0 to map 2 in energy.
+    QTest::newRow("between neighbours")
+        << QList<int>{1} << -1
+        << QList<QPointF>{{1, 2}, {1 + (2 - 1) / 3.0, 2 + (-1 - 2) / 3.0}, {2, -1}, {0, 0}};
+    QTest::newRow("at the low end") << QList<int>{0} << -1
+                                    << QList<QPointF>{{-0.5, 0.3}, {-0.5, 0.3}, {2, -1}, {0, 0}};
+    // The reference without structure: the others measured, all relative to its interpolated
+    // shift (the nearest one's, map 2).
+    QTest::newRow("reference without structure")
+        << QList<int>{3} << -1 << QList<QPointF>{{-1, 3}, {-2.5, 1.3}, {0, 0}, {0, 0}};
+    QTest::newRow("nothing to register")
+        << QList<int>{0, 1, 2, 3} << -1 << QList<QPointF>{{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+}
+
+void TestContrastAlign::pairsSolvedTogether()
+{
+    QFETCH(QList<int>, structureless);
+    QFETCH(int, badPair);
+    QFETCH(QList<QPointF>, expected);
+    const QList<QPointF> truth = {{1, 2}, {-0.5, 0.3}, {2, -1}, {0, 0}};
+    const std::vector<double> energies = {7100, 7110, 7130, 7160};
+    std::vector<AlignPair> pairs;
+    for (int a = 0; a < 4; ++a) {
+        for (int b = a + 1; b < 4 && b <= a + 2; ++b) {
+            AlignPair p{a, b, {truth[b].x() - truth[a].x(), truth[b].y() - truth[a].y()}, 0.9};
+            if (structureless.contains(a) || structureless.contains(b))
+                p.peak = 0.2;
+            if (int(pairs.size()) == badPair)
+                p.shift.dx += 1.5;
+            pairs.push_back(p);
+        }
+    }
+    const PairwiseRegistration::Solution s =
+        PairwiseRegistration::solve(4, pairs, 3, energies, doubtful);
+    for (int k = 0; k < 4; ++k) {
+        QVERIFY2(std::abs(s.shifts[std::size_t(k)].dx - expected[k].x()) < 1e-9 &&
+                     std::abs(s.shifts[std::size_t(k)].dy - expected[k].y()) < 1e-9,
+                 qPrintable(QStringLiteral("map %1: %2, %3")
+                                .arg(k)
+                                .arg(s.shifts[std::size_t(k)].dx)
+                                .arg(s.shifts[std::size_t(k)].dy)));
+        QCOMPARE(bool(s.interpolated[std::size_t(k)]), structureless.contains(k));
+        // Interpolated maps have no residual; measured ones fit their kept pairs exactly.
+        if (structureless.contains(k))
+            QVERIFY(std::isnan(s.residuals[std::size_t(k)]));
+        else
+            QVERIFY(s.residuals[std::size_t(k)] < 1e-9);
+    }
+    for (std::size_t p = 0; p < pairs.size(); ++p)
+        QCOMPARE(bool(s.kept[p]), int(p) != badPair && pairs[p].peak >= doubtful);
 }
 
 QTEST_GUILESS_MAIN(TestContrastAlign)

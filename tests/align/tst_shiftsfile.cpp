@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <vector>
 
 class TestShiftsFile : public QObject
@@ -15,6 +16,7 @@ private slots:
     void writesCsv();
     void readsBackExactly();
     void acceptsUsualVariations();
+    void peakColumn();
     void refusesBadText_data();
     void refusesBadText();
     void refusesMissingAndUnwritableFiles();
@@ -69,6 +71,30 @@ void TestShiftsFile::acceptsUsualVariations()
     QCOMPARE(read[1].energy, 8475.0);
 }
 
+void TestShiftsFile::peakColumn()
+{
+    // Shifts that all have a peak get a fourth column; the file reads back either layout.
+    const std::vector<EnergyShift> withPeaks{{8313, {-1.25, 0.5}, 0.25}, {8475, {0, 0}, 1}};
+    const QString text = ShiftsFile::toCsv(withPeaks);
+    QCOMPARE(text, QStringLiteral("energy,dx,dy,peak\n8313,-1.25,0.5,0.25\n8475,0,0,1\n"));
+    std::vector<EnergyShift> read;
+    QString message;
+    QVERIFY2(ShiftsFile::fromCsv(text, QStringLiteral("s.csv"), &read, &message),
+             qPrintable(message));
+    QCOMPARE(int(read.size()), 2);
+    QCOMPARE(read[0].shift.dx, -1.25);
+    QCOMPARE(read[0].peak, 0.25);
+    QCOMPARE(read[1].peak, 1.0);
+    // One shift without a peak: the three-column layout, and peaks read as unknown.
+    std::vector<EnergyShift> mixed = withPeaks;
+    mixed.push_back({8500, {1, 1}});
+    QVERIFY(ShiftsFile::toCsv(mixed).startsWith(QStringLiteral("energy,dx,dy\n8313,-1.25,0.5\n")));
+    QVERIFY(ShiftsFile::fromCsv(ShiftsFile::toCsv(mixed), QStringLiteral("s.csv"), &read,
+                                &message));
+    QCOMPARE(int(read.size()), 3);
+    QVERIFY(std::isnan(read[0].peak));
+}
+
 void TestShiftsFile::refusesBadText_data()
 {
     QTest::addColumn<QString>("text");
@@ -95,6 +121,12 @@ void TestShiftsFile::refusesBadText_data()
         << QStringLiteral("energy,dx,dy\n8313,1,5,2\n")
         << QStringLiteral("Line 2 of s.csv: expected energy, dx and dy, found "
                           "\"8313,1,5,2\".");
+    QTest::newRow("peak missing") << QStringLiteral("energy,dx,dy,peak\n8313,1,2\n")
+                                  << QStringLiteral("Line 2 of s.csv: expected energy, dx, dy and "
+                                                    "peak, found \"8313,1,2\".");
+    QTest::newRow("peak not a number")
+        << QStringLiteral("energy,dx,dy,peak\n8313,1,2,high\n")
+        << QStringLiteral("Line 2 of s.csv: \"high\" is not a number.");
     QTest::newRow("not a number") << QStringLiteral("energy,dx,dy\n8313,one,2\n")
                                   << QStringLiteral("Line 2 of s.csv: \"one\" is not a number.");
     QTest::newRow("empty field") << QStringLiteral("energy,dx,dy\n8313,,2\n")
