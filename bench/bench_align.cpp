@@ -82,6 +82,29 @@ void BM_RegisterMaps(benchmark::State& state)
 }
 BENCHMARK(BM_RegisterMaps)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same maps registered pairwise, each against its neighbours in the stack's order, as
+// zela-batch --align does by default.
+void BM_RegisterMapsPairwise(benchmark::State& state)
+{
+    const Stack& s = stack();
+    AlignOptions options;
+    options.threads = int(state.range(0));
+    options.mode = AlignMode::Pairwise;
+    options.doubtfulPeak = MapAlignment::DoubtfulPeak;
+    StackAlign::registerMaps(s.maps, options);
+    for (auto _ : state) {
+        AlignResult r = StackAlign::registerMaps(s.maps, options);
+        benchmark::DoNotOptimize(r.shifts.data());
+        if (!r.ok)
+            state.SkipWithError("registration refused");
+    }
+}
+BENCHMARK(BM_RegisterMapsPairwise)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_ApplyShifts(benchmark::State& state)
 {
     const Stack& s = stack();
