@@ -1,6 +1,15 @@
 #include "panel/aligndialog.h"
 
+#include "align/mapalignment.h"
+
 #include <QComboBox>
+
+namespace {
+
+// The modes in the order of the Mode box's items.
+const QList<AlignMode> modeRows = {AlignMode::Pairwise, AlignMode::Reference};
+
+} // namespace
 
 AlignDialog::AlignDialog(QWidget* parent)
     : QDialog(parent)
@@ -20,11 +29,17 @@ void AlignDialog::setPoints(const QList<int>& rows, const QList<double>& energie
             highest = k;
     }
     Reference->setCurrentIndex(highest);
+    Mode->setCurrentIndex(modeRows.indexOf(MapAlignment::defaultMode(int(rows.size()))));
 }
 
 int AlignDialog::referenceRow() const
 {
     return Reference->currentIndex() < 0 ? -1 : Reference->currentData().toInt();
+}
+
+AlignMode AlignDialog::mode() const
+{
+    return modeRows.value(Mode->currentIndex(), AlignMode::Pairwise);
 }
 
 bool AlignDialog::window() const

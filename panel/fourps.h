@@ -289,10 +289,12 @@ private:
     // "Align…": asks for the reference point, then registers.
     void openAlignDialog();
     // Registers the maps of the used points with a map to that of point referenceRow and
-    // shows their shifts.
-    void alignPoints(int referenceRow, bool window);
+    // shows their shifts, doubtful ones marked.
+    void alignPoints(int referenceRow, bool window, AlignMode mode);
     // The shift of point p belongs to the map it had: gone with it.
     void forgetShift(AEPoint* p);
+    // Point p's shift fields marked doubtful with the reason as their tool tip; empty: unmarked.
+    static void markShift(AEPoint* p, const QString& doubt);
     // With "Aligned" ticked, the used points' maps moved by their shifts: true when there are
     // (or "Aligned" is not ticked), false with the reason in the message box.
     bool prepareAlignedMaps();

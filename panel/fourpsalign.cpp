@@ -3,9 +3,9 @@
 // "Aligned" makes the calculations and the data map take the maps moved by those shifts.
 #include "data/aepoint.h"
 #include "panel/aligndialog.h"
+#include "panel/alignprogress.h"
 #include "panel/fourps.h"
 #include "plot/dispmbase.h"
-#include "widgets/busycursor.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -16,6 +16,9 @@
 #include <cmath>
 
 namespace {
+
+// The background of a shift field whose shift is doubtful (not measured but interpolated).
+const QString doubtfulStyle = QStringLiteral("background-color: rgb(255, 214, 214);");
 
 // A shift field's number; false for an empty field or one that holds no finite number.
 bool shiftOf(const QLineEdit* edit, double& v)
@@ -33,10 +36,12 @@ void FourPs::buildAlignment()
         for (QLineEdit* edit : {p->ShiftX, p->ShiftY}) {
             // Only an aligned calculation reads the shifts; leaving a field unchanged changes
             // nothing.
-            connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+            connect(edit, &QLineEdit::editingFinished, this, [this, p, edit] {
                 if (!edit->isModified())
                     return;
                 edit->setModified(false);
+                // A shift typed in is the user's own, no longer the doubtful one.
+                markShift(p, QString());
                 if (!AlignedCB->isChecked())
                     return;
                 calcBoth();
@@ -56,6 +61,15 @@ void FourPs::forgetShift(AEPoint* p)
 {
     p->ShiftX->clear();
     p->ShiftY->clear();
+    markShift(p, QString());
+}
+
+void FourPs::markShift(AEPoint* p, const QString& doubt)
+{
+    for (QLineEdit* edit : {p->ShiftX, p->ShiftY}) {
+        edit->setStyleSheet(doubt.isEmpty() ? QString() : doubtfulStyle);
+        edit->setToolTip(doubt);
+    }
 }
 
 void FourPs::openAlignDialog()
@@ -76,16 +90,20 @@ void FourPs::openAlignDialog()
     if (alignDialog == nullptr) {
         alignDialog = new AlignDialog(this);
         connect(alignDialog, &QDialog::accepted, this,
-                [this] { alignPoints(alignDialog->referenceRow(), alignDialog->window()); });
+                [this] {
+                    alignPoints(alignDialog->referenceRow(), alignDialog->window(),
+                                alignDialog->mode());
+                });
     }
     alignDialog->setPoints(rows, energies);
     alignDialog->open();
 }
 
-void FourPs::alignPoints(int referenceRow, bool window)
+void FourPs::alignPoints(int referenceRow, bool window, AlignMode mode)
 {
-    const BusyCursor busy;
     std::vector<int> rows;
+    MapAlignment::Registration how;
+    how.mode = mode;
     std::vector<MapAlignment::Map> maps;
     int reference = -1;
     for (int i = 0; i < ePoints.size(); ++i) {
@@ -96,13 +114,15 @@ void FourPs::alignPoints(int referenceRow, bool window)
             reference = int(rows.size());
         rows.push_back(i);
         maps.push_back({p, tr("Point %1").arg(i + 1)});
+        how.energies.push_back(p->Energy->text().toDouble());
     }
     if (reference < 0) {
         showMessage(
             tr("The reference point %1 is not a used point with a map.").arg(referenceRow + 1));
         return;
     }
-    const AlignResult found = MapAlignment::registerMaps(maps, reference, window, threadCount);
+    const AlignResult found =
+        AlignProgress::registerMaps(this, maps, reference, window, threadCount, how);
     if (found.shifts.empty()) {
         showMessage(found.message);
         return;
@@ -119,12 +139,12 @@ void FourPs::alignPoints(int referenceRow, bool window)
             edit->setCursorPosition(0);
             edit->setModified(false);
         }
-        showMessage(MapAlignment::shiftLine(p->Energy->text().toDouble(), s, found.peaks[k],
-                                            int(k) == reference));
+        showMessage(MapAlignment::registeredLine(how.energies[k], found, k, int(k) == reference));
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        const QString doubt = MapAlignment::doubt(maps[k].name, found.peaks[k]);
-        if (!doubt.isEmpty() && int(k) != reference)
+        const QString doubt = MapAlignment::interpolatedDoubt(maps[k].name, found, k);
+        markShift(ePoints.at(rows[k]), doubt);
+        if (!doubt.isEmpty())
             showMessage(doubt);
     }
     if (!found.ok)

@@ -3,6 +3,7 @@ zelv_sources(zelvcore
     fourpscalc.cpp
     fourpsalign.cpp
     aligndialog.cpp aligndialog.h aligndialog.ui
+    alignprogress.cpp alignprogress.h
     fourpssession.cpp
     panelsession.cpp panelsession.h
     fourpsdrawing.cpp

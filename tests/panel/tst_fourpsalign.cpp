@@ -16,6 +16,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -86,6 +90,8 @@ private slots:
     void dialogChoosesReference();
     void refusals_data();
     void refusals();
+    void doubtfulRowMarked();
+    void cancelChangesNothing();
 
 private:
     // The references and the drifted stack loaded, the five points used, one map calculated.
@@ -162,7 +168,12 @@ void TestFourPsAlign::alignAndCorrect()
                  qPrintable(QStringLiteral("point %1: %2, %3").arg(k + 1).arg(dx).arg(dy)));
     }
     QCOMPARE(panel.point(4)->ShiftX->text(), QStringLiteral("0"));
-    QVERIFY(lines.contains(QStringLiteral("Shift at 8400 eV: dx = 0, dy = 0 px (reference)")));
+    // Pairwise by default: each shift with its peak and residual.
+    QVERIFY2(!lines.filter(QRegularExpression(QStringLiteral(
+                               "^Shift at 8400 eV: dx = 0, dy = 0 px \\(reference\\), "
+                               "correlation peak [01]\\.\\d\\d, residual 0\\.\\d{3} px$")))
+                  .isEmpty(),
+             qPrintable(lines.join(QLatin1Char('\n'))));
     QVERIFY(lines.filter(QStringLiteral("check this shift")).isEmpty());
     QCOMPARE(panel->computedMaps(), computed);
     QCOMPARE(resultOf(panel).width, Size);
@@ -279,6 +290,7 @@ void TestFourPsAlign::dialogChoosesReference()
     QCOMPARE(dialog->Reference->count(), Points);
     QCOMPARE(dialog->Reference->currentData().toInt(), 4);
     QCOMPARE(dialog->Reference->currentText(), QStringLiteral("Point 5: 8400 eV"));
+    QCOMPARE(dialog->mode(), AlignMode::Pairwise);
     click(dialog->Buttons->button(QDialogButtonBox::Cancel));
     QTRY_VERIFY(!dialog->isVisible());
     QVERIFY(panel.point(0)->ShiftX->text().isEmpty());
@@ -367,6 +379,79 @@ void TestFourPsAlign::refusals()
         QCOMPARE(resultOf(panel).values[NeqValence], valence);
     }
     QVERIFY2(lines.contains(message), qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+void TestFourPsAlign::doubtfulRowMarked()
+{
+    // Point 2's map is noise only: its row gets a shift interpolated from its neighbours in
+    // energy, marked in both fields, and the others stay plain.
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QStringList files = maps;
+    std::mt19937_64 rng(8);
+    files[1] = drifting::writeMap(work.filePath("noise.dat"), 8342, {}, Size, Noise, rng, true);
+    Panel panel;
+    load(panel, files);
+    const QStringList lines = panel.newMessages([&] { alignByClicks(panel); });
+    QVERIFY2(!lines.filter(QRegularExpression(QStringLiteral(
+                               "^Point 2: the correlation peak is only 0\\.\\d\\d: no "
+                               "structure to register; its shift is interpolated")))
+                  .isEmpty(),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    // Between point 1 (8330 eV) and point 3 (8348 eV), 12 / 18 of the way.
+    const double t = (8342.0 - 8330.0) / (8348.0 - 8330.0);
+    const double dx = panel.point(1)->ShiftX->text().toDouble();
+    const double expected = panel.point(0)->ShiftX->text().toDouble() +
+                            t * (panel.point(2)->ShiftX->text().toDouble() -
+                                 panel.point(0)->ShiftX->text().toDouble());
+    QVERIFY2(std::abs(dx - expected) <= 0.011, qPrintable(QString::number(dx)));
+
+    // The mark is the fields' background, as drawn.
+    const auto background = [](QLineEdit* edit) {
+        return edit->grab().toImage().pixelColor(edit->width() - 3, edit->height() / 2);
+    };
+    for (int k = 0; k < Points; ++k) {
+        for (QLineEdit* edit : {panel.point(k)->ShiftX, panel.point(k)->ShiftY}) {
+            const QColor c = background(edit);
+            const bool marked = c.red() > c.green() + 20 && c.red() > c.blue() + 20;
+            QVERIFY2(marked == (k == 1), qPrintable(QStringLiteral("point %1: %2")
+                                                         .arg(k + 1)
+                                                         .arg(c.name())));
+            QCOMPARE(edit->toolTip().isEmpty(), k != 1);
+        }
+    }
+    // A shift typed in is the user's: no longer marked.
+    typeInto(panel.point(1)->ShiftX, QStringLiteral("1.5"));
+    QVERIFY(panel.point(1)->ShiftX->toolTip().isEmpty());
+    const QColor typed = background(panel.point(1)->ShiftX);
+    QVERIFY2(!(typed.red() > typed.green() + 20), qPrintable(typed.name()));
+}
+
+void TestFourPsAlign::cancelChangesNothing()
+{
+    Panel panel;
+    load(panel, maps);
+    const int computed = panel->computedMaps();
+    // Cancel pressed in the progress dialog as soon as it shows.
+    bool pressed = false;
+    QTimer::singleShot(0, panel.get(), [&] {
+        auto* progress = panel->findChild<QProgressDialog*>();
+        if (progress == nullptr)
+            return;
+        auto* cancel = progress->findChild<QPushButton*>();
+        if (cancel == nullptr)
+            return;
+        click(cancel);
+        pressed = true;
+    });
+    const QStringList lines = panel.newMessages([&] { alignByClicks(panel); });
+    QVERIFY(pressed);
+    QVERIFY2(lines.contains(QStringLiteral("The registration was cancelled.")),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    for (int k = 0; k < Points; ++k)
+        QVERIFY(panel.point(k)->ShiftX->text().isEmpty());
+    QCOMPARE(panel->computedMaps(), computed);
+    QVERIFY(!panel->findChild<QProgressDialog*>());
 }
 
 QTEST_MAIN(TestFourPsAlign)
