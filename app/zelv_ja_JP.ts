@@ -206,10 +206,6 @@
         <translation>マップの位置合わせ</translation>
     </message>
     <message>
-        <source>The maps of the used points are registered to the map of the reference point (phase correlation, translations only). Their shifts appear in the columns dx and dy; &quot;Aligned&quot; calculates on the maps moved by them.</source>
-        <translation>使用するエネルギー点のマップを基準点のマップに位置合わせします(位相相関法、平行移動のみ)。求めたシフトは dx と dy の欄に表示され、「位置合わせ済み」でシフトしたマップから計算します。</translation>
-    </message>
-    <message>
         <source>Reference point</source>
         <translation>基準点</translation>
     </message>
@@ -220,6 +216,37 @@
     <message>
         <source>Point %1: %2 eV</source>
         <translation>エネルギー点 %1: %2 eV</translation>
+    </message>
+    <message>
+        <source>The maps of the used points are registered to the map of the reference point (phase correlation, translations only), pairwise through their neighbours in energy or each directly. Their shifts appear in the columns dx and dy, doubtful ones marked; &quot;Aligned&quot; calculates on the maps moved by them.</source>
+        <translation>使用するエネルギー点のマップを基準点のマップに位置合わせします(位相相関法、平行移動のみ)。エネルギーの隣り合う点どうしを組にして求めるか、各点を直接基準点に合わせます。求めたシフトは dx と dy の欄に表示され、疑わしいものには印が付きます。「位置合わせ済み」でシフトしたマップから計算します。</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>Pairwise: each map against its neighbours in energy</source>
+        <translation>組ごと: 各マップをエネルギーの隣り合うマップに合わせる</translation>
+    </message>
+    <message>
+        <source>Reference: each map against the reference point</source>
+        <translation>基準点: 各マップを基準点のマップに合わせる</translation>
+    </message>
+</context>
+<context>
+    <name>AlignProgress</name>
+    <message>
+        <source>Registering the maps…</source>
+        <translation>マップを位置合わせしています…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Align the maps</source>
+        <translation>マップの位置合わせ</translation>
     </message>
 </context>
 <context>
@@ -1321,6 +1348,22 @@
         <source>%1: the correlation peak is only %2; check this shift.</source>
         <translation>%1: 相関ピークが %2 しかありません。このシフトを確認してください。</translation>
     </message>
+    <message>
+        <source>Shift at %1 eV: dx = %2, dy = %3 px, interpolated (correlation peak only %4)</source>
+        <translation>%1 eV のシフト: dx = %2, dy = %3 画素、補間値(相関ピークは %4 のみ)</translation>
+    </message>
+    <message>
+        <source>Shift at %1 eV: dx = %2, dy = %3 px (reference), correlation peak %4, residual %5 px</source>
+        <translation>%1 eV のシフト: dx = %2, dy = %3 画素(基準)、相関ピーク %4、残差 %5 画素</translation>
+    </message>
+    <message>
+        <source>Shift at %1 eV: dx = %2, dy = %3 px, correlation peak %4, residual %5 px</source>
+        <translation>%1 eV のシフト: dx = %2, dy = %3 画素、相関ピーク %4、残差 %5 画素</translation>
+    </message>
+    <message>
+        <source>%1: the correlation peak is only %2: no structure to register; its shift is interpolated from its neighbours in energy.</source>
+        <translation>%1: 相関ピークが %2 しかなく、位置合わせできる構造がありません。シフトはエネルギーの隣り合う点から補間しました。</translation>
+    </message>
 </context>
 <context>
     <name>OutputFiles</name>
@@ -1420,6 +1463,10 @@
         <source>Cannot read %1: %2</source>
         <translation>%1 を読み込めません: %2</translation>
     </message>
+    <message>
+        <source>Line %1 of %2: expected energy, dx, dy and peak, found &quot;%3&quot;.</source>
+        <translation>%2 の %1 行目: エネルギー、dx、dy、ピークが必要ですが、「%3」でした。</translation>
+    </message>
 </context>
 <context>
     <name>StackAlign</name>
@@ -1458,6 +1505,10 @@
     <message>
         <source>The shift of map %1 is not a number.</source>
         <translation>マップ %1 のシフトが数値ではありません。</translation>
+    </message>
+    <message>
+        <source>The registration was cancelled.</source>
+        <translation>位置合わせを取り消しました。</translation>
     </message>
 </context>
 <context>
