@@ -168,6 +168,8 @@ private slots:
     void unusedPointsStayOut();
     void fourPointsMethod();
     void doubtfulShifts();
+    void noiseOnly_data();
+    void noiseOnly();
     void energyTolerance_data();
     void energyTolerance();
     void refusals_data();
@@ -229,7 +231,8 @@ void TestBatchAlign::helpListsTheOptions()
     const Run help = runInEnglish({"--help"});
     QCOMPARE(help.status, 0);
     for (const char* option :
-         {"--align ", "--align-ref ENERGY", "--shifts-out FILE", "--shifts FILE", "within 0.05 eV"})
+         {"--align ", "--align-ref ENERGY", "--align-mode MODE", "--shifts-out FILE",
+          "--shifts FILE", "within 0.05 eV"})
         QVERIFY2(help.out.contains(QLatin1String(option)), option);
 }
 
@@ -497,6 +500,48 @@ void TestBatchAlign::doubtfulShifts()
     QVERIFY(!r.err.contains(QStringLiteral("--point 6: the correlation peak")));
 }
 
+void TestBatchAlign::noiseOnly_data()
+{
+    QTest::addColumn<QString>("mode"); // empty: the default
+    QTest::newRow("default") << QString();
+    QTest::newRow("pairwise") << "pairwise";
+    QTest::newRow("reference") << "reference";
+}
+
+void TestBatchAlign::noiseOnly()
+{
+    // Maps of noise that do not drift: no shift found in noise is applied; each map's shift is
+    // interpolated (here: zero), and said.
+    QFETCH(QString, mode);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    std::mt19937_64 rng(13);
+    QStringList maps;
+    for (double e : drifting::Energies)
+        maps << drifting::writeMap(work.filePath(QStringLiteral("noise-%1.dat").arg(e)), e, {},
+                                   Size, Noise, rng, true);
+    QStringList more = {"--align", "--shifts-out", work.filePath("noise.csv"), "--out",
+                        work.filePath("noise.dat")};
+    if (!mode.isEmpty())
+        more << "--align-mode" << mode;
+    const Run r = runInEnglish(args(maps, more));
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    const QList<Shift> shifts = printedShifts(r.out);
+    QCOMPARE(shifts.size(), int(drifting::Energies.size()));
+    for (const Shift& s : shifts)
+        QVERIFY2(std::hypot(s.dx, s.dy) <= 0.2, qPrintable(describe(r)));
+    for (int point = 1; point < int(drifting::Energies.size()); ++point) {
+        QVERIFY2(r.err.contains(QStringLiteral("--point %1: the correlation peak is only ")
+                                    .arg(point)),
+                 qPrintable(describe(r)));
+    }
+    // The peaks in the file are those of noise.
+    const QList<QByteArray> lines = readAll(work.filePath("noise.csv")).trimmed().split('\n');
+    QCOMPARE(lines.value(0), QByteArray("energy,dx,dy,peak"));
+    for (int k = 1; k < lines.size() - 1; ++k)
+        QVERIFY2(lines.at(k).split(',').value(3).toDouble() < 0.5, lines.at(k).constData());
+}
+
 void TestBatchAlign::energyTolerance_data()
 {
     QTest::addColumn<double>("offset");
@@ -548,6 +593,11 @@ void TestBatchAlign::refusals_data()
         << QStringList{"--shifts-out", "s.csv"} << "" << 2 << "--shifts-out needs --align";
     QTest::newRow("--align-ref without --align")
         << QStringList{"--align-ref", "8400"} << "" << 2 << "--align-ref needs --align";
+    QTest::newRow("--align-mode without --align")
+        << QStringList{"--align-mode", "reference"} << "" << 2 << "--align-mode needs --align";
+    QTest::newRow("--align-mode unknown")
+        << QStringList{"--align", "--align-mode", "global"} << "" << 2
+        << "--align-mode: 'global' is neither pairwise nor reference";
     QTest::newRow("--align-ref of no point") << QStringList{"--align", "--align-ref", "8500"} << ""
                                              << 2 << "--align-ref: no used point at 8500 eV";
     QTest::newRow("--align-ref of an unused point")
