@@ -306,11 +306,10 @@ QString MapAlignment::doubt(const QString& name, double peak)
         .arg(name, QString::number(peak, 'f', 2));
 }
 
-QString MapAlignment::registeredLine(double energy, const AlignResult& found, std::size_t k,
-                                     bool reference)
+QString MapAlignment::registeredLine(double energy, const AlignShift& s, const AlignResult& found,
+                                     std::size_t k, bool reference)
 {
     const QString e = QString::number(energy, 'g', 12);
-    const AlignShift& s = found.shifts[k];
     const QString peak = QString::number(found.peaks[k], 'f', 2);
     if (k < found.interpolated.size() && found.interpolated[k])
         return tr("Shift at %1 eV: dx = %2, dy = %3 px, interpolated (correlation peak only %4)")

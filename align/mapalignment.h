@@ -102,10 +102,10 @@ public:
     // The report of one point's shift: registered (peak given, reference or not) or applied
     // (peak NaN).
     static QString shiftLine(double energy, const AlignShift& shift, double peak, bool reference);
-    // The report of map k of a registration: its shift, peak and (pairwise) residual, or that
-    // its shift is interpolated.
-    static QString registeredLine(double energy, const AlignResult& found, std::size_t k,
-                                  bool reference);
+    // The report of map k of a registration, its shift as the user reads it given: the shift,
+    // peak and (pairwise) residual, or that the shift is interpolated.
+    static QString registeredLine(double energy, const AlignShift& shift, const AlignResult& found,
+                                  std::size_t k, bool reference);
     // The warning about map k of a registration whose shift is interpolated; empty otherwise.
     static QString interpolatedDoubt(const QString& name, const AlignResult& found, std::size_t k);
 };

@@ -19,6 +19,8 @@ namespace {
 // Shifts closer than this to a whole number are that number, so that a shift read back from
 // a file as 2.9999999999 moves pixels exactly and keeps the crop's last column.
 constexpr double wholeTolerance = 1e-9;
+// Reference spectra made at a time, at least; more with more threads.
+constexpr int minimumChunk = 8;
 // Values this close together (relative to their size) make a map flat.
 constexpr double flatTolerance = 1e-12;
 
@@ -344,14 +346,19 @@ AlignResult StackAlign::registerMaps(const std::vector<AlignMap>& maps, const Al
                 pairs.push_back(AlignPair{ref, i, {}, 0.0});
         }
     }
-    std::vector<bool> isReference(maps.size(), false);
-    for (const AlignPair& p : pairs)
-        isReference[std::size_t(p.a)] = true;
-    const int references = int(std::count(isReference.begin(), isReference.end(), true));
+    // The pairs of each map they are measured against.
+    std::vector<std::vector<int>> against(maps.size());
+    for (std::size_t p = 0; p < pairs.size(); ++p)
+        against[std::size_t(pairs[p].a)].push_back(int(p));
+    std::vector<int> references;
+    for (int i = 0; i < count; ++i) {
+        if (!against[std::size_t(i)].empty())
+            references.push_back(i);
+    }
 
     std::mutex reporting;
     int done = 0;
-    const int total = references + int(pairs.size());
+    const int total = int(references.size() + pairs.size());
     const auto cancelled = [&options] { return options.cancel && options.cancel->load(); };
     const auto step = [&] {
         if (!options.progress)
@@ -362,28 +369,48 @@ AlignResult StackAlign::registerMaps(const std::vector<AlignMap>& maps, const Al
 
     // Pairwise on the gradient images, the reference way on the maps themselves.
     std::vector<std::vector<double>> gradients(pairwise ? maps.size() : 0);
+    if (pairwise) {
+        forEachIndex(count, options.threads, [&](int i) {
+            gradients[std::size_t(i)] = PairwiseRegistration::gradient(maps[std::size_t(i)]);
+        });
+    }
     const auto image = [&](int i) {
         return pairwise ? gradients[std::size_t(i)].data() : maps[std::size_t(i)].pixels;
     };
-    std::vector<std::unique_ptr<PhaseCorrelation>> correlations(maps.size());
-    forEachIndex(count, options.threads, [&](int i) {
-        if (pairwise)
-            gradients[std::size_t(i)] = PairwiseRegistration::gradient(maps[std::size_t(i)]);
-        if (!isReference[std::size_t(i)] || cancelled())
-            return;
-        auto c = std::make_unique<PhaseCorrelation>(width, height, options.window,
-                                                    options.upsampling);
-        c->setReference(image(i));
-        correlations[std::size_t(i)] = std::move(c);
-        step();
-    });
-    forEachIndex(int(pairs.size()), options.threads, [&](int p) {
+    const auto measure = [&](const PhaseCorrelation& c, int p) {
         if (cancelled())
             return;
         AlignPair& pair = pairs[std::size_t(p)];
-        pair.shift = correlations[std::size_t(pair.a)]->measure(image(pair.b), &pair.peak);
+        pair.shift = c.measure(image(pair.b), &pair.peak);
         step();
-    });
+    };
+    // The reference maps' spectra in chunks of the stack, made in parallel, then their pairs
+    // measured in parallel: a long stack holds a chunk's spectra at a time.
+    const int chunk = std::max(minimumChunk, 2 * workerCount(options.threads, count));
+    for (std::size_t from = 0; from < references.size() && !cancelled();
+         from += std::size_t(chunk)) {
+        const std::size_t to = std::min(references.size(), from + std::size_t(chunk));
+        std::vector<std::unique_ptr<PhaseCorrelation>> spectra(maps.size());
+        forEachIndex(int(to - from), options.threads, [&](int r) {
+            if (cancelled())
+                return;
+            const int i = references[from + std::size_t(r)];
+            auto c = std::make_unique<PhaseCorrelation>(width, height, options.window,
+                                                        options.upsampling);
+            c->setReference(image(i));
+            spectra[std::size_t(i)] = std::move(c);
+            step();
+        });
+        std::vector<int> measured;
+        for (std::size_t r = from; r < to; ++r) {
+            const std::vector<int>& list = against[std::size_t(references[r])];
+            measured.insert(measured.end(), list.begin(), list.end());
+        }
+        forEachIndex(int(measured.size()), options.threads, [&](int j) {
+            const int p = measured[std::size_t(j)];
+            measure(*spectra[std::size_t(pairs[std::size_t(p)].a)], p);
+        });
+    }
     if (cancelled()) {
         AlignResult stopped = refusal(
             QCoreApplication::translate("StackAlign", "The registration was cancelled."));

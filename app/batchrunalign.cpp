@@ -184,7 +184,9 @@ bool BatchRun::alignMaps()
             return rejected(found.message);
         std::vector<EnergyShift> written;
         for (std::size_t k = 0; k < found.shifts.size(); ++k) {
-            out << MapAlignment::registeredLine(used[k], found, k, int(k) == reference) << '\n';
+            out << MapAlignment::registeredLine(used[k], found.shifts[k], found, k,
+                                                int(k) == reference)
+                << '\n';
             written.push_back({used[k], found.shifts[k], found.peaks[k]});
         }
         out.flush();

@@ -139,7 +139,8 @@ void FourPs::alignPoints(int referenceRow, bool window, AlignMode mode)
             edit->setCursorPosition(0);
             edit->setModified(false);
         }
-        showMessage(MapAlignment::registeredLine(how.energies[k], found, k, int(k) == reference));
+        showMessage(
+            MapAlignment::registeredLine(how.energies[k], s, found, k, int(k) == reference));
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const QString doubt = MapAlignment::interpolatedDoubt(maps[k].name, found, k);
