@@ -4,6 +4,7 @@
 // reference spectra plus a linear background.
 #include "align/stackalign.h"
 
+#include "leastsquares.h"
 #include "syntheticmaps.h"
 
 #include <QPointF>
@@ -96,48 +97,15 @@ Maps measure(bool drifting, std::mt19937_64& rng)
     return maps;
 }
 
-// The least-squares fit as one 4 x n matrix: (A^T A)^-1 A^T, solved by Gauss-Jordan.
+// The least-squares fit as one 4 x n matrix: (A^T A)^-1 A^T.
 std::vector<std::array<double, unknowns>> fitMatrix()
 {
-    const std::size_t n = energies.size();
-    std::vector<std::array<double, unknowns>> a(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    std::vector<std::array<double, unknowns>> a(energies.size());
+    for (std::size_t i = 0; i < energies.size(); ++i) {
         a[i] = {spectrum(valenceA, energies[i]), spectrum(valenceB, energies[i]), 1.0,
                 (energies[i] - 8350.0) / 100.0};
     }
-    double m[unknowns][unknowns + 8] = {}; // [A^T A | A^T], n <= 8
-    for (int r = 0; r < unknowns; ++r) {
-        for (int c = 0; c < unknowns; ++c) {
-            for (std::size_t i = 0; i < n; ++i)
-                m[r][c] += a[i][r] * a[i][c];
-        }
-        for (std::size_t i = 0; i < n; ++i)
-            m[r][unknowns + i] = a[i][r];
-    }
-    for (int p = 0; p < unknowns; ++p) {
-        int best = p;
-        for (int r = p + 1; r < unknowns; ++r) {
-            if (std::abs(m[r][p]) > std::abs(m[best][p]))
-                best = r;
-        }
-        std::swap(m[p], m[best]);
-        const double pivot = m[p][p];
-        for (std::size_t c = 0; c < unknowns + n; ++c)
-            m[p][c] /= pivot;
-        for (int r = 0; r < unknowns; ++r) {
-            if (r == p)
-                continue;
-            const double f = m[r][p];
-            for (std::size_t c = 0; c < unknowns + n; ++c)
-                m[r][c] -= f * m[p][c];
-        }
-    }
-    std::vector<std::array<double, unknowns>> solve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        for (int r = 0; r < unknowns; ++r)
-            solve[i][std::size_t(r)] = m[r][unknowns + i];
-    }
-    return solve;
+    return leastsquares::fitMatrix(a);
 }
 
 double valenceOf(double a, double b)

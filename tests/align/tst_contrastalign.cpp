@@ -7,6 +7,7 @@
 #include "align/stackalign.h"
 
 #include "invertingstack.h"
+#include "leastsquares.h"
 
 #include <QList>
 #include <QPointF>
@@ -45,49 +46,24 @@ std::array<double, 2> truth(const Drifts& drifts, std::size_t k)
     return {-(drifts[k][0] - r[0]), -(drifts[k][1] - r[1])};
 }
 
-constexpr int unknowns = 4;
+constexpr std::size_t unknowns = 4;
 
 // The valence of every pixel of a width x height stack: per pixel least squares of n2, n3, 1
-// and E through the normal equations, solved by Gauss-Jordan once for all pixels.
+// and E.
 std::vector<double> fitValence(const Maps& maps, int width, int height)
 {
     const std::vector<double>& e = inverting::Energies;
-    const std::size_t n = e.size();
-    std::vector<std::array<double, unknowns>> rows(n);
-    for (std::size_t i = 0; i < n; ++i)
+    std::vector<std::array<double, unknowns>> rows(e.size());
+    for (std::size_t i = 0; i < e.size(); ++i)
         rows[i] = {inverting::n2(e[i]), inverting::n3(e[i]), 1.0, (e[i] - 7100.0) / 100.0};
-    // [A^T A | A^T] reduced to [I | (A^T A)^-1 A^T].
-    std::vector<std::vector<double>> m(unknowns, std::vector<double>(unknowns + n, 0.0));
-    for (int r = 0; r < unknowns; ++r) {
-        for (std::size_t i = 0; i < n; ++i) {
-            for (int c = 0; c < unknowns; ++c)
-                m[r][c] += rows[i][r] * rows[i][c];
-            m[r][unknowns + i] = rows[i][r];
-        }
-    }
-    for (int p = 0; p < unknowns; ++p) {
-        int best = p;
-        for (int r = p + 1; r < unknowns; ++r) {
-            if (std::abs(m[r][p]) > std::abs(m[best][p]))
-                best = r;
-        }
-        std::swap(m[p], m[best]);
-        const double pivot = m[p][p];
-        for (double& v : m[p])
-            v /= pivot;
-        for (int r = 0; r < unknowns; ++r) {
-            const double f = r == p ? 0.0 : m[r][p];
-            for (std::size_t c = 0; c < unknowns + n; ++c)
-                m[r][c] -= f * m[p][c];
-        }
-    }
+    const std::vector<std::array<double, unknowns>> solve = leastsquares::fitMatrix(rows);
     std::vector<double> v(std::size_t(width) * std::size_t(height));
     for (std::size_t px = 0; px < v.size(); ++px) {
         double a2 = 0.0;
         double a3 = 0.0;
-        for (std::size_t i = 0; i < n; ++i) {
-            a2 += m[0][unknowns + i] * maps[i][px];
-            a3 += m[1][unknowns + i] * maps[i][px];
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            a2 += solve[i][0] * maps[i][px];
+            a3 += solve[i][1] * maps[i][px];
         }
         // The grains hold half the iron: amounts a2 = 0.5 g, a3 = 1 − g.
         v[px] = (2.0 * a2 + 3.0 * a3) / (a2 + a3);
