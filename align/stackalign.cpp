@@ -205,14 +205,23 @@ CubicTaps cubicTaps(double t)
 std::vector<double> resampleCubic(const AlignMap& map, const AlignShift& shift,
                                   const AlignCrop& crop)
 {
+    // Source pixel x + shiftX + fraction for aligned pixel x, as in resample.
     const double sx = -snapped(shift.dx);
     const double sy = -snapped(shift.dy);
-    const int ox = int(std::floor(sx));
-    const int oy = int(std::floor(sy));
-    const CubicTaps tx = cubicTaps(std::min(1.0, sx - ox) >= 1.0 ? 0.0 : sx - ox);
-    const CubicTaps ty = cubicTaps(std::min(1.0, sy - oy) >= 1.0 ? 0.0 : sy - oy);
-    const int shiftX = ox + (sx - ox >= 1.0 ? 1 : 0);
-    const int shiftY = oy + (sy - oy >= 1.0 ? 1 : 0);
+    int shiftX = int(std::floor(sx));
+    int shiftY = int(std::floor(sy));
+    double fx = sx - shiftX;
+    double fy = sy - shiftY;
+    if (fx >= 1.0) {
+        fx = 0.0;
+        ++shiftX;
+    }
+    if (fy >= 1.0) {
+        fy = 0.0;
+        ++shiftY;
+    }
+    const CubicTaps tx = cubicTaps(fx);
+    const CubicTaps ty = cubicTaps(fy);
     const auto clamp = [](int v, int n) { return std::min(std::max(v, 0), n - 1); };
 
     // Along the rows first, for every source row the crop reads.

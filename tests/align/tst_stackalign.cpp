@@ -81,6 +81,8 @@ private slots:
     void appliesShiftsBilinearly_data();
     void appliesShiftsBilinearly();
     void integerShiftMovesPixelsExactly();
+    void appliesShiftsCubically_data();
+    void appliesShiftsCubically();
     void crop_data();
     void crop();
     void alignMapsRegistersAndApplies();
@@ -310,6 +312,69 @@ void TestStackAlign::integerShiftMovesPixelsExactly()
         }
     }
     QCOMPARE(nans, 1);
+}
+
+void TestStackAlign::appliesShiftsCubically_data()
+{
+    QTest::addColumn<double>("dx");
+    QTest::addColumn<double>("dy");
+    QTest::newRow("fractions both ways") << 2.3 << -1.6;
+    QTest::newRow("negative fractions") << -3.75 << -0.25;
+    QTest::newRow("half a pixel") << 0.5 << 0.5;
+    QTest::newRow("whole pixels") << -2.0 << 3.0;
+}
+
+void TestStackAlign::appliesShiftsCubically()
+{
+    // Cubic convolution with a = -0.5 reproduces a quadratic surface exactly wherever its taps
+    // lie within the map: the aligned map is the surface at (x - dx, y - dy). At the border the
+    // taps repeat the border pixel.
+    QFETCH(double, dx);
+    QFETCH(double, dy);
+    const int width = 23;
+    const int height = 19;
+    const auto surface = [](double x, double y) {
+        return 0.3 + 0.05 * x - 0.02 * y + 0.004 * x * x + 0.003 * x * y - 0.006 * y * y;
+    };
+    std::vector<std::vector<double>> maps(2, std::vector<double>(std::size_t(width) * height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            maps[0][std::size_t(y * width + x)] = surface(x, y);
+            maps[1][std::size_t(y * width + x)] = surface(x, y);
+        }
+    }
+    const AlignResult result = StackAlign::applyShifts(views(maps, width, height), {{0, 0}, {dx, dy}},
+                                                       1, AlignResampling::Cubic);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    const AlignCrop& c = result.crop;
+    int inner = 0;
+    for (int j = 0; j < c.height; ++j) {
+        for (int i = 0; i < c.width; ++i) {
+            const double sx = c.x + i - dx;
+            const double sy = c.y + j - dy;
+            const double got = result.maps[1][std::size_t(j * c.width + i)];
+            // The unshifted map is copied as it is.
+            QCOMPARE(result.maps[0][std::size_t(j * c.width + i)], surface(c.x + i, c.y + j));
+            if (sx < 1 || sx > width - 3 || sy < 1 || sy > height - 3)
+                continue;
+            ++inner;
+            QVERIFY2(std::abs(got - surface(sx, sy)) < 1e-12,
+                     qPrintable(QStringLiteral("(%1, %2): %3 for %4")
+                                    .arg(i)
+                                    .arg(j)
+                                    .arg(got)
+                                    .arg(surface(sx, sy))));
+        }
+    }
+    QVERIFY(inner > c.width * c.height / 2);
+    // Where the taps reach beyond the map they repeat its border pixel: a constant map stays
+    // constant everywhere.
+    std::vector<std::vector<double>> flat(2, std::vector<double>(std::size_t(width) * height, 2.5));
+    const AlignResult constant = StackAlign::applyShifts(views(flat, width, height),
+                                                         {{0, 0}, {dx, dy}}, 1,
+                                                         AlignResampling::Cubic);
+    for (double v : constant.maps[1])
+        QVERIFY(std::abs(v - 2.5) < 1e-12);
 }
 
 void TestStackAlign::crop_data()
