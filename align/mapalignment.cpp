@@ -298,14 +298,6 @@ QString MapAlignment::shiftLine(double energy, const AlignShift& shift, double p
         .arg(e, number(shift.dx), number(shift.dy), QString::number(peak, 'f', 2));
 }
 
-QString MapAlignment::doubt(const QString& name, double peak)
-{
-    if (!(peak < DoubtfulPeak))
-        return QString();
-    return tr("%1: the correlation peak is only %2; check this shift.")
-        .arg(name, QString::number(peak, 'f', 2));
-}
-
 QString MapAlignment::registeredLine(double energy, const AlignShift& s, const AlignResult& found,
                                      std::size_t k, bool reference)
 {

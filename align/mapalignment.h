@@ -96,9 +96,6 @@ public:
     static QString cropReport(const AlignCrop& crop, int width, int height);
     // A shift as fields and reports show it (6 significant digits).
     static QString number(double v);
-    // The warning about the registered shift of map name with correlation peak peak; empty
-    // when the peak is not doubtful.
-    static QString doubt(const QString& name, double peak);
     // The report of one point's shift: registered (peak given, reference or not) or applied
     // (peak NaN).
     static QString shiftLine(double energy, const AlignShift& shift, double peak, bool reference);

@@ -1345,10 +1345,6 @@
         <translation>%1 eV のシフト: dx = %2, dy = %3 画素、相関ピーク %4</translation>
     </message>
     <message>
-        <source>%1: the correlation peak is only %2; check this shift.</source>
-        <translation>%1: 相関ピークが %2 しかありません。このシフトを確認してください。</translation>
-    </message>
-    <message>
         <source>Shift at %1 eV: dx = %2, dy = %3 px, interpolated (correlation peak only %4)</source>
         <translation>%1 eV のシフト: dx = %2, dy = %3 画素、補間値(相関ピークは %4 のみ)</translation>
     </message>

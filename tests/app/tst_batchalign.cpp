@@ -263,7 +263,8 @@ void TestBatchAlign::registers()
     QVERIFY(r.out.contains(QStringLiteral("Shift at 8400 eV: dx = 0, dy = 0 px (reference)")));
     qInfo("largest error of a shift: %.2f px", worst);
     // Every map registers well: no shift is called doubtful.
-    QVERIFY(!r.err.contains(QStringLiteral("check this shift")));
+    QVERIFY(!r.err.contains(QStringLiteral("the correlation peak is only")));
+    QVERIFY(!r.out.contains(QStringLiteral("interpolated")));
 
     // The CSV holds the same shifts and the peaks printed with them.
     const QList<QByteArray> lines = readAll(csv).trimmed().split('\n');

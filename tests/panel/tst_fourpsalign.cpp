@@ -174,7 +174,7 @@ void TestFourPsAlign::alignAndCorrect()
                                "correlation peak [01]\\.\\d\\d, residual 0\\.\\d{3} px$")))
                   .isEmpty(),
              qPrintable(lines.join(QLatin1Char('\n'))));
-    QVERIFY(lines.filter(QStringLiteral("check this shift")).isEmpty());
+    QVERIFY(lines.filter(QStringLiteral("interpolated")).isEmpty());
     QCOMPARE(panel->computedMaps(), computed);
     QCOMPARE(resultOf(panel).width, Size);
 
