@@ -163,11 +163,22 @@ JobRunner::Run JobRunner::prepare(const JobManifest::Job& job, int task, const S
         s.threads >= 0 ? s.threads : std::max(1, QThread::idealThreadCount() / s.parallel);
     r.args << "--threads" << QByteArray::number(threads) << s.language;
 
+    const QString session = job.session ? QFile::decodeName(job.args.value(1)) : QString();
+    if (job.session)
+        r.inputs.append(session);
     BatchRun::Options o;
-    if (!BatchRun::parse(r.args, o, r.parseError))
-        return r;
-    r.inputs = BatchRun::inputFiles(o);
-    r.outputs = BatchRun::outputFiles(o);
+    if (BatchRun::parse(r.args, o, r.parseError)) {
+        for (const QString& path : BatchRun::inputFiles(o)) {
+            if (!r.inputs.contains(path))
+                r.inputs.append(path);
+        }
+        r.outputs = BatchRun::outputFiles(o);
+    } else if (job.session && r.parseError.contains(QLatin1String("session"))) {
+        // The job runs all the same and says what is wrong in its log.
+        r.note = QStringLiteral("zela-batch: %1 is a session file, and this zela-batch reads "
+                                "none (--session); give the options instead")
+                     .arg(session);
+    }
 
     // A file unchanged since the last run (same size and time) keeps the hash logged then.
     const QJsonObject old = readLog(logPath(job.prefix));
@@ -178,6 +189,8 @@ JobRunner::Run JobRunner::prepare(const JobManifest::Job& job, int task, const S
     key.addData(QCoreApplication::applicationVersion().toUtf8() + '\n' + BatchRun::jobKey(r.args));
     for (const QString& path : std::as_const(r.inputs)) {
         const QString absolute = QFileInfo(path).absoluteFilePath();
+        if (!QFileInfo(path).isFile())
+            continue; // the job says so
         const QJsonObject before = known.value(absolute).toObject();
         const qint64 size = QFileInfo(path).size();
         const qint64 time = modifiedNs(path);
@@ -271,6 +284,8 @@ QString JobRunner::finish(Run& r, int waitStatus, const void* usage, QTextStream
 
     const QJsonArray printed = lines(r.stdoutFile);
     QJsonArray messages = lines(r.stderrFile);
+    if (!r.note.isEmpty())
+        messages.append(r.note);
     QFile::remove(r.stdoutFile);
     QFile::remove(r.stderrFile);
 
@@ -371,14 +386,6 @@ int JobRunner::run(const QByteArrayList& args, QTextStream& out, QTextStream& er
                 say(r, QStringLiteral("done before with the same inputs and options, skipped"));
                 ++skipped;
                 lastStatus = 0;
-                continue;
-            }
-            if (job.session && r.parseError.contains(QLatin1String("session"))) {
-                say(r, QStringLiteral("%1 is a session file, and this zela-batch reads none "
-                                      "(--session); give the options instead")
-                           .arg(QFile::decodeName(job.args.value(1))));
-                ++failed;
-                lastStatus = BatchRun::UsageError;
                 continue;
             }
             const QFileInfo prefix(QFile::decodeName(job.prefix));

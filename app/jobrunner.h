@@ -50,6 +50,7 @@ private:
         QJsonObject inputHashes; // path: hash
         QByteArray key;
         QString parseError;
+        QString note; // said after the job's own messages
         qint64 pid = -1;
         qint64 startedMs = 0;
         QString stdoutFile;
