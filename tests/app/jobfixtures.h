@@ -3,6 +3,7 @@
 // stack k is a 20 × 13 multi-page TIFF of 64-bit absorbances at eight energies with its energy
 // list, a mix of the references of fixtures/batch that differs from stack to stack.
 
+#include "tests/app/batchprocess.h"
 #include "tests/stack/stackfixtures.h"
 
 #include <QByteArray>
@@ -92,6 +93,15 @@ inline QMap<QString, QByteArray> filesUnder(const QString& dir, const QStringLis
             files.insert(QDir(dir).relativeFilePath(path), f.readAll());
     }
     return files;
+}
+
+// zela-batch started in folder dir.
+inline Run runIn(const QString& dir, const QStringList& args)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral(ZELV_BATCH_PATH), args);
+    return finishRun(p);
 }
 
 inline QByteArray sha256(const QString& path)

@@ -14,15 +14,6 @@
 
 namespace {
 
-// zela-batch started in folder dir.
-Run runIn(const QString& dir, const QStringList& args)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral(ZELV_BATCH_PATH), args);
-    return finishRun(p);
-}
-
 QJsonObject readLog(const QString& path)
 {
     QFile f(path);
@@ -52,11 +43,6 @@ QByteArray stackManifest(const QString& dir, int count)
                                            QStringList{"--png", QStringLiteral("out/s%1").arg(k)});
     }
     return manifest;
-}
-
-int countOf(const QString& text, const QString& part)
-{
-    return text.count(part);
 }
 
 } // namespace
@@ -148,7 +134,7 @@ void TestBatchJobs::manifestRefused()
     QTemporaryDir dir;
     if (!manifest.isEmpty())
         QVERIFY(writeFile(dir.filePath("m.tsv"), manifest));
-    const Run r = runIn(dir.path(), QStringList{"--jobs", "m.tsv"} + extra);
+    const Run r = jobs::runIn(dir.path(), QStringList{"--jobs", "m.tsv"} + extra);
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.startsWith("zela-batch: ") && r.err.contains(message), qPrintable(r.err));
     QCOMPARE(r.err.count('\n'), 1);
@@ -166,15 +152,15 @@ void TestBatchJobs::jobsGiveTheFilesOfDirectRuns()
     const QByteArray manifest = stackManifest(jobsDir, count);
     QVERIFY(!manifest.isEmpty());
     QVERIFY(writeFile(QDir(jobsDir).filePath("m.tsv"), manifest));
-    const Run r = runIn(jobsDir, {"--jobs", "m.tsv", "--parallel", "3", "-e"});
+    const Run r = jobs::runIn(jobsDir, {"--jobs", "m.tsv", "--parallel", "3", "-e"});
     QCOMPARE(r.status, 0);
-    QCOMPARE(countOf(r.err, "): done in "), count);
+    QCOMPARE(r.err.count("): done in "), count);
     QVERIFY(r.err.endsWith(QStringLiteral("zela-batch: %1 jobs: %1 done, 0 skipped, 0 failed\n").arg(count)));
 
     QVERIFY(QDir().mkpath(QDir(direct).filePath("out")));
     for (int k = 0; k < count; ++k) {
         QVERIFY(jobs::writeStack(QDir(direct).filePath("stacks"), k).size() > 0);
-        const Run d = runIn(direct, jobs::stackOptions(QStringLiteral("stacks/stack%1.tif").arg(k)) +
+        const Run d = jobs::runIn(direct, jobs::stackOptions(QStringLiteral("stacks/stack%1.tif").arg(k)) +
                                         QStringList{"--png", QStringLiteral("out/s%1").arg(k), "--out",
                                                     QStringLiteral("out/s%1.dat").arg(k)});
         QCOMPARE(d.status, 0);
@@ -230,14 +216,14 @@ void TestBatchJobs::secondRunSkips()
     const QByteArray manifest = stackManifest(dir.path(), 3);
     QVERIFY(!manifest.isEmpty());
     QVERIFY(writeFile(dir.filePath("m.tsv"), manifest));
-    QCOMPARE(runIn(dir.path(), {"--jobs", "m.tsv"}).status, 0);
+    QCOMPARE(jobs::runIn(dir.path(), {"--jobs", "m.tsv"}).status, 0);
     const auto logs = [&] { return jobs::filesUnder(dir.filePath("out")); };
     QMap<QString, QByteArray> before = logs();
 
     // Nothing changed, other threads: every job skipped, nothing touched.
-    Run r = runIn(dir.path(), {"--jobs", "m.tsv", "--threads", "3", "--parallel", "2"});
+    Run r = jobs::runIn(dir.path(), {"--jobs", "m.tsv", "--threads", "3", "--parallel", "2"});
     QCOMPARE(r.status, 0);
-    QCOMPARE(countOf(r.err, "done before with the same inputs and options, skipped"), 3);
+    QCOMPARE(r.err.count("done before with the same inputs and options, skipped"), 3);
     QVERIFY(r.err.endsWith("3 jobs: 0 done, 3 skipped, 0 failed\n"));
     QCOMPARE(logs(), before);
 
@@ -247,13 +233,13 @@ void TestBatchJobs::secondRunSkips()
     QVERIFY(touched.open(QIODevice::ReadWrite));
     QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
     touched.close();
-    r = runIn(dir.path(), {"--jobs", "m.tsv"});
-    QCOMPARE(countOf(r.err, "skipped"), 4); // three jobs and the summary
+    r = jobs::runIn(dir.path(), {"--jobs", "m.tsv"});
+    QCOMPARE(r.err.count("skipped"), 4); // three jobs and the summary
 
     // Other contents of one stack: that job runs again, and replaces its files.
     QVERIFY(QFile::remove(stack1));
     QVERIFY(QFile::copy(dir.filePath("stacks/stack2.tif"), stack1));
-    r = runIn(dir.path(), {"--jobs", "m.tsv"});
+    r = jobs::runIn(dir.path(), {"--jobs", "m.tsv"});
     QCOMPARE(r.status, 0);
     QVERIFY2(r.err.contains("job 2 (out/s1): done in "), qPrintable(r.err));
     QVERIFY(r.err.endsWith("3 jobs: 1 done, 2 skipped, 0 failed\n"));
@@ -265,13 +251,13 @@ void TestBatchJobs::secondRunSkips()
     QByteArray changed = manifest;
     changed.replace("stack2.tif' ", "stack2.tif' '--mask-rfactor' '0.5' ");
     QVERIFY(writeFile(dir.filePath("m.tsv"), changed));
-    r = runIn(dir.path(), {"--jobs", "m.tsv"});
+    r = jobs::runIn(dir.path(), {"--jobs", "m.tsv"});
     QVERIFY2(r.err.endsWith("3 jobs: 2 done, 1 skipped, 0 failed\n"), qPrintable(r.err));
     QVERIFY(QFileInfo::exists(dir.filePath("out/s0_E50.png")));
     QVERIFY(r.err.contains("job 3 (out/s2): done in "));
 
     // --redo runs everything.
-    r = runIn(dir.path(), {"--jobs", "m.tsv", "--redo"});
+    r = jobs::runIn(dir.path(), {"--jobs", "m.tsv", "--redo"});
     QVERIFY(r.err.endsWith("3 jobs: 3 done, 0 skipped, 0 failed\n"));
 }
 
@@ -283,14 +269,14 @@ void TestBatchJobs::taskAndFailures()
     manifest += jobs::manifestLine("out/gone", jobs::stackOptions("stacks/none.tif"));
     QVERIFY(writeFile(dir.filePath("m.tsv"), manifest));
 
-    Run r = runIn(dir.path(), {"--jobs", "m.tsv", "--task", "2"});
+    Run r = jobs::runIn(dir.path(), {"--jobs", "m.tsv", "--task", "2"});
     QCOMPARE(r.status, 0);
     QVERIFY(QFileInfo::exists(dir.filePath("out/s1.dat")));
     QVERIFY(!QFileInfo::exists(dir.filePath("out/s0.dat")));
     QVERIFY(!r.err.contains("jobs:"));
 
     // With --task the job's own status; without, 1 when any job failed.
-    r = runIn(dir.path(), {"--jobs", "m.tsv", "--task", "3"});
+    r = jobs::runIn(dir.path(), {"--jobs", "m.tsv", "--task", "3"});
     QCOMPARE(r.status, 2);
     QVERIFY(r.err.contains("no such file"));
     QVERIFY(r.err.contains("job 3 (out/gone): failed (exit status 2)"));
@@ -299,7 +285,7 @@ void TestBatchJobs::taskAndFailures()
     QVERIFY(log.value("messages").toArray().first().toString().contains("no such file"));
     QCOMPARE(log.value("outputs").toArray().size(), 0);
 
-    r = runIn(dir.path(), {"--jobs", "m.tsv"});
+    r = jobs::runIn(dir.path(), {"--jobs", "m.tsv"});
     QCOMPARE(r.status, 1);
     QVERIFY(r.err.endsWith("3 jobs: 1 done, 1 skipped, 1 failed\n"));
 }
@@ -310,7 +296,7 @@ void TestBatchJobs::sessionLine()
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath("sample.zela"), "{}"));
     QVERIFY(writeFile(dir.filePath("m.tsv"), "out/s\tsample.zela\n"));
-    const Run r = runIn(dir.path(), {"--jobs", "m.tsv", "-e"});
+    const Run r = jobs::runIn(dir.path(), {"--jobs", "m.tsv", "-e"});
     const QJsonObject log = readLog(dir.filePath("out/s.log.json"));
     QCOMPARE(log.value("arguments").toArray().at(0).toString(), QStringLiteral("--session"));
     QCOMPARE(log.value("arguments").toArray().at(1).toString(), QStringLiteral("sample.zela"));
@@ -368,17 +354,17 @@ void TestBatchJobs::tiles()
         QVERIFY(!jobs::writeStack(d, 0).isEmpty());
         QVERIFY(fixture::writeText(d + "/shifts.csv", "energy,dx,dy\n8320,1.5,-0.25\n8334,0,0\n8340,0,0\n8344,0,1\n8348,-1,2\n8352,0,0\n8380,0.5,0\n8400,0,0\n"));
     }
-    const Run one = runIn(whole, options + QStringList{"--out", "r.dat"});
+    const Run one = jobs::runIn(whole, options + QStringList{"--out", "r.dat"});
     QVERIFY2(one.status == 0, qPrintable(one.err));
     // Tiles in another order than theirs, on other thread counts.
     for (int i = count; i >= 1; --i) {
-        const Run t = runIn(tiled, options + QStringList{"--out", "r.dat", "--threads", QString::number(i % 3),
+        const Run t = jobs::runIn(tiled, options + QStringList{"--out", "r.dat", "--threads", QString::number(i % 3),
                                                          "--tile", QStringLiteral("%1/%2").arg(i).arg(count)});
         QVERIFY2(t.status == 0, qPrintable(t.err));
         QVERIFY(QFileInfo::exists(QStringLiteral("%1/r.dat.tile-%2-of-%3").arg(tiled).arg(i).arg(count)));
         QVERIFY(!QFileInfo::exists(tiled + "/r.dat"));
     }
-    const Run merged = runIn(tiled, options + QStringList{"--out", "r.dat", "--merge"});
+    const Run merged = jobs::runIn(tiled, options + QStringList{"--out", "r.dat", "--merge"});
     QVERIFY2(merged.status == 0, qPrintable(merged.err));
     // The same messages, but for what the tiles said of reading and aligning the maps.
     QString said = one.err;
@@ -438,7 +424,7 @@ void TestBatchJobs::mergeRefused()
     QVERIFY(!jobs::writeStack(dir.path(), 0).isEmpty());
     const QStringList options = jobs::stackOptions("stack0.tif") + QStringList{"--out", "r.dat"};
     const auto tile = [&](int i, int n, const QStringList& more = {}) {
-        return runIn(dir.path(), options + more + QStringList{"--tile", QStringLiteral("%1/%2").arg(i).arg(n)}).status;
+        return jobs::runIn(dir.path(), options + more + QStringList{"--tile", QStringLiteral("%1/%2").arg(i).arg(n)}).status;
     };
     if (prepare != "none") {
         for (int i = 1; i <= 3; ++i)
@@ -457,7 +443,7 @@ void TestBatchJobs::mergeRefused()
         QVERIFY(fixture::truncate(file, 0.5));
     if (part == "garbage")
         QVERIFY(writeFile(file, QByteArray(300, 'x')));
-    const Run r = runIn(dir.path(), options + extra);
+    const Run r = jobs::runIn(dir.path(), options + extra);
     QCOMPARE(r.status, status);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(dir.filePath("r.dat")));

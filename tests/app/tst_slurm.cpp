@@ -124,20 +124,8 @@ void TestSlurm::arrayAndTilesOnACluster()
     QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(said));
 
     // The same on this machine: the manifest, and the large map in one run.
-    const Run jobsHere = [&] {
-        QProcess q;
-        q.setWorkingDirectory(local);
-        q.start(QStringLiteral(ZELV_BATCH_PATH), {"--jobs", "m.tsv", "--parallel", "4"});
-        return finishRun(q);
-    }();
-    QCOMPARE(jobsHere.status, 0);
-    const Run whole = [&] {
-        QProcess q;
-        q.setWorkingDirectory(local);
-        q.start(QStringLiteral(ZELV_BATCH_PATH), tiledOptions() + QStringList{"--out", "tiled/r.dat"});
-        return finishRun(q);
-    }();
-    QCOMPARE(whole.status, 0);
+    QCOMPARE(jobs::runIn(local, {"--jobs", "m.tsv", "--parallel", "4"}).status, 0);
+    QCOMPARE(jobs::runIn(local, tiledOptions() + QStringList{"--out", "tiled/r.dat"}).status, 0);
 
     const QStringList leftOut{".log.json", QStringLiteral("-of-%1").arg(Tiles)};
     for (const char* folder : {"out", "tiled"}) {
