@@ -1,6 +1,20 @@
 #include "app/jobmanifest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool samePrefix(const QByteArray& a, const QByteArray& b)
+{
+    auto path = [](const QByteArray& p) {
+        return QDir::cleanPath(QFileInfo(QFile::decodeName(p)).absoluteFilePath());
+    };
+    return path(a) == path(b);
+}
+
+} // namespace
 
 bool JobManifest::split(const QByteArray& text, QByteArrayList& words, QString& error)
 {
@@ -89,6 +103,12 @@ bool JobManifest::read(const QString& path, QString& error)
                 return refuse(QStringLiteral("a session file stands alone on its line"));
             job.args.prepend("--session");
             job.session = true;
+        }
+        for (const Job& earlier : std::as_const(jobs)) {
+            if (samePrefix(earlier.prefix, job.prefix))
+                return refuse(QStringLiteral("the prefix %1 is line %2's too")
+                                  .arg(QFile::decodeName(job.prefix))
+                                  .arg(earlier.line));
         }
         jobs.append(job);
     }

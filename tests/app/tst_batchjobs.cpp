@@ -117,6 +117,8 @@ void TestBatchJobs::manifestRefused_data()
                                       << QStringList{} << "m.tsv:1: --out: the prefix names";
     QTest::newRow("session with options") << QByteArray("out/a\ts.zela --edge 8000\n")
                                           << QStringList{} << "a session file stands alone";
+    QTest::newRow("one prefix twice") << QByteArray(good + "# again\n./out//a\t--edge 8000\n") << QStringList{}
+                                      << "m.tsv:3: the prefix ./out//a is line 1's too";
     QTest::newRow("task beyond the jobs") << good << QStringList{"--task", "2"} << "m.tsv has 1 jobs";
     QTest::newRow("task 0") << good << QStringList{"--task", "0"} << "--task: '0' is not a number";
     QTest::newRow("parallel 0") << good << QStringList{"--parallel", "0"}
