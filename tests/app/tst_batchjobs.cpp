@@ -24,6 +24,33 @@ QJsonObject readLog(const QString& path)
     return error.error == QJsonParseError::NoError ? doc.object() : QJsonObject();
 }
 
+const char* const ExampleMaps[] = {"map1-8313eV.dat", "map2-8381eV.dat", "map3-8390eV.dat",
+                                   "map4-8404.5eV.dat", "map5-8460eV.dat", "map6-8475eV.dat"};
+
+// The example text maps in dir/coords/ with coordinates that are not their columns and rows
+// (2.5 units a pixel, x from 100), which the result file then holds.
+bool writeCoordinateMaps(const QString& dir)
+{
+    QDir().mkpath(dir + "/coords");
+    for (const char* name : ExampleMaps) {
+        QFile in(QStringLiteral(ZELV_EXAMPLES_DIR "/data/") + QString::fromLatin1(name));
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray text;
+        for (const QByteArray& line : in.readAll().split('\n')) {
+            QList<QByteArray> items = line.split(' ');
+            if (!line.startsWith('#') && items.size() >= 3) {
+                items[0] = QByteArray::number(items[0].toDouble() * 2.5 + 100);
+                items[1] = QByteArray::number(items[1].toDouble() * 2.5);
+            }
+            text += items.join(' ') + '\n';
+        }
+        if (!fixture::writeText(dir + "/coords/" + QString::fromLatin1(name), text))
+            return false;
+    }
+    return true;
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -318,9 +345,11 @@ void TestBatchJobs::tiles_data()
     QTest::addColumn<int>("count");
     const QString d = QStringLiteral(ZELV_EXAMPLES_DIR "/data/");
     QStringList maps;
-    for (const char* m : {"map1-8313eV.dat", "map2-8381eV.dat", "map3-8390eV.dat", "map4-8404.5eV.dat",
-                          "map5-8460eV.dat", "map6-8475eV.dat"})
+    QStringList coordinateMaps;
+    for (const char* m : ExampleMaps) {
         maps << "--point" << "=" + d + m;
+        coordinateMaps << "--point" << QStringLiteral("=coords/") + m;
+    }
     const QStringList refs{"-e", "--ref", "2=" + d + "ref-valence2-9809.dat", "--ref",
                            "3=" + d + "ref-valence3.dat", "--target", d + "target.dat", "--edge", "8350"};
     const QStringList images{"--tiff", "img", "--png", "img", "--h5", "img.h5"};
@@ -337,6 +366,7 @@ void TestBatchJobs::tiles_data()
         << refs + maps + QStringList{"--method", "points", "--v-point", "3", "--record", "Valence,Total-dMut"} +
                images
         << 4;
+    QTest::newRow("coordinates of their own, 6 tiles") << refs + coordinateMaps + images << 6;
     QTest::newRow("stack shifted, LCF, 2 tiles")
         << jobs::stackOptions("stack0.tif") + QStringList{"--shifts", "shifts.csv", "--lcf-points", "2,3,4,5",
                                                           "--target", jobs::batchFixture("target.dat")} +
@@ -353,7 +383,7 @@ void TestBatchJobs::tiles()
     const QString whole = dir.filePath("whole");
     const QString tiled = dir.filePath("tiled");
     for (const QString& d : {whole, tiled}) {
-        QVERIFY(!jobs::writeStack(d, 0).isEmpty());
+        QVERIFY(!jobs::writeStack(d, 0).isEmpty() && writeCoordinateMaps(d));
         QVERIFY(fixture::writeText(d + "/shifts.csv", "energy,dx,dy\n8320,1.5,-0.25\n8334,0,0\n8340,0,0\n8344,0,1\n8348,-1,2\n8352,0,0\n8380,0.5,0\n8400,0,0\n"));
     }
     const Run one = jobs::runIn(whole, options + QStringList{"--out", "r.dat"});
@@ -374,6 +404,8 @@ void TestBatchJobs::tiles()
     said.remove(QRegularExpression("Aligned maps: [^\n]*\n"));
     QCOMPARE(merged.err, said);
     const QMap<QString, QByteArray> expected = jobs::filesUnder(whole);
+    if (options.join(' ').contains("=coords/"))
+        QVERIFY(expected.value("r.dat").contains("\n        100          0 "));
     const QMap<QString, QByteArray> got = jobs::filesUnder(tiled, {QStringLiteral("-of-%1").arg(count)});
     QCOMPARE(got.keys(), expected.keys());
     for (const QString& name : expected.keys())
