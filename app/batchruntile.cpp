@@ -37,8 +37,7 @@ bool readTile(const QString& text, int& index, int& count)
 }
 
 // Keeps rows [first, end) of a map of width columns.
-template <typename Vector>
-void keepRows(Vector& v, int width, int first, int end)
+template <typename Vector> void keepRows(Vector& v, int width, int first, int end)
 {
     if (v.empty())
         return;

@@ -117,7 +117,8 @@ bool JobRunner::parse(const QByteArrayList& args, Settings& s, QString& error)
         return false;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        error = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
+        error =
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
         return false;
     }
     s.manifest = QFile::decodeName(parser.value(QStringLiteral("jobs")).toLatin1());
@@ -249,7 +250,8 @@ bool JobRunner::start(Run& r, bool force, QString& error)
         return true;
     };
     if (!temporary(r.stdoutFile) || !temporary(r.stderrFile)) {
-        error = QStringLiteral("no temporary file for the job's output in %1").arg(QDir::tempPath());
+        error =
+            QStringLiteral("no temporary file for the job's output in %1").arg(QDir::tempPath());
         return false;
     }
     posix_spawn_file_actions_t actions;
@@ -274,10 +276,9 @@ bool JobRunner::start(Run& r, bool force, QString& error)
     return true;
 }
 
-QString JobRunner::finish(Run& r, int waitStatus, const void* usage, QTextStream& out,
+QString JobRunner::finish(Run& r, int waitStatus, const rusage& ru, QTextStream& out,
                           QTextStream& err, int& exitStatus)
 {
-    const rusage& ru = *static_cast<const rusage*>(usage);
     const qint64 endMs = QDateTime::currentMSecsSinceEpoch();
     const bool exited = WIFEXITED(waitStatus);
     exitStatus = exited ? WEXITSTATUS(waitStatus) : BatchRun::Rejected;
@@ -333,12 +334,13 @@ QString JobRunner::finish(Run& r, int waitStatus, const void* usage, QTextStream
     for (const QJsonValue& v : std::as_const(messages))
         err << v.toString() << '\n';
 
-    QString how = exitStatus == 0 ? QStringLiteral("done in %1 s").arg(double(endMs - r.startedMs) / 1000.0, 0, 'f', 2)
-                  : exited        ? QStringLiteral("failed (exit status %1)").arg(exitStatus)
-                                  : QStringLiteral("killed by signal %1").arg(WTERMSIG(waitStatus));
+    QString how =
+        exitStatus == 0
+            ? QStringLiteral("done in %1 s").arg(double(endMs - r.startedMs) / 1000.0, 0, 'f', 2)
+        : exited ? QStringLiteral("failed (exit status %1)").arg(exitStatus)
+                 : QStringLiteral("killed by signal %1").arg(WTERMSIG(waitStatus));
     QSaveFile f(logPath(r.job.prefix));
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(QJsonDocument(log).toJson()) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(log).toJson()) < 0 || !f.commit()) {
         how += QStringLiteral("; its log %1 could not be written").arg(f.fileName());
         if (exitStatus == 0)
             exitStatus = BatchRun::Rejected;
@@ -416,7 +418,7 @@ int JobRunner::run(const QByteArrayList& args, QTextStream& out, QTextStream& er
             continue;
         Run r = std::move(it->second);
         running.erase(it);
-        const QString how = finish(r, waitStatus, &ru, out, err, lastStatus);
+        const QString how = finish(r, waitStatus, ru, out, err, lastStatus);
         say(r, how);
         if (lastStatus == 0)
             ++doneCount;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class QTextStream;
+struct rusage;
 
 // zela-batch --jobs MANIFEST.tsv: runs the manifest's jobs, each as a zela-batch process of its
 // own (so that one job's crash or memory does not touch the others), N at a time. A job whose
@@ -66,6 +67,6 @@ private:
     static bool done(const Run& run);
     static bool start(Run& run, bool force, QString& error);
     // Writes the log of a finished run; returns the line that says how it went.
-    static QString finish(Run& run, int waitStatus, const void* usage, QTextStream& out,
+    static QString finish(Run& run, int waitStatus, const rusage& usage, QTextStream& out,
                           QTextStream& err, int& exitStatus);
 };

@@ -16,16 +16,14 @@ const char Magic[] = "zela-batch tile 1\n";
 // is refused rather than misread.
 const quint32 ByteOrderMark = 0x01020304;
 
-template <typename Vector>
-void writeArray(QDataStream& s, const Vector& v)
+template <typename Vector> void writeArray(QDataStream& s, const Vector& v)
 {
     s << qint64(v.size());
     s.writeRawData(reinterpret_cast<const char*>(v.data()),
                    int(v.size() * sizeof(typename Vector::value_type)));
 }
 
-template <typename Vector>
-bool readArray(QDataStream& s, Vector& v)
+template <typename Vector> bool readArray(QDataStream& s, Vector& v)
 {
     qint64 n = -1;
     s >> n;
@@ -48,8 +46,7 @@ void readHistogram(QDataStream& s, HistogramCounts& h)
     qint32 maxCount = 0;
     qint32 below = 0;
     qint32 above = 0;
-    s >> h.from >> h.to >> h.width >> bins >> h.autoRange >> maxCount >> h.counts >> below >>
-        above;
+    s >> h.from >> h.to >> h.width >> bins >> h.autoRange >> maxCount >> h.counts >> below >> above;
     h.bins = bins;
     h.maxCount = maxCount;
     h.below = below;
@@ -57,8 +54,7 @@ void readHistogram(QDataStream& s, HistogramCounts& h)
 }
 
 // Appends the rows of b to a, for arrays both hold or both leave empty.
-template <typename Vector>
-bool appendArray(Vector& a, const Vector& b)
+template <typename Vector> bool appendArray(Vector& a, const Vector& b)
 {
     if (a.empty() != b.empty())
         return false;
@@ -113,8 +109,8 @@ bool TileFile::save(const QString& file, QString& error) const
     s.setVersion(QDataStream::Qt_6_4);
     s.writeRawData(Magic, int(sizeof(Magic) - 1));
     s.writeRawData(reinterpret_cast<const char*>(&ByteOrderMark), int(sizeof(ByteOrderMark)));
-    s << job << qint32(index) << qint32(count) << qint32(firstRow) << qint32(fullHeight)
-      << energies << messages;
+    s << job << qint32(index) << qint32(count) << qint32(firstRow) << qint32(fullHeight) << energies
+      << messages;
     const ResultMap& r = result;
     s << r.valid << r.headerLines << qint32(r.width) << qint32(r.height) << qint64(r.pixels);
     writeArray(s, r.x);
@@ -191,8 +187,8 @@ bool TileFile::append(const TileFile& next, QString& error)
     ResultMap& a = result;
     const ResultMap& b = next.result;
     bool ok = next.job == job && next.count == count && next.fullHeight == fullHeight &&
-              next.firstRow == firstRow + a.height && b.width == a.width &&
-              b.valid == a.valid && b.headerLines == a.headerLines && next.energies == energies;
+              next.firstRow == firstRow + a.height && b.width == a.width && b.valid == a.valid &&
+              b.headerLines == a.headerLines && next.energies == energies;
     ok = ok && appendArray(a.x, b.x) && appendArray(a.y, b.y) &&
          appendArray(a.fraction, b.fraction) && appendArray(a.amount, b.amount);
     for (int m = 0; m < ResultMap::ValueCount && ok; ++m)

@@ -50,22 +50,32 @@ inline QString writeStack(const QString& dir, int k)
         const double amount = 0.4 + 0.05 * k + 0.01 * c + 0.02 * row;
         // A little structure that no fit explains, so the quality maps are not zero.
         const double wiggle = 1e-3 * std::sin(0.7 * c + 1.3 * row + page);
-        return amount * ((1 - s) * step(e, 8340, 0.4) + s * step(e, 8346, 0.8)) + 0.6 -
-               2e-5 * e + wiggle;
+        return amount * ((1 - s) * step(e, 8340, 0.4) + s * step(e, 8346, 0.8)) + 0.6 - 2e-5 * e +
+               wiggle;
     };
     QByteArray list("# energies\n");
     for (double e : Energies)
         list += QByteArray::number(e) + '\n';
-    const bool written = fixture::writeTiff(tif, int(Energies.size()), value, layout) &&
-                         fixture::writeText(QDir(dir).filePath(QStringLiteral("stack%1.txt").arg(k)), list);
+    const bool written =
+        fixture::writeTiff(tif, int(Energies.size()), value, layout) &&
+        fixture::writeText(QDir(dir).filePath(QStringLiteral("stack%1.txt").arg(k)), list);
     return written ? tif : QString();
 }
 
 // The options of a job on stack k (a path as the job is to name it).
 inline QStringList stackOptions(const QString& stack)
 {
-    return {"-e", "--ref", "2=" + batchFixture("ref-v2.dat"), "--ref", "3=" + batchFixture("ref-v3.dat"),
-            "--edge", "8345", "--stack", stack, "--record", "Valence,Total-dMut,R-factor,E50"};
+    return {"-e",
+            "--ref",
+            "2=" + batchFixture("ref-v2.dat"),
+            "--ref",
+            "3=" + batchFixture("ref-v3.dat"),
+            "--edge",
+            "8345",
+            "--stack",
+            stack,
+            "--record",
+            "Valence,Total-dMut,R-factor,E50"};
 }
 
 // A manifest line: the prefix, a tab, the options quoted for the manifest's words.

@@ -24,7 +24,7 @@ QJsonObject readLog(const QString& path)
     return error.error == QJsonParseError::NoError ? doc.object() : QJsonObject();
 }
 
-const char* const ExampleMaps[] = {"map1-8313eV.dat", "map2-8381eV.dat", "map3-8390eV.dat",
+const char* const ExampleMaps[] = {"map1-8313eV.dat",   "map2-8381eV.dat", "map3-8390eV.dat",
                                    "map4-8404.5eV.dat", "map5-8460eV.dat", "map6-8475eV.dat"};
 
 // The example text maps in dir/coords/ with coordinates that are not their columns and rows
@@ -65,9 +65,10 @@ QByteArray stackManifest(const QString& dir, int count)
     for (int k = 0; k < count; ++k) {
         if (jobs::writeStack(QDir(dir).filePath("stacks"), k).isEmpty())
             return {};
-        manifest += jobs::manifestLine(QStringLiteral("out/s%1").arg(k),
-                                       jobs::stackOptions(QStringLiteral("stacks/stack%1.tif").arg(k)) +
-                                           QStringList{"--png", QStringLiteral("out/s%1").arg(k)});
+        manifest +=
+            jobs::manifestLine(QStringLiteral("out/s%1").arg(k),
+                               jobs::stackOptions(QStringLiteral("stacks/stack%1.tif").arg(k)) +
+                                   QStringList{"--png", QStringLiteral("out/s%1").arg(k)});
     }
     return manifest;
 }
@@ -98,14 +99,18 @@ void TestBatchJobs::words_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArrayList>("words");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("blanks and tabs") << QByteArray(" a  b\tc ") << QByteArrayList{"a", "b", "c"} << true;
-    QTest::newRow("single quotes keep all") << QByteArray("'a b\\' c") << QByteArrayList{"a b\\", "c"} << true;
-    QTest::newRow("double quotes") << QByteArray("\"a \\\"b\\\" \\\\ \\n\"")
-                                   << QByteArrayList{"a \"b\" \\ \\n"} << true;
-    QTest::newRow("backslash outside") << QByteArray("a\\ b c") << QByteArrayList{"a b", "c"} << true;
+    QTest::newRow("blanks and tabs")
+        << QByteArray(" a  b\tc ") << QByteArrayList{"a", "b", "c"} << true;
+    QTest::newRow("single quotes keep all")
+        << QByteArray("'a b\\' c") << QByteArrayList{"a b\\", "c"} << true;
+    QTest::newRow("double quotes")
+        << QByteArray("\"a \\\"b\\\" \\\\ \\n\"") << QByteArrayList{"a \"b\" \\ \\n"} << true;
+    QTest::newRow("backslash outside")
+        << QByteArray("a\\ b c") << QByteArrayList{"a b", "c"} << true;
     QTest::newRow("quotes inside a word") << QByteArray("--point=8000='my map.dat'")
                                           << QByteArrayList{"--point=8000=my map.dat"} << true;
-    QTest::newRow("empty quotes are a word") << QByteArray("'' x") << QByteArrayList{"", "x"} << true;
+    QTest::newRow("empty quotes are a word")
+        << QByteArray("'' x") << QByteArrayList{"", "x"} << true;
     QTest::newRow("UTF-8 bytes") << QByteArray("\xe8\xa9\xa6\xe6\x96\x99.tif")
                                  << QByteArrayList{"\xe8\xa9\xa6\xe6\x96\x99.tif"} << true;
     QTest::newRow("open single quote") << QByteArray("a 'b") << QByteArrayList{} << false;
@@ -144,14 +149,16 @@ void TestBatchJobs::manifestRefused_data()
                                       << QStringList{} << "m.tsv:1: --out: the prefix names";
     QTest::newRow("session with options") << QByteArray("out/a\ts.zela --edge 8000\n")
                                           << QStringList{} << "a session file stands alone";
-    QTest::newRow("one prefix twice") << QByteArray(good + "# again\n./out//a\t--edge 8000\n") << QStringList{}
-                                      << "m.tsv:3: the prefix ./out//a is line 1's too";
-    QTest::newRow("task beyond the jobs") << good << QStringList{"--task", "2"} << "m.tsv has 1 jobs";
+    QTest::newRow("one prefix twice")
+        << QByteArray(good + "# again\n./out//a\t--edge 8000\n") << QStringList{}
+        << "m.tsv:3: the prefix ./out//a is line 1's too";
+    QTest::newRow("task beyond the jobs")
+        << good << QStringList{"--task", "2"} << "m.tsv has 1 jobs";
     QTest::newRow("task 0") << good << QStringList{"--task", "0"} << "--task: '0' is not a number";
     QTest::newRow("parallel 0") << good << QStringList{"--parallel", "0"}
                                 << "--parallel: '0' is not a number";
-    QTest::newRow("an analysis option") << good << QStringList{"--edge", "8000"}
-                                        << "with --jobs only --task";
+    QTest::newRow("an analysis option")
+        << good << QStringList{"--edge", "8000"} << "with --jobs only --task";
     QTest::newRow("no manifest") << QByteArray() << QStringList{} << "m.tsv";
 }
 
@@ -184,24 +191,28 @@ void TestBatchJobs::jobsGiveTheFilesOfDirectRuns()
     const Run r = jobs::runIn(jobsDir, {"--jobs", "m.tsv", "--parallel", "3", "-e"});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.err.count("): done in "), count);
-    QVERIFY(r.err.endsWith(QStringLiteral("zela-batch: %1 jobs: %1 done, 0 skipped, 0 failed\n").arg(count)));
+    QVERIFY(r.err.endsWith(
+        QStringLiteral("zela-batch: %1 jobs: %1 done, 0 skipped, 0 failed\n").arg(count)));
 
     QVERIFY(QDir().mkpath(QDir(direct).filePath("out")));
     for (int k = 0; k < count; ++k) {
         QVERIFY(jobs::writeStack(QDir(direct).filePath("stacks"), k).size() > 0);
-        const Run d = jobs::runIn(direct, jobs::stackOptions(QStringLiteral("stacks/stack%1.tif").arg(k)) +
-                                        QStringList{"--png", QStringLiteral("out/s%1").arg(k), "--out",
-                                                    QStringLiteral("out/s%1.dat").arg(k)});
+        const Run d =
+            jobs::runIn(direct, jobs::stackOptions(QStringLiteral("stacks/stack%1.tif").arg(k)) +
+                                    QStringList{"--png", QStringLiteral("out/s%1").arg(k), "--out",
+                                                QStringLiteral("out/s%1.dat").arg(k)});
         QCOMPARE(d.status, 0);
         // What the job printed is in its log and passed on.
-        const QJsonObject log = readLog(QDir(jobsDir).filePath(QStringLiteral("out/s%1.log.json").arg(k)));
+        const QJsonObject log =
+            readLog(QDir(jobsDir).filePath(QStringLiteral("out/s%1.log.json").arg(k)));
         QStringList messages;
         for (const QJsonValue& v : log.value("messages").toArray())
             messages << v.toString();
         QCOMPARE(messages.join('\n') + '\n', d.err);
         QVERIFY(r.err.contains(d.err));
     }
-    const QMap<QString, QByteArray> ran = jobs::filesUnder(QDir(jobsDir).filePath("out"), {".log.json"});
+    const QMap<QString, QByteArray> ran =
+        jobs::filesUnder(QDir(jobsDir).filePath("out"), {".log.json"});
     const QMap<QString, QByteArray> expected = jobs::filesUnder(QDir(direct).filePath("out"));
     QCOMPARE(ran.keys(), expected.keys());
     QCOMPARE(ran.size(), count * 7); // result, two histograms, four PNGs
@@ -209,7 +220,8 @@ void TestBatchJobs::jobsGiveTheFilesOfDirectRuns()
         QVERIFY2(ran.value(name) == expected.value(name), qPrintable(name));
 
     for (int k = 0; k < count; ++k) {
-        const QJsonObject log = readLog(QDir(jobsDir).filePath(QStringLiteral("out/s%1.log.json").arg(k)));
+        const QJsonObject log =
+            readLog(QDir(jobsDir).filePath(QStringLiteral("out/s%1.log.json").arg(k)));
         QVERIFY(!log.isEmpty());
         QCOMPARE(log.value("exit_status").toInt(-1), 0);
         QCOMPARE(log.value("task").toInt(), k + 1);
@@ -217,25 +229,31 @@ void TestBatchJobs::jobsGiveTheFilesOfDirectRuns()
         QCOMPARE(log.value("key").toString().size(), 64);
         QVERIFY(log.value("peak_memory_bytes").toDouble() > 1e6);
         QVERIFY(log.value("wall_seconds").toDouble() >= 0);
-        const QDateTime started = QDateTime::fromString(log.value("started").toString(), Qt::ISODateWithMs);
-        const QDateTime finished = QDateTime::fromString(log.value("finished").toString(), Qt::ISODateWithMs);
+        const QDateTime started =
+            QDateTime::fromString(log.value("started").toString(), Qt::ISODateWithMs);
+        const QDateTime finished =
+            QDateTime::fromString(log.value("finished").toString(), Qt::ISODateWithMs);
         QVERIFY(started.isValid() && started <= finished);
         // The references, the stack and its energy list, each by its contents' SHA-256.
         QMap<QString, QString> hashes;
         for (const QJsonValue& v : log.value("inputs").toArray())
-            hashes.insert(v.toObject().value("path").toString(), v.toObject().value("sha256").toString());
+            hashes.insert(v.toObject().value("path").toString(),
+                          v.toObject().value("sha256").toString());
         const QString stack = QDir(jobsDir).filePath(QStringLiteral("stacks/stack%1.tif").arg(k));
-        const QStringList inputs{jobs::batchFixture("ref-v2.dat"), jobs::batchFixture("ref-v3.dat"), stack};
+        const QStringList inputs{jobs::batchFixture("ref-v2.dat"), jobs::batchFixture("ref-v3.dat"),
+                                 stack};
         for (const QString& input : inputs)
-            QCOMPARE(hashes.value(QFileInfo(input).absoluteFilePath()), QString::fromLatin1(jobs::sha256(input)));
+            QCOMPARE(hashes.value(QFileInfo(input).absoluteFilePath()),
+                     QString::fromLatin1(jobs::sha256(input)));
         QStringList outputs;
         for (const QJsonValue& v : log.value("outputs").toArray())
             outputs << QFileInfo(v.toObject().value("path").toString()).fileName();
-        QCOMPARE(outputs, (QStringList{QStringLiteral("s%1.dat"), QStringLiteral("s%1_HGAlpha.dat"),
-                                       QStringLiteral("s%1_HGThick.dat"), QStringLiteral("s%1_Valence.png"),
-                                       QStringLiteral("s%1_Total-dMut.png"), QStringLiteral("s%1_R-factor.png"),
-                                       QStringLiteral("s%1_E50.png")})
-                              .replaceInStrings("%1", QString::number(k)));
+        QCOMPARE(outputs,
+                 (QStringList{QStringLiteral("s%1.dat"), QStringLiteral("s%1_HGAlpha.dat"),
+                              QStringLiteral("s%1_HGThick.dat"), QStringLiteral("s%1_Valence.png"),
+                              QStringLiteral("s%1_Total-dMut.png"),
+                              QStringLiteral("s%1_R-factor.png"), QStringLiteral("s%1_E50.png")})
+                     .replaceInStrings("%1", QString::number(k)));
     }
 }
 
@@ -246,7 +264,9 @@ void TestBatchJobs::secondRunSkips()
     QVERIFY(!manifest.isEmpty());
     QVERIFY(writeFile(dir.filePath("m.tsv"), manifest));
     QCOMPARE(jobs::runIn(dir.path(), {"--jobs", "m.tsv"}).status, 0);
-    const auto logs = [&] { return jobs::filesUnder(dir.filePath("out")); };
+    const auto logs = [&] {
+        return jobs::filesUnder(dir.filePath("out"));
+    };
     QMap<QString, QByteArray> before = logs();
 
     // Nothing changed, other threads: every job skipped, nothing touched.
@@ -260,7 +280,8 @@ void TestBatchJobs::secondRunSkips()
     const QString stack1 = dir.filePath("stacks/stack1.tif");
     QFile touched(stack1);
     QVERIFY(touched.open(QIODevice::ReadWrite));
-    QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                QFileDevice::FileModificationTime));
     touched.close();
     r = jobs::runIn(dir.path(), {"--jobs", "m.tsv"});
     QCOMPARE(r.err.count("skipped"), 4); // three jobs and the summary
@@ -331,7 +352,8 @@ void TestBatchJobs::sessionLine()
     QCOMPARE(log.value("arguments").toArray().at(1).toString(), QStringLiteral("sample.zela"));
     QCOMPARE(log.value("inputs").toArray().at(0).toObject().value("sha256").toString(),
              QString::fromLatin1(jobs::sha256(dir.filePath("sample.zela"))));
-    if (runBatch({"--session", "x.zela", "--out", "x.dat"}).err.contains("Unknown option 'session'")) {
+    if (runBatch({"--session", "x.zela", "--out", "x.dat"})
+            .err.contains("Unknown option 'session'")) {
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains("sample.zela is a session file, and this zela-batch reads none"),
                  qPrintable(r.err));
@@ -347,29 +369,43 @@ void TestBatchJobs::tiles_data()
     QStringList maps;
     QStringList coordinateMaps;
     for (const char* m : ExampleMaps) {
-        maps << "--point" << "=" + d + m;
+        maps << "--point"
+             << "=" + d + m;
         coordinateMaps << "--point" << QStringLiteral("=coords/") + m;
     }
-    const QStringList refs{"-e", "--ref", "2=" + d + "ref-valence2-9809.dat", "--ref",
-                           "3=" + d + "ref-valence3.dat", "--target", d + "target.dat", "--edge", "8350"};
+    const QStringList refs{"-e",
+                           "--ref",
+                           "2=" + d + "ref-valence2-9809.dat",
+                           "--ref",
+                           "3=" + d + "ref-valence3.dat",
+                           "--target",
+                           d + "target.dat",
+                           "--edge",
+                           "8350"};
     const QStringList images{"--tiff", "img", "--png", "img", "--h5", "img.h5"};
-    const QStringList all{"--record", "alpha1,alpha2,dMut1,dMut2,Mut0,C1,C2,Valence,Total-dMut,Residual,"
-                                      "R-factor,Valence-sigma,E50"};
+    const QStringList all{"--record",
+                          "alpha1,alpha2,dMut1,dMut2,Mut0,C1,C2,Valence,Total-dMut,Residual,"
+                          "R-factor,Valence-sigma,E50"};
     QTest::newRow("linear, every map, 3 tiles") << refs + maps + all + images << 3;
     QTest::newRow("one tile") << refs + maps + images << 1;
     QTest::newRow("a tile per row") << refs + maps + QStringList{"--record", "Valence,E50"} << 64;
     QTest::newRow("Victoreen, masked, 5 tiles")
-        << refs + maps + QStringList{"--background", "victoreen", "--mask-rfactor", "2e-4", "--mask-amount",
-                                     "0.5", "--record", "Valence,Total-dMut,R-factor"} + images
+        << refs + maps + QStringList{"--background",   "victoreen",
+                                     "--mask-rfactor", "2e-4",
+                                     "--mask-amount",  "0.5",
+                                     "--record",       "Valence,Total-dMut,R-factor"} +
+               images
         << 5;
     QTest::newRow("four points, 4 tiles")
-        << refs + maps + QStringList{"--method", "points", "--v-point", "3", "--record", "Valence,Total-dMut"} +
+        << refs + maps + QStringList{"--method", "points",   "--v-point",
+                                     "3",        "--record", "Valence,Total-dMut"} +
                images
         << 4;
     QTest::newRow("coordinates of their own, 6 tiles") << refs + coordinateMaps + images << 6;
     QTest::newRow("stack shifted, LCF, 2 tiles")
-        << jobs::stackOptions("stack0.tif") + QStringList{"--shifts", "shifts.csv", "--lcf-points", "2,3,4,5",
-                                                          "--target", jobs::batchFixture("target.dat")} +
+        << jobs::stackOptions("stack0.tif") +
+               QStringList{"--shifts", "shifts.csv", "--lcf-points",
+                           "2,3,4,5",  "--target",   jobs::batchFixture("target.dat")} +
                images
         << 2;
 }
@@ -384,16 +420,20 @@ void TestBatchJobs::tiles()
     const QString tiled = dir.filePath("tiled");
     for (const QString& d : {whole, tiled}) {
         QVERIFY(!jobs::writeStack(d, 0).isEmpty() && writeCoordinateMaps(d));
-        QVERIFY(fixture::writeText(d + "/shifts.csv", "energy,dx,dy\n8320,1.5,-0.25\n8334,0,0\n8340,0,0\n8344,0,1\n8348,-1,2\n8352,0,0\n8380,0.5,0\n8400,0,0\n"));
+        QVERIFY(fixture::writeText(d + "/shifts.csv",
+                                   "energy,dx,dy\n8320,1.5,-0.25\n8334,0,0\n8340,0,0\n8344,0,"
+                                   "1\n8348,-1,2\n8352,0,0\n8380,0.5,0\n8400,0,0\n"));
     }
     const Run one = jobs::runIn(whole, options + QStringList{"--out", "r.dat"});
     QVERIFY2(one.status == 0, qPrintable(one.err));
     // Tiles in another order than theirs, on other thread counts.
     for (int i = count; i >= 1; --i) {
-        const Run t = jobs::runIn(tiled, options + QStringList{"--out", "r.dat", "--threads", QString::number(i % 3),
-                                                         "--tile", QStringLiteral("%1/%2").arg(i).arg(count)});
+        const Run t = jobs::runIn(
+            tiled, options + QStringList{"--out", "r.dat", "--threads", QString::number(i % 3),
+                                         "--tile", QStringLiteral("%1/%2").arg(i).arg(count)});
         QVERIFY2(t.status == 0, qPrintable(t.err));
-        QVERIFY(QFileInfo::exists(QStringLiteral("%1/r.dat.tile-%2-of-%3").arg(tiled).arg(i).arg(count)));
+        QVERIFY(QFileInfo::exists(
+            QStringLiteral("%1/r.dat.tile-%2-of-%3").arg(tiled).arg(i).arg(count)));
         QVERIFY(!QFileInfo::exists(tiled + "/r.dat"));
     }
     const Run merged = jobs::runIn(tiled, options + QStringList{"--out", "r.dat", "--merge"});
@@ -406,7 +446,8 @@ void TestBatchJobs::tiles()
     const QMap<QString, QByteArray> expected = jobs::filesUnder(whole);
     if (options.join(' ').contains("=coords/"))
         QVERIFY(expected.value("r.dat").contains("\n        100          0 "));
-    const QMap<QString, QByteArray> got = jobs::filesUnder(tiled, {QStringLiteral("-of-%1").arg(count)});
+    const QMap<QString, QByteArray> got =
+        jobs::filesUnder(tiled, {QStringLiteral("-of-%1").arg(count)});
     QCOMPARE(got.keys(), expected.keys());
     for (const QString& name : expected.keys())
         QVERIFY2(got.value(name) == expected.value(name), qPrintable(name));
@@ -422,28 +463,34 @@ void TestBatchJobs::mergeRefused_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
     QTest::newRow("no tiles") << QStringList{"--merge"} << "none" << 2 << "--merge: no tiles '";
-    QTest::newRow("a tile missing") << QStringList{"--merge"} << "drop 2" << 2
-                                    << "--merge: tile 2 of 3 is missing";
-    QTest::newRow("tiles of two counts") << QStringList{"--merge"} << "other count" << 2
-                                         << "tiles of '" ;
-    QTest::newRow("a tile of other options") << QStringList{"--merge"} << "other options" << 2
-                                             << "does not continue tile 1";
-    QTest::newRow("the first of other options") << QStringList{"--merge", "--edge", "8351"} << "" << 2
-                                                << "was computed with other options";
-    QTest::newRow("a tile cut short") << QStringList{"--merge"} << "cut 3" << 2 << "is cut short or damaged";
-    QTest::newRow("no tile") << QStringList{"--merge"} << "garbage 1" << 2 << "is no tile of this program";
-    QTest::newRow("tile 0") << QStringList{"--tile", "0/3"} << "" << 2 << "--tile: '0/3' is not I/N";
-    QTest::newRow("tile beyond") << QStringList{"--tile", "4/3"} << "" << 2 << "--tile: '4/3' is not I/N";
+    QTest::newRow("a tile missing")
+        << QStringList{"--merge"} << "drop 2" << 2 << "--merge: tile 2 of 3 is missing";
+    QTest::newRow("tiles of two counts")
+        << QStringList{"--merge"} << "other count" << 2 << "tiles of '";
+    QTest::newRow("a tile of other options")
+        << QStringList{"--merge"} << "other options" << 2 << "does not continue tile 1";
+    QTest::newRow("the first of other options")
+        << QStringList{"--merge", "--edge", "8351"} << "" << 2 << "was computed with other options";
+    QTest::newRow("a tile cut short")
+        << QStringList{"--merge"} << "cut 3" << 2 << "is cut short or damaged";
+    QTest::newRow("no tile") << QStringList{"--merge"} << "garbage 1" << 2
+                             << "is no tile of this program";
+    QTest::newRow("tile 0") << QStringList{"--tile", "0/3"} << "" << 2
+                            << "--tile: '0/3' is not I/N";
+    QTest::newRow("tile beyond") << QStringList{"--tile", "4/3"} << "" << 2
+                                 << "--tile: '4/3' is not I/N";
     QTest::newRow("tile no number") << QStringList{"--tile", "a/b"} << "" << 2 << "is not I/N";
-    QTest::newRow("tile and merge") << QStringList{"--tile", "1/3", "--merge"} << "" << 2 << "exclude each other";
+    QTest::newRow("tile and merge")
+        << QStringList{"--tile", "1/3", "--merge"} << "" << 2 << "exclude each other";
     QTest::newRow("region of a tile") << QStringList{"--tile", "1/3", "--roi", "0,0,2,2"} << "" << 2
                                       << "--roi needs the whole map";
-    QTest::newRow("region merged") << QStringList{"--merge", "--roi", "0,0,2,2"} << "" << 2
-                                   << "--roi needs the whole map";
-    QTest::newRow("shifts of a tile") << QStringList{"--tile", "1/3", "--align", "--shifts-out", "s.csv"} << ""
-                                      << 2 << "--shifts-out with --tile";
-    QTest::newRow("more tiles than rows") << QStringList{"--tile", "1/14"} << "" << 2
-                                          << "--tile 1/14: the map has only 13 rows";
+    QTest::newRow("region merged")
+        << QStringList{"--merge", "--roi", "0,0,2,2"} << "" << 2 << "--roi needs the whole map";
+    QTest::newRow("shifts of a tile")
+        << QStringList{"--tile", "1/3", "--align", "--shifts-out", "s.csv"} << "" << 2
+        << "--shifts-out with --tile";
+    QTest::newRow("more tiles than rows")
+        << QStringList{"--tile", "1/14"} << "" << 2 << "--tile 1/14: the map has only 13 rows";
     QTest::newRow("a tile there") << QStringList{"--tile", "1/3"} << "" << 2
                                   << "r.dat.tile-1-of-3' exists; --force replaces it";
 }
@@ -458,7 +505,10 @@ void TestBatchJobs::mergeRefused()
     QVERIFY(!jobs::writeStack(dir.path(), 0).isEmpty());
     const QStringList options = jobs::stackOptions("stack0.tif") + QStringList{"--out", "r.dat"};
     const auto tile = [&](int i, int n, const QStringList& more = {}) {
-        return jobs::runIn(dir.path(), options + more + QStringList{"--tile", QStringLiteral("%1/%2").arg(i).arg(n)}).status;
+        return jobs::runIn(dir.path(),
+                           options + more +
+                               QStringList{"--tile", QStringLiteral("%1/%2").arg(i).arg(n)})
+            .status;
     };
     if (prepare != "none") {
         for (int i = 1; i <= 3; ++i)

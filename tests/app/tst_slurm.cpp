@@ -25,9 +25,10 @@ bool prepare(const QString& dir)
     for (int k = 0; k < Stacks; ++k) {
         if (jobs::writeStack(QDir(dir).filePath("stacks"), k).isEmpty())
             return false;
-        manifest += jobs::manifestLine(QStringLiteral("out/s%1").arg(k),
-                                       jobs::stackOptions(QStringLiteral("stacks/stack%1.tif").arg(k)) +
-                                           QStringList{"--png", QStringLiteral("out/s%1").arg(k)});
+        manifest +=
+            jobs::manifestLine(QStringLiteral("out/s%1").arg(k),
+                               jobs::stackOptions(QStringLiteral("stacks/stack%1.tif").arg(k)) +
+                                   QStringList{"--png", QStringLiteral("out/s%1").arg(k)});
     }
     return QDir().mkpath(QDir(dir).filePath("tiled")) &&
            fixture::writeText(QDir(dir).filePath("m.tsv"), manifest);
@@ -80,21 +81,23 @@ void TestSlurm::arrayAndTilesOnACluster()
     const QString scripts = QStringLiteral(ZELV_SOURCE_DIR "/scripts/slurm");
     const QString submit = tmp.filePath("submit.sh");
     QVERIFY(fixture::writeText(
-        submit, QStringLiteral("set -eu\n"
-                               "cd '%1'\n"
-                               "logs='--output=%1/logs/%x-%j.out'\n"
-                               "sbatch --parsable --array=%3 --cpus-per-task=1 \"$logs\" "
-                               "'%2/zela-array.sbatch' m.tsv\n"
-                               "ZELA_SBATCH=\"--cpus-per-task=1 $logs\" '%2/zela-tiles.sh' %4 tiled/r.dat \"$@\"\n"
-                               "for _ in $(seq 1200); do\n"
-                               "    [ -z \"$(squeue -h -o %i)\" ] && exit 0\n"
-                               "    sleep 0.1\n"
-                               "done\n"
-                               "echo 'jobs still queued after 120 s' >&2; squeue >&2; exit 1\n")
-                    // Three array tasks at a time; one pass, so that no value is read as a
-                    // placeholder.
-                    .arg(work, scripts, QStringLiteral("1-%1%3").arg(Stacks), QString::number(Tiles))
-                    .toUtf8()));
+        submit,
+        QStringLiteral(
+            "set -eu\n"
+            "cd '%1'\n"
+            "logs='--output=%1/logs/%x-%j.out'\n"
+            "sbatch --parsable --array=%3 --cpus-per-task=1 \"$logs\" "
+            "'%2/zela-array.sbatch' m.tsv\n"
+            "ZELA_SBATCH=\"--cpus-per-task=1 $logs\" '%2/zela-tiles.sh' %4 tiled/r.dat \"$@\"\n"
+            "for _ in $(seq 1200); do\n"
+            "    [ -z \"$(squeue -h -o %i)\" ] && exit 0\n"
+            "    sleep 0.1\n"
+            "done\n"
+            "echo 'jobs still queued after 120 s' >&2; squeue >&2; exit 1\n")
+            // Three array tasks at a time; one pass, so that no value is read as a
+            // placeholder.
+            .arg(work, scripts, QStringLiteral("1-%1%3").arg(Stacks), QString::number(Tiles))
+            .toUtf8()));
 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -102,7 +105,8 @@ void TestSlurm::arrayAndTilesOnACluster()
     env.insert("ZELV_SLURM_SECONDS", "180");
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList command{"bash", QStringLiteral(ZELV_TEST_DIR "/slurm_cluster.sh"), cluster, "bash", submit};
+    QStringList command{"bash", QStringLiteral(ZELV_TEST_DIR "/slurm_cluster.sh"), cluster, "bash",
+                        submit};
     command += tiledOptions();
     // The cluster's shell ends with this test, and its daemons with it.
     const QString setpriv = QStandardPaths::findExecutable("setpriv");
@@ -129,8 +133,10 @@ void TestSlurm::arrayAndTilesOnACluster()
 
     const QStringList leftOut{".log.json", QStringLiteral("-of-%1").arg(Tiles)};
     for (const char* folder : {"out", "tiled"}) {
-        const QMap<QString, QByteArray> there = jobs::filesUnder(QDir(work).filePath(folder), leftOut);
-        const QMap<QString, QByteArray> here = jobs::filesUnder(QDir(local).filePath(folder), leftOut);
+        const QMap<QString, QByteArray> there =
+            jobs::filesUnder(QDir(work).filePath(folder), leftOut);
+        const QMap<QString, QByteArray> here =
+            jobs::filesUnder(QDir(local).filePath(folder), leftOut);
         QVERIFY2(there.keys() == here.keys(), qPrintable(there.keys().join(' ') + "\n" + said));
         for (const QString& name : here.keys())
             QVERIFY2(there.value(name) == here.value(name), qPrintable(name));
