@@ -41,7 +41,7 @@ trap stop EXIT
 trap 'exit 143' TERM INT
 
 [ "$(id -u)" -eq 0 ] || skip "the daemons run as root here, and this is user $(id -un)"
-for tool in munged mungekey slurmctld slurmd sbatch squeue scontrol setpriv; do
+for tool in munged mungekey slurmctld slurmd sbatch squeue sinfo scancel setpriv timeout; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh installs slurm-wlm and munge)"
 done
 
@@ -75,15 +75,9 @@ wait_for 10 test -S "$dir/munge/munge.socket" || {
     skip "munged did not start: $(tail -n 3 "$dir/munged.out" "$dir/munge/munged.log" 2>/dev/null | tr '\n' ' ')"
 }
 
-# Two free ports, one for each daemon.
-ports=$(python3 - <<'PY'
-import socket
-s = [socket.socket() for _ in range(2)]
-for x in s:
-    x.bind(("127.0.0.1", 0))
-print(" ".join(str(x.getsockname()[1]) for x in s))
-PY
-)
+# Two free ports, one for each daemon: ZELV_SLURM_PORTS ("CTLD D", which the test finds), else
+# two of the dynamic range.
+ports=${ZELV_SLURM_PORTS:-"$((49152 + RANDOM % 8000)) $((57152 + RANDOM % 8000))"}
 read -r ctld_port d_port <<<"$ports"
 node=$(hostname -s)
 cpus=$(nproc)

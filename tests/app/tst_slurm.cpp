@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 const int Stacks = 8;
@@ -55,6 +59,28 @@ QStringList processesNaming(const QString& path)
         }
     }
     return found;
+}
+
+// Two ports of this machine that nothing listens on now, as the system hands them out.
+QString freePorts()
+{
+    QStringList ports;
+    int sockets[2] = {-1, -1};
+    for (int& s : sockets) {
+        s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(a);
+        if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 &&
+            ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+            ports << QString::number(ntohs(a.sin_port));
+    }
+    for (int s : sockets) {
+        if (s >= 0)
+            ::close(s);
+    }
+    return ports.size() == 2 ? ports.join(' ') : QString();
 }
 
 } // namespace
@@ -103,6 +129,7 @@ void TestSlurm::arrayAndTilesOnACluster()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZELA_BATCH", QStringLiteral(ZELV_BATCH_PATH));
     env.insert("ZELV_SLURM_SECONDS", "180");
+    env.insert("ZELV_SLURM_PORTS", freePorts());
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     QStringList command{"bash", QStringLiteral(ZELV_TEST_DIR "/slurm_cluster.sh"), cluster, "bash",
