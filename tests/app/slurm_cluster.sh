@@ -37,8 +37,18 @@ stop() {
     done
     pids=()
 }
-trap stop EXIT
-trap 'exit 143' TERM INT
+# Everything the daemons wrote goes with them; a failed start shows the ends of their logs.
+clean() {
+    local code=$?
+    [ $code = 0 ] || [ $code = 77 ] || tail -n 20 "$dir/slurmctld.log" "$dir/slurmd.log" 2>/dev/null
+    stop
+    rm -rf "$dir/state" "$dir/spool" "$dir/munge" "$dir"/*.log "$dir"/*.out "$dir"/*.pid \
+        "$dir/slurm.conf"
+}
+trap clean EXIT
+# Waiting in the background, so that a signal is taken at once.
+command_pid=
+trap '[ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null; exit 143' TERM INT HUP
 
 [ "$(id -u)" -eq 0 ] || skip "the daemons run as root here, and this is user $(id -un)"
 for tool in munged mungekey slurmctld slurmd sbatch squeue sinfo scancel setpriv timeout; do
@@ -125,8 +135,11 @@ wait_for 30 idle || {
     skip "the Slurm daemons did not come up: $log"
 }
 echo "zela test cluster: up, $dir/slurm.conf"
-timeout --kill-after=5 "${ZELV_SLURM_SECONDS:-300}" "$@"
+timeout --kill-after=5 "${ZELV_SLURM_SECONDS:-300}" "$@" &
+command_pid=$!
+wait "$command_pid"
 status=$?
+command_pid=
 # Jobs still queued or running are cancelled, and given a few seconds to end, before the
 # daemons go.
 scancel --quiet -u "$(id -un)" 2>/dev/null
