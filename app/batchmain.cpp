@@ -1,4 +1,5 @@
 #include "app/batchrun.h"
+#include "app/jobrunner.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
@@ -16,5 +17,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELV_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (JobRunner::wanted(arguments))
+        return JobRunner::run(arguments, out, err);
     return BatchRun::run(app, arguments, out, err);
 }

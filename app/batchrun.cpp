@@ -2,6 +2,7 @@
 
 #include "app/batchprogress.h"
 #include "app/startup.h"
+#include "app/tilefile.h"
 #include "calc/analysis.h"
 #include "calc/outputfiles.h"
 #include "calc/resultfile.h"
@@ -105,6 +106,14 @@ const char* const HelpText =
     "  --png PREFIX           also each recorded map as PREFIX_<map>.png, as the window shows\n"
     "                         it first (colour table 0, the map's automatic range)\n"
     "  --h5 FILE              also every recorded map in one HDF5 file, /maps/<map>\n"
+    "  --tile I/N             compute only the rows of tile I of N (1 <= I <= N) into\n"
+    "                         RESULT.tile-I-of-N; nothing else is written\n"
+    "  --merge                put the tiles RESULT.tile-I-of-N together and write what one\n"
+    "                         run over the whole map writes (the same options as the tiles)\n"
+    "  --jobs MANIFEST.tsv    run one job per line: an output prefix, a tab, then options as\n"
+    "                         here, or a session file (.zela); --task N runs line N only,\n"
+    "                         --parallel N runs N at a time, --redo runs jobs already done;\n"
+    "                         each job writes PREFIX.dat and a log PREFIX.log.json\n"
     "  -e, -j                 English or Japanese (default) messages\n"
     "  -h, --help             this text\n"
     "  --version              the program's version\n"
@@ -260,6 +269,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     addImageOptions(parser);
+    addTileOptions(parser);
 
     if (!parser.parse(latin1)) {
         error = decoded(parser.errorText());
@@ -458,8 +468,10 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
             return false;
         }
     }
-    if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error))
+    if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error) ||
+        !parseTiles(parser, o, error))
         return false;
+    o.job = jobKey(args);
     o.force = parser.isSet(QStringLiteral("force"));
     const QByteArray out = parser.value(QStringLiteral("out")).toLatin1();
     o.out = QFile::decodeName(out);
@@ -673,7 +685,7 @@ bool BatchRun::mayWrite(const QString& path, bool force, QString& error)
     return true;
 }
 
-bool BatchRun::checkFiles(const Options& o, QString& error)
+QStringList BatchRun::inputFiles(const Options& o)
 {
     QStringList inputs;
     for (const Ref& r : o.refs)
@@ -685,7 +697,18 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
     inputs << o.stack.files << o.stack.flatFiles << o.stack.darkFiles;
     if (!o.stack.energyFile.isEmpty())
         inputs.append(o.stack.energyFile);
-    for (const QString& path : std::as_const(inputs)) {
+    if (!o.shifts.isEmpty())
+        inputs.append(o.shifts);
+    if (o.merge) {
+        int count = 0;
+        inputs << TileFile::found(o.out, count);
+    }
+    return inputs;
+}
+
+bool BatchRun::checkFiles(const Options& o, QString& error)
+{
+    for (const QString& path : inputFiles(o)) {
         const QFileInfo info(path);
         if (!info.exists()) {
             error = QStringLiteral("no such file %1").arg(quoted(path));
@@ -704,8 +727,7 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
     }
     // Only regular files are replaced: never a device (/dev/null), a pipe (/dev/stdout) or a
     // folder, not even with --force.
-    const QStringList outputs =
-        QStringList{o.out} + ResultFile::histogramPaths(o.out) + imageFiles(o);
+    const QStringList outputs = mainOutputs(o);
     for (const QString& path : outputs) {
         if (!QFileInfo(path).absoluteDir().exists()) {
             error = QStringLiteral("no such folder %1").arg(quoted(QFileInfo(path).absolutePath()));
@@ -773,11 +795,15 @@ BatchRun::~BatchRun() = default;
 int BatchRun::execute()
 {
     status = Success;
-    if (!readInputs() || !alignMaps() || !checkRegion())
+    if (!readInputs() || !(options.merge || alignMaps()) || !takeTileRows() || !checkRegion())
         return status;
     const AnalysisInput input = analysisInput();
     if (!calculate(input))
         return status;
+    if (options.tileCount > 0) {
+        writeTile();
+        return status;
+    }
     if (writeResult() && writeImages(input))
         writeRegion(input);
     return status;
@@ -828,6 +854,8 @@ bool BatchRun::readInputs()
         fit(*s);
     if (target != nullptr)
         fit(*target);
+    if (o.merge)
+        return readTiles();
     if (!o.stack.files.isEmpty())
         return readStack();
 
@@ -935,8 +963,9 @@ bool BatchRun::calculate(const AnalysisInput& input)
     MapOutcome map;
     {
         BatchProgress progress(QStringLiteral("calculating the map"));
-        map = analysis.calcMap(result, histograms, resultKey);
+        map = o.merge ? mergedMap() : analysis.calcMap(result, histograms, resultKey);
     }
+    mapMessages = map.messages;
     report(map.messages);
     if (result.pixelCount() == 0) {
         if (map.messages.isEmpty())

@@ -16,6 +16,8 @@
 
 class A2DData;
 class AMutE;
+class TileFile;
+struct MapOutcome;
 class QCommandLineParser;
 class QCoreApplication;
 class QTextStream;
@@ -123,6 +125,12 @@ public:
         bool roi = false;
         PixelRegion region;
         QString roiOut; // the region's spectrum as CSV; empty: none
+        // Tile tileIndex of tileCount (0: the whole map), or the tiles merged
+        // (app/batchruntile.cpp); job: what the tiles are compared by (jobKey).
+        int tileIndex = 0;
+        int tileCount = 0;
+        bool merge = false;
+        QByteArray job;
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):
@@ -136,6 +144,12 @@ public:
     static bool checkFiles(const Options& options, QString& error);
     // The result image files the options ask for, in the order they are written.
     static QStringList imageFiles(const Options& options);
+    // Every file the options write, and the files they read.
+    static QStringList outputFiles(const Options& options);
+    static QStringList inputFiles(const Options& options);
+    // A key of the command line (args[0] the program) without the options that change no
+    // output (--threads, --force, -e, -j, --tile, --merge): the same for every tile of one job.
+    static QByteArray jobKey(const QByteArrayList& args);
 
     // The whole program on its command line in bytes: options, translation, the
     // calculations, the files. Results go to out, the calculations' messages and all
@@ -168,6 +182,13 @@ private:
     // exists and is no regular file, or exists and --force is not given.
     static bool mayWrite(const QString& path, bool force, QString& error);
 
+    // --tile and --merge (app/batchruntile.cpp).
+    static void addTileOptions(QCommandLineParser& parser);
+    static bool parseTiles(const QCommandLineParser& parser, Options& o, QString& error);
+    // The files checked before anything is read: the tile's file, or the result, its
+    // histograms and images.
+    static QStringList mainOutputs(const Options& o);
+
     // The stack and result image options of the command line (after the points).
     static void addImageOptions(QCommandLineParser& parser);
     static bool parseImageOptions(const QCommandLineParser& parser, Options& o, QString& error);
@@ -178,6 +199,12 @@ private:
     static QList<int> imageMaps(const Options& o);
 
     bool readInputs();
+    // A tile keeps the rows of its tile of every map; writeTile saves its result.
+    bool takeTileRows();
+    bool writeTile();
+    // The tiles of --merge in place of the maps, and the map they make together.
+    bool readTiles();
+    MapOutcome mergedMap();
     // The frames of --stack as the points (app/batchstack.cpp).
     bool readStack();
     // Replaces the maps of the used points by the aligned ones, when asked to (app/
@@ -215,4 +242,8 @@ private:
     HistogramCounts thicknessHistogram;
     std::vector<HistogramCounts> refHistograms; // ratio and amount of each reference row
     QByteArray resultKey;
+    QStringList mapMessages; // what the map calculation said
+    int tileFirstRow = 0;
+    int tileFullHeight = 0;
+    std::unique_ptr<TileFile> tiles;
 };

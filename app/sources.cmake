@@ -5,6 +5,10 @@ zelv_sources(zelvbatch
     batchrun.cpp batchrun.h
     batchrunalign.cpp
     batchrunquality.cpp
-    batchstack.cpp)
+    batchruntile.cpp
+    tilefile.cpp tilefile.h
+    batchstack.cpp
+    jobmanifest.cpp jobmanifest.h
+    jobrunner.cpp jobrunner.h)
 zelv_sources(zelvcore
     body.cpp body.h body.ui)

@@ -541,11 +541,19 @@ MapOutcome Analysis::calcMap(ResultMap& result, const MapHistograms& histograms,
     // A result emptied by a failed allocation holds no map that could be used again.
     if (result.pixelCount() == 0)
         key.clear();
-    if (out.status != MapOutcome::Refused && result.unresolved > 0)
-        out.messages << tr("%1 pixels without a result").arg(result.unresolved);
-    if (out.status != MapOutcome::Refused && in.mask.enabled)
-        out.messages << tr("%1 pixels masked").arg(result.masked);
+    if (out.status != MapOutcome::Refused)
+        out.messages << pixelCountMessages(result, in.mask.enabled);
     return out;
+}
+
+QStringList Analysis::pixelCountMessages(const ResultMap& result, bool mask)
+{
+    QStringList messages;
+    if (result.unresolved > 0)
+        messages << tr("%1 pixels without a result").arg(result.unresolved);
+    if (mask)
+        messages << tr("%1 pixels masked").arg(result.masked);
+    return messages;
 }
 
 bool Analysis::edgeJumpsPositive(QStringList& messages) const

@@ -120,6 +120,8 @@ public:
     // the same, result and histograms are kept as they are (Reused); the checks and their
     // messages are the same either way. Refused leaves everything untouched.
     MapOutcome calcMap(ResultMap& result, const MapHistograms& histograms, QByteArray& key) const;
+    // The map's closing lines: its pixels without a result, and those masked when the mask is on.
+    static QStringList pixelCountMessages(const ResultMap& result, bool mask);
     TargetOutcome calcTarget() const;
     LcfOutcome lcf() const;
 
