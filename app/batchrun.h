@@ -16,6 +16,7 @@
 
 class A2DData;
 class AMutE;
+class AnalysisSession;
 class QCommandLineParser;
 class QCoreApplication;
 class QTextStream;
@@ -122,6 +123,7 @@ public:
         bool roi = false;
         PixelRegion region;
         QString roiOut; // the region's spectrum as CSV; empty: none
+        QString saveSession; // the analysis of these options as a .zela file; empty: none
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):
@@ -148,7 +150,18 @@ public:
     // Reads the files of the options, calculates and writes. Returns a Status.
     int execute();
 
+    // The analysis the options describe (app/batchrunsession.cpp).
+    static AnalysisSession session(const Options& options);
+
 private:
+    // --session FILE of the arguments replaced by the options of its analysis, placed before
+    // the command line's own so that these win (app/batchrunsession.cpp). False with a one-line
+    // error when the file cannot be opened or names files that are not there.
+    static bool expandSession(QByteArrayList& arguments, QString& error);
+    static bool sessionArguments(const QString& path, QByteArrayList& arguments, QString& error);
+    // Writes --save-session; false with a one-line error.
+    static bool saveSession(const Options& options, QString& error);
+
     // The alignment options of the parsed command line; false with a one-line error.
     static bool parseAlignment(const QCommandLineParser& parser, Options& options, QString& error);
     // The shifts file exists, the file for the shifts found can be written.
