@@ -35,6 +35,18 @@ public slots:
     // Asks for the number of threads of the calculations.
     void chooseThreads();
 
+    // The File menu: the analysis as a .zela file (AnalysisSession). The dialogs' answers go
+    // to the functions after them, which the tests call too.
+    void newAnalysis();
+    void chooseAnalysisToOpen();
+    void saveAnalysis();
+    void chooseWhereToSave();
+    // False with the reason shown when the file cannot be read; its missing files are named.
+    bool openAnalysis(const QString& path);
+    bool saveAnalysisAs(const QString& path);
+    // The file the analysis was opened from or last saved as; empty when none.
+    const QString& analysisFile() const { return currentFile; }
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -49,4 +61,10 @@ private:
     FourPs* panel = nullptr;
     QSize fittedPanelHint; // the panel's size hint at the last fit
     bool remembering = false;
+    QString currentFile;
+
+    // The recently opened and saved analyses, newest first, kept with the settings.
+    void remember(const QString& path);
+    void fillRecentMenu();
+    void complain(const QString& text);
 };

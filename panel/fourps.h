@@ -6,6 +6,7 @@
 #include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
 #include "panel/panelsession.h"
+#include "session/analysissession.h"
 #include "plot/ccolors.h"
 #include "plot/displays.h"
 #include "selectors/reffiles.h"
@@ -153,6 +154,10 @@ public:
     // The panel as it was built, without files.
     const PanelSession& defaultSession() const { return defaults; }
     void resetToDefaults();
+    // The analysis the panel holds and the panel showing one (panel/fourpsanalysis.cpp): what
+    // session() holds, the recorded maps, the histogram fields and the result file.
+    AnalysisSession analysis() const;
+    void openAnalysis(const AnalysisSession& a);
 
     // Read-only views of the form's choices.
     // 0 "No normalize", 1 "Sub pre Vic.", 3 by the edge jump, 4 by both curves, 5 none checked.

@@ -2,6 +2,7 @@ zelv_sources(zelvcore
     fourps.cpp fourps.h fourps.ui
     fourpscalc.cpp
     fourpsalign.cpp
+    fourpsanalysis.cpp
     aligndialog.cpp aligndialog.h aligndialog.ui
     fourpssession.cpp
     panelsession.cpp panelsession.h
