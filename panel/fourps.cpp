@@ -61,7 +61,7 @@ const int FirstPointRow = 2;
 
 void showNumber(QLineEdit* edit, double v)
 {
-    edit->setText(QString::number(v, 'g', 6));
+    edit->setText(AnalysisSession::shown(v));
     edit->setCursorPosition(0);
 }
 

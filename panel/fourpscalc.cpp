@@ -27,7 +27,7 @@ HistogramRange rangeOf(const Histgram* h)
 
 void showNumber(QLineEdit* edit, double v)
 {
-    edit->setText(QString::number(v, 'g', 6));
+    edit->setText(AnalysisSession::shown(v));
     edit->setCursorPosition(0);
 }
 

@@ -333,7 +333,7 @@ void TestSession::resetFromTheMenu()
 
     // Settings, then "Reset to defaults", with the mouse.
     QMenuBar* bar = w.body->menuBar();
-    QMenu* menu = bar->actions().first()->menu();
+    QMenu* menu = bar->findChild<QMenu*>(QStringLiteral("menuSettings"));
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
                       bar->actionGeometry(menu->menuAction()).center());
     QVERIFY(QTest::qWaitForWindowExposed(menu));
@@ -358,7 +358,7 @@ void TestSession::threadsFromTheMenu()
 
     // Settings, "Threads…", type 3 and Return.
     QMenuBar* bar = w.body->menuBar();
-    QMenu* menu = bar->actions().first()->menu();
+    QMenu* menu = bar->findChild<QMenu*>(QStringLiteral("menuSettings"));
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
                       bar->actionGeometry(menu->menuAction()).center());
     QVERIFY(QTest::qWaitForWindowExposed(menu));
