@@ -12,6 +12,7 @@
 #include "data/xrayenergy.h"
 #include "imaging/resultimages.h"
 #include "session/analysissession.h"
+#include "session/provenance.h"
 #include "stack/pngmapwriter.h"
 #include "stack/stackreader.h"
 #include "stack/tiffmapwriter.h"
@@ -230,7 +231,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
 {
     o = Options();
     QByteArrayList expanded = args;
-    if (!expandSession(expanded, error))
+    if (!expandSession(expanded, o, error))
         return false;
     QStringList latin1;
     for (const QByteArray& arg : std::as_const(expanded))
@@ -948,8 +949,11 @@ bool BatchRun::writeResult()
     bool written = false;
     {
         BatchProgress progress(QStringLiteral("writing %1").arg(o.out));
+        QStringList notes;
+        for (const QString& line : provenance().lines())
+            notes.append(QStringLiteral("# ") + line);
         written = ResultFile::save(o.out, result, o.record, valenceHistogram, thicknessHistogram,
-                                   o.force, messages, o.threads);
+                                   o.force, messages, o.threads, notes);
     }
     report(messages);
     if (!written)

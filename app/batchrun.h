@@ -17,6 +17,7 @@
 class A2DData;
 class AMutE;
 class AnalysisSession;
+class Provenance;
 class QCommandLineParser;
 class QCoreApplication;
 class QTextStream;
@@ -124,6 +125,7 @@ public:
         PixelRegion region;
         QString roiOut; // the region's spectrum as CSV; empty: none
         QString saveSession; // the analysis of these options as a .zela file; empty: none
+        QString sessionFile; // the .zela file the options were read from; empty: none
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):
@@ -157,10 +159,13 @@ private:
     // --session FILE of the arguments replaced by the options of its analysis, placed before
     // the command line's own so that these win (app/batchrunsession.cpp). False with a one-line
     // error when the file cannot be opened or names files that are not there.
-    static bool expandSession(QByteArrayList& arguments, QString& error);
+    static bool expandSession(QByteArrayList& arguments, Options& options, QString& error);
     static bool sessionArguments(const QString& path, QByteArrayList& arguments, QString& error);
     // Writes --save-session; false with a one-line error.
     static bool saveSession(const Options& options, QString& error);
+    // Where the outputs come from: this program, the session file (read or written), the
+    // inputs' SHA-256; made once, when first asked for.
+    const Provenance& provenance();
 
     // The alignment options of the parsed command line; false with a one-line error.
     static bool parseAlignment(const QCommandLineParser& parser, Options& options, QString& error);
@@ -227,4 +232,5 @@ private:
     HistogramCounts thicknessHistogram;
     std::vector<HistogramCounts> refHistograms; // ratio and amount of each reference row
     QByteArray resultKey;
+    std::unique_ptr<Provenance> origin;
 };

@@ -4,9 +4,11 @@
 #include "app/batchrun.h"
 
 #include "session/analysissession.h"
+#include "session/provenance.h"
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -203,7 +205,7 @@ bool BatchRun::sessionArguments(const QString& path, QByteArrayList& arguments, 
     return true;
 }
 
-bool BatchRun::expandSession(QByteArrayList& arguments, QString& error)
+bool BatchRun::expandSession(QByteArrayList& arguments, Options& o, QString& error)
 {
     // "--session FILE" or "--session=FILE", once.
     QString path;
@@ -231,6 +233,7 @@ bool BatchRun::expandSession(QByteArrayList& arguments, QString& error)
         return false;
     }
     arguments = rest;
+    o.sessionFile = QFileInfo(path).absoluteFilePath();
     return sessionArguments(path, arguments, error);
 }
 
@@ -322,4 +325,23 @@ bool BatchRun::saveSession(const Options& o, QString& error)
     if (!mayWrite(o.saveSession, o.force, error))
         return false;
     return session(o).save(o.saveSession, error);
+}
+
+const Provenance& BatchRun::provenance()
+{
+    if (origin != nullptr)
+        return *origin;
+    const Options& o = options;
+    origin = std::make_unique<Provenance>(Provenance::ofThisProgram());
+    const AnalysisSession s = session(o);
+    // The file the run was read from or written to, else the analysis embedded only.
+    const QString file = o.sessionFile.isEmpty() ? o.saveSession : o.sessionFile;
+    QFile f(file);
+    if (!file.isEmpty() && f.open(QIODevice::ReadOnly))
+        origin->setSession(QFileInfo(file).absoluteFilePath(), f.readAll());
+    else
+        origin->setSession(QString(), s.toJson(QString()));
+    for (const QString& input : s.inputFiles(true))
+        origin->addInput(input);
+    return *origin;
 }

@@ -145,6 +145,7 @@ void Body::newAnalysis()
 {
     panel->resetToDefaults();
     currentFile.clear();
+    panel->setAnalysisFile(currentFile);
 }
 
 void Body::chooseAnalysisToOpen()
@@ -192,6 +193,7 @@ bool Body::openAnalysis(const QString& path)
     }
     panel->openAnalysis(session);
     currentFile = QFileInfo(path).absoluteFilePath();
+    panel->setAnalysisFile(currentFile);
     remember(currentFile);
     return true;
 }
@@ -204,6 +206,7 @@ bool Body::saveAnalysisAs(const QString& path)
         return false;
     }
     currentFile = QFileInfo(path).absoluteFilePath();
+    panel->setAnalysisFile(currentFile);
     remember(currentFile);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "calc/resultmap.h"
 #include "panel/panelsession.h"
 #include "session/analysissession.h"
+#include "session/provenance.h"
 #include "plot/ccolors.h"
 #include "plot/displays.h"
 #include "selectors/reffiles.h"
@@ -158,6 +159,12 @@ public:
     // session() holds, the recorded maps, the histogram fields and the result file.
     AnalysisSession analysis() const;
     void openAnalysis(const AnalysisSession& a);
+    // The .zela file the analysis was opened from or saved as just now (empty: none), named in
+    // the outputs while the analysis stays as it is.
+    void setAnalysisFile(const QString& path);
+    // Where the outputs come from: the program, the analysis (its file while unchanged) and
+    // the used inputs' SHA-256.
+    Provenance provenance() const;
 
     // Read-only views of the form's choices.
     // 0 "No normalize", 1 "Sub pre Vic.", 3 by the edge jump, 4 by both curves, 5 none checked.
@@ -368,6 +375,8 @@ private:
     // several times is made; the one calculation follows at the end.
     bool calcHeld = false;
     PanelSession defaults; // what the constructor built
+    QString analysisFile;
+    AnalysisSession analysisAsFiled; // the analysis when analysisFile was set
 
     QLineEdit* multiEnergyEdit = nullptr;
     AFileSelect* multiFileSelect = nullptr;

@@ -6,6 +6,7 @@
 #include "plot/histgram.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -146,4 +147,27 @@ void FourPs::openAnalysis(const AnalysisSession& a)
         p.spectrumFilter = a.window.spectrumFilter;
     p.threads = a.threads;
     applySession(p);
+}
+
+void FourPs::setAnalysisFile(const QString& path)
+{
+    analysisFile = path;
+    analysisAsFiled = analysis();
+}
+
+Provenance FourPs::provenance() const
+{
+    Provenance p = Provenance::ofThisProgram();
+    const AnalysisSession now = analysis();
+    // The file names the analysis only while the window holds what it held then.
+    const AnalysisSession::Parts ignored = AnalysisSession::Window | AnalysisSession::Threads;
+    QFile file(analysisFile);
+    if (!analysisFile.isEmpty() && !(now.changed(analysisAsFiled) & ~ignored) &&
+        file.open(QIODevice::ReadOnly))
+        p.setSession(analysisFile, file.readAll());
+    else
+        p.setSession(QString(), now.toJson(QString()));
+    for (const QString& input : now.inputFiles(true))
+        p.addInput(input);
+    return p;
 }

@@ -240,7 +240,11 @@ void FourPs::write()
     }
     // The warning is all the user is asked: the window replaces what is there.
     QStringList messages;
-    ResultFile::save(path, resultData, recorded, *histA, *histT, true, messages, threadCount);
+    QStringList notes;
+    for (const QString& line : provenance().lines())
+        notes.append(QStringLiteral("# ") + line);
+    ResultFile::save(path, resultData, recorded, *histA, *histT, true, messages, threadCount,
+                     notes);
     showMessages(messages);
 }
 

@@ -27,14 +27,18 @@ QString tr(const char* text)
 class PathStyle
 {
 public:
+    // No session path: every path absolute.
     explicit PathStyle(const QString& sessionPath)
         : folder(QFileInfo(sessionPath).absoluteDir())
+        , relative(!sessionPath.isEmpty())
     {
     }
     QString stored(const QString& path) const
     {
         if (path.isEmpty())
             return path;
+        if (!relative)
+            return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
         const QString relative = folder.relativeFilePath(QFileInfo(path).absoluteFilePath());
         return relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative)
                    ? QDir::cleanPath(QFileInfo(path).absoluteFilePath())
@@ -61,6 +65,7 @@ public:
 
 private:
     QDir folder;
+    bool relative;
 };
 
 QJsonArray texts(const QStringList& list)
@@ -201,11 +206,13 @@ AnalysisSession::Parts AnalysisSession::changed(const AnalysisSession& b) const
     return parts;
 }
 
-QStringList AnalysisSession::inputFiles() const
+QStringList AnalysisSession::inputFiles(bool usedOnly) const
 {
     QStringList files;
-    for (const Reference& r : references)
-        files.append(r.spectrum.file);
+    for (const Reference& r : references) {
+        if (r.used || !usedOnly)
+            files.append(r.spectrum.file);
+    }
     files.append(target.file);
     for (const Point& p : points)
         files.append(p.file);

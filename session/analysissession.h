@@ -155,10 +155,11 @@ public:
     Parts changed(const AnalysisSession& before) const;
     bool operator==(const AnalysisSession& o) const { return !changed(o); }
 
-    // Every input file named, absolute, in order (references, target, points, stack, shifts).
-    QStringList inputFiles() const;
+    // Every input file named, absolute, in order (references, target, points, stack, shifts);
+    // usedOnly leaves out the references not used.
+    QStringList inputFiles(bool usedOnly = false) const;
 
-    // The text of the file at path (the folder paths are relative to).
+    // The text of the file at path (the folder paths are relative to; empty: all absolute).
     QByteArray toJson(const QString& path) const;
     // The session of a file's text; false with a message when it is no session or of a newer
     // format.

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 QByteArray Provenance::sha256(const QString& path)
 {
@@ -32,17 +33,21 @@ void Provenance::setSession(const QString& path, const QByteArray& text)
 
 void Provenance::addInput(const QString& path)
 {
-    inputs.append({path, sha256(path)});
+    inputs.append({QFileInfo(path).absoluteFilePath(), sha256(path)});
+}
+
+Provenance Provenance::ofThisProgram()
+{
+    return Provenance(QStringLiteral("zela"), QStringLiteral(ZELV_VERSION));
 }
 
 QStringList Provenance::lines() const
 {
     QStringList out{QStringLiteral("program %1 %2").arg(program, version)};
-    if (!sessionText.isEmpty()) {
-        const QString where =
-            sessionPath.isEmpty() ? QStringLiteral("-") : QDir::toNativeSeparators(sessionPath);
+    if (!sessionPath.isEmpty()) {
         out.append(QStringLiteral("session %1 sha256 %2")
-                       .arg(where, QString::fromLatin1(sha256(sessionText))));
+                       .arg(QDir::toNativeSeparators(sessionPath),
+                            QString::fromLatin1(sha256(sessionText))));
     }
     for (const auto& [path, hash] : inputs)
         out.append(QStringLiteral("input %1 %2")
@@ -50,17 +55,20 @@ QStringList Provenance::lines() const
     return out;
 }
 
-QList<QPair<QString, QByteArray>> Provenance::attributes() const
+QList<QPair<QString, QString>> Provenance::attributes() const
 {
-    QList<QPair<QString, QByteArray>> out{{QStringLiteral("program"),
-                                           (program + QLatin1Char(' ') + version).toUtf8()}};
-    if (!sessionText.isEmpty()) {
-        out.append({QStringLiteral("session"), sessionText});
-        out.append({QStringLiteral("session_sha256"), sha256(sessionText)});
+    QList<QPair<QString, QString>> out;
+    if (!sessionText.isEmpty())
+        out.append({QStringLiteral("session"), QString::fromUtf8(sessionText)});
+    if (!sessionPath.isEmpty()) {
+        out.append({QStringLiteral("session_file"), QDir::toNativeSeparators(sessionPath)});
+        out.append(
+            {QStringLiteral("session_sha256"), QString::fromLatin1(sha256(sessionText))});
     }
-    QByteArray list;
+    QString list;
     for (const auto& [path, hash] : inputs)
-        list += hash + "  " + QDir::toNativeSeparators(path).toUtf8() + '\n';
+        list += QString::fromLatin1(hash) + QLatin1String("  ") + QDir::toNativeSeparators(path) +
+                QLatin1Char('\n');
     if (!list.isEmpty())
         out.append({QStringLiteral("inputs_sha256"), list});
     return out;

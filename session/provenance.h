@@ -16,17 +16,22 @@ public:
     static QByteArray sha256(const QByteArray& bytes);
 
     Provenance(const QString& program, const QString& version);
+    // zela and the version of this build.
+    static Provenance ofThisProgram();
 
-    // The session the output was made from; path may be empty (a session never saved).
+    // The session the output was made from; path is empty for a session in no file, which is
+    // then only embedded.
     void setSession(const QString& path, const QByteArray& text);
     // An input file, hashed now.
     void addInput(const QString& path);
 
-    // "program NAME VERSION", "session PATH sha256 HEX", "input HEX PATH", one per line,
-    // without a comment mark.
+    // "program NAME VERSION", "session PATH sha256 HEX" (with a file), "input HEX PATH", one
+    // per line, without a comment mark.
     QStringList lines() const;
-    // The same as named values, with the session's whole text under "session".
-    QList<QPair<QString, QByteArray>> attributes() const;
+    // The same but the program (HDF5 files name it already) as named values: session (its
+    // whole text), session_file and session_sha256 (with a file), inputs_sha256 (lines
+    // "HEX  PATH").
+    QList<QPair<QString, QString>> attributes() const;
 
 private:
     QString program;

@@ -12,8 +12,12 @@
 #include "tests/app/batchprocess.h"
 #include "tests/useractions.h"
 
+#include <hdf5.h>
+#include <tiffio.h>
+
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -107,6 +111,7 @@ private slots:
     void fileMenu();
     void commandLineReplacesTheSession();
     void batchNamesMissingFiles();
+    void outputsTellWhereTheyCameFrom();
 };
 
 void TestAnalysisFile::initTestCase()
@@ -255,7 +260,12 @@ void TestAnalysisFile::commandLineReplacesTheSession()
                              dir.filePath("d.dat")});
     QCOMPARE(direct.status, 0);
     QCOMPARE(fromSession.out, direct.out);
-    QCOMPARE(contents(dir.filePath("s.dat")), contents(dir.filePath("d.dat")));
+    // The same but the line naming the session the one run came from.
+    QByteArray fromFile = contents(dir.filePath("s.dat"));
+    const int at = fromFile.indexOf("\n# session ");
+    QVERIFY(at > 0);
+    fromFile.remove(at, fromFile.indexOf('\n', at + 1) - at);
+    QCOMPARE(fromFile, contents(dir.filePath("d.dat")));
     QVERIFY(contents(dir.filePath("s.dat")).contains("# x y Valence\n"));
 }
 
@@ -271,6 +281,84 @@ void TestAnalysisFile::batchNamesMissingFiles()
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains(gone), qPrintable(r.err));
     QVERIFY(!QFile::exists(dir.filePath("r.dat")));
+}
+
+namespace {
+
+QByteArray sha256Of(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// A variable-length string attribute of the HDF5 file's root, read with the HDF5 library.
+QByteArray rootAttribute(const QString& path, const char* name)
+{
+    QByteArray value;
+    const hid_t file = H5Fopen(QFile::encodeName(path).constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    if (file < 0)
+        return value;
+    const hid_t attribute = H5Aopen(file, name, H5P_DEFAULT);
+    if (attribute >= 0) {
+        const hid_t type = H5Tcopy(H5T_C_S1);
+        H5Tset_size(type, H5T_VARIABLE);
+        H5Tset_cset(type, H5T_CSET_UTF8);
+        char* text = nullptr;
+        if (H5Aread(attribute, type, &text) >= 0 && text != nullptr) {
+            value = QByteArray(text);
+            H5free_memory(text);
+        }
+        H5Tclose(type);
+        H5Aclose(attribute);
+    }
+    H5Fclose(file);
+    return value;
+}
+
+QByteArray tiffDescription(const QString& path)
+{
+    QByteArray value;
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (tif == nullptr)
+        return value;
+    char* text = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_IMAGEDESCRIPTION, &text) == 1 && text != nullptr)
+        value = QByteArray(text);
+    TIFFClose(tif);
+    return value;
+}
+
+} // namespace
+
+void TestAnalysisFile::outputsTellWhereTheyCameFrom()
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QString session = dir.filePath(QStringLiteral("a.zela"));
+    QCOMPARE(runBatch(exampleArguments(dir) + QStringList{"--save-session", session}).status, 0);
+    const Run r = runBatch({"-e", "--session", session, "--out", dir.filePath("r.dat"), "--tiff",
+                            dir.filePath("r"), "--h5", dir.filePath("r.h5")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+
+    const QByteArray text = contents(session);
+    QByteArray expected = "# zelv result map V1.0\n# program zela " ZELV_VERSION "\n# session " +
+                          QFile::encodeName(session) + " sha256 " + sha256Of(text) + '\n';
+    QByteArray inputs;
+    for (const char* name : DataFiles) {
+        const QString path = dir.filePath(QStringLiteral("data/") + QLatin1String(name));
+        expected += "# input " + sha256Of(contents(path)) + ' ' + QFile::encodeName(path) + '\n';
+        inputs += sha256Of(contents(path)) + "  " + QFile::encodeName(path) + '\n';
+    }
+    // Then the empty line that ends the header, as before.
+    QVERIFY2(contents(dir.filePath("r.dat")).startsWith(expected + "\n# x y Valence"),
+             contents(dir.filePath("r.dat")).left(2000).constData());
+
+    const QByteArray lines = expected.mid(expected.indexOf("# program")).replace("# ", "");
+    QCOMPARE(tiffDescription(dir.filePath("r_Valence.tif")) + '\n', lines);
+    QCOMPARE(rootAttribute(dir.filePath("r.h5"), "session"), text);
+    QCOMPARE(rootAttribute(dir.filePath("r.h5"), "session_sha256"), sha256Of(text));
+    QCOMPARE(rootAttribute(dir.filePath("r.h5"), "session_file"), QFile::encodeName(session));
+    QCOMPARE(rootAttribute(dir.filePath("r.h5"), "inputs_sha256"), inputs);
+    QCOMPARE(rootAttribute(dir.filePath("r.h5"), "program"), QByteArray("zela-batch " ZELV_VERSION));
 }
 
 QTEST_MAIN(TestAnalysisFile)

@@ -349,11 +349,16 @@ void TestAnalysisSession::provenanceLines()
     QCOMPARE(p.lines(), (QStringList{QStringLiteral("program zela 1.0"),
                                      "session /data/a.zela sha256 " + abc,
                                      "input " + abc + ' ' + input}));
-    const auto attributes = p.attributes();
-    QCOMPARE(attributes.size(), 4);
-    QCOMPARE(attributes.at(1).first, QStringLiteral("session"));
-    QCOMPARE(attributes.at(1).second, QByteArray("abc"));
-    QCOMPARE(attributes.at(3).second, abc.toLatin1() + "  " + input.toUtf8() + '\n');
+    using Attributes = QList<QPair<QString, QString>>;
+    QCOMPARE(p.attributes(), (Attributes{{"session", "abc"},
+                                         {"session_file", "/data/a.zela"},
+                                         {"session_sha256", abc},
+                                         {"inputs_sha256", abc + "  " + input + '\n'}}));
+    // A session in no file is embedded, never named.
+    Provenance unsaved(QStringLiteral("zela"), QStringLiteral("1.0"));
+    unsaved.setSession(QString(), "{}");
+    QCOMPARE(unsaved.lines(), QStringList{QStringLiteral("program zela 1.0")});
+    QCOMPARE(unsaved.attributes(), (Attributes{{"session", "{}"}}));
 }
 
 QTEST_GUILESS_MAIN(TestAnalysisSession)
