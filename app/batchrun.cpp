@@ -949,9 +949,13 @@ bool BatchRun::writeResult()
     bool written = false;
     {
         BatchProgress progress(QStringLiteral("writing %1").arg(o.out));
+        // Only an analysis of a file changes the header: results of a command line alone keep
+        // theirs byte for byte.
         QStringList notes;
-        for (const QString& line : provenance().lines())
-            notes.append(QStringLiteral("# ") + line);
+        if (provenance().hasSessionFile()) {
+            for (const QString& line : provenance().lines())
+                notes.append(QStringLiteral("# ") + line);
+        }
         written = ResultFile::save(o.out, result, o.record, valenceHistogram, thicknessHistogram,
                                    o.force, messages, o.threads, notes);
     }

@@ -107,7 +107,8 @@ bool BatchRun::writeImages(const AnalysisInput& input)
         return true;
     const QList<int> indices = ResultImages::exported(result, imageMaps(o));
     ResultImages images(result, indices);
-    images.addDescription(provenance().lines().join(QLatin1Char('\n')));
+    if (provenance().hasSessionFile())
+        images.addDescription(provenance().lines().join(QLatin1Char('\n')));
     const QList<MapView>& views = images.views();
     QString error;
     bool written = true;

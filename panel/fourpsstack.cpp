@@ -279,7 +279,8 @@ void FourPs::exportMaps(const QString& path)
     const BusyCursor busy;
     const Provenance origin = provenance();
     ResultImages images(resultData, maps);
-    images.addDescription(origin.lines().join(QLatin1Char('\n')));
+    if (origin.hasSessionFile())
+        images.addDescription(origin.lines().join(QLatin1Char('\n')));
     QString error;
     if (hdf5) {
         QString file = path;

@@ -1,5 +1,7 @@
 #include "session/provenance.h"
 
+#include "data/inputfile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -33,12 +35,18 @@ void Provenance::setSession(const QString& path, const QByteArray& text)
 
 void Provenance::addInput(const QString& path)
 {
-    inputs.append({QFileInfo(path).absoluteFilePath(), sha256(path)});
+    // A file opened by its bytes is named as the user named it.
+    inputs.append({InputFile::shown(QFileInfo(path).absoluteFilePath()), sha256(path)});
 }
 
 Provenance Provenance::ofThisProgram()
 {
     return Provenance(QStringLiteral("zela"), QStringLiteral(ZELV_VERSION));
+}
+
+bool Provenance::hasSessionFile() const
+{
+    return !sessionPath.isEmpty();
 }
 
 QStringList Provenance::lines() const

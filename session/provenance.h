@@ -24,6 +24,8 @@ public:
     void setSession(const QString& path, const QByteArray& text);
     // An input file, hashed now.
     void addInput(const QString& path);
+    // The session is that of a file (opened or saved), not only embedded.
+    bool hasSessionFile() const;
 
     // "program NAME VERSION", "session PATH sha256 HEX" (with a file), "input HEX PATH", one
     // per line, without a comment mark.

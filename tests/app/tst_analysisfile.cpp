@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -260,12 +261,19 @@ void TestAnalysisFile::commandLineReplacesTheSession()
                              dir.filePath("d.dat")});
     QCOMPARE(direct.status, 0);
     QCOMPARE(fromSession.out, direct.out);
-    // The same but the line naming the session the one run came from.
-    QByteArray fromFile = contents(dir.filePath("s.dat"));
-    const int at = fromFile.indexOf("\n# session ");
-    QVERIFY(at > 0);
-    fromFile.remove(at, fromFile.indexOf('\n', at + 1) - at);
-    QCOMPARE(fromFile, contents(dir.filePath("d.dat")));
+    // The same but the lines of provenance, which a result of no session file leaves out.
+    QByteArrayList fromFile = contents(dir.filePath("s.dat")).split('\n');
+    const int before = int(fromFile.size());
+    fromFile.erase(std::remove_if(fromFile.begin(), fromFile.end(),
+                                  [](const QByteArray& line) {
+                                      return line.startsWith("# program ") ||
+                                             line.startsWith("# session ") ||
+                                             line.startsWith("# input ");
+                                  }),
+                   fromFile.end());
+    // The program, the session, and every input but the map left out.
+    QCOMPARE(int(fromFile.size()), before - 2 - (int(std::size(DataFiles)) - 1));
+    QCOMPARE(fromFile.join('\n'), contents(dir.filePath("d.dat")));
     QVERIFY(contents(dir.filePath("s.dat")).contains("# x y Valence\n"));
 }
 
