@@ -10,6 +10,7 @@
 #include "session/analysissession.h"
 
 #include "tests/app/batchprocess.h"
+#include "tests/app/mainwindow.h"
 #include "tests/useractions.h"
 
 #include <hdf5.h>
@@ -66,24 +67,7 @@ QStringList exampleArguments(const QDir& dir)
     return args;
 }
 
-// The main window and the panel's windows, which go after it.
-struct Window
-{
-    Window()
-        : body(std::make_unique<Body>())
-    {
-    }
-    ~Window()
-    {
-        FourPs* p = body->analysisPanel();
-        QWidget* windows[] = {p->displaySet(), p->resultMapPanel(), p->dataMapPanel()};
-        body.reset();
-        for (QWidget* w : windows)
-            delete w;
-    }
-    FourPs* panel() const { return body->analysisPanel(); }
-    std::unique_ptr<Body> body;
-};
+using Window = MainWindow;
 
 // Closes the next message box, keeping its text.
 void closeNextMessageBox(QString* text)

@@ -11,6 +11,7 @@
 #include "selectors/axafsfileselect.h"
 
 #include "tests/calc/panelfixture.h"
+#include "tests/app/mainwindow.h"
 #include "tests/useractions.h"
 
 #include <QAction>
@@ -63,25 +64,7 @@ void compareSessions(const PanelSession& actual, const PanelSession& expected)
     }
 }
 
-// The main window and the panel's windows, which go after it.
-struct Window
-{
-    Window()
-        : body(std::make_unique<Body>())
-    {
-    }
-    ~Window()
-    {
-        FourPs* p = body->analysisPanel();
-        QWidget* windows[] = {p->displaySet(), p->resultMapPanel(), p->dataMapPanel()};
-        body.reset();
-        for (QWidget* w : windows)
-            delete w;
-    }
-    FourPs* panel() const { return body->analysisPanel(); }
-
-    std::unique_ptr<Body> body;
-};
+using Window = MainWindow;
 
 // Every file under dir.
 QStringList filesUnder(const QString& dir)
