@@ -1,13 +1,13 @@
 #include "app/body.h"
 
 #include "panel/fourps.h"
-#include "panel/panelsession.h"
 #include "session/analysissession.h"
 #include "widgets/screenfit.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -94,10 +94,24 @@ bool Body::eventFilter(QObject* watched, QEvent* e)
     return QMainWindow::eventFilter(watched, e);
 }
 
+QString Body::rememberedAnalysis()
+{
+    return QFileInfo(QSettings().fileName()).absolutePath() + QStringLiteral("/last-session.") +
+           QLatin1String(AnalysisSession::Suffix);
+}
+
 void Body::restoreSession()
 {
-    QSettings settings;
-    panel->applySession(PanelSession::load(settings, panel->defaultSession()));
+    const QString path = rememberedAnalysis();
+    AnalysisSession session;
+    QString error;
+    // Files of it that are gone are named in the message box as the panel takes it over.
+    if (QFileInfo::exists(path)) {
+        if (AnalysisSession::open(path, session, error))
+            panel->openAnalysis(session);
+        else
+            complain(error);
+    }
     remembering = true;
 }
 
@@ -107,14 +121,18 @@ void Body::resetToDefaults()
     if (remembering) {
         QSettings settings;
         settings.clear();
+        QFile::remove(rememberedAnalysis());
     }
 }
 
 void Body::closeEvent(QCloseEvent* e)
 {
     if (remembering) {
-        QSettings settings;
-        panel->session().save(settings);
+        const QString path = rememberedAnalysis();
+        QString error;
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+            !panel->analysis().save(path, error))
+            qWarning("%s", qPrintable(error));
     }
     QMainWindow::closeEvent(e);
 }

@@ -20,17 +20,19 @@ public:
     explicit Body(QWidget* parent = nullptr);
 
     FourPs* analysisPanel() const { return panel; }
+    // The .zela file of the last session: last-session.zela beside the application's settings.
+    static QString rememberedAnalysis();
     QScrollArea* panelScrollArea() const { return form.panelScroll; }
 
     // The size that shows the whole panel, made no larger than the room on the window's screen.
     void fitToScreen();
 
 public slots:
-    // Takes over the last session's settings (QSettings of the application) and from now on
-    // stores the session there when the window closes. Without this call the window neither
-    // reads nor writes settings.
+    // Takes over the analysis of the last session (rememberedAnalysis()) and from now on
+    // stores it there when the window closes. Without this call the window neither reads nor
+    // writes settings or that file.
     void restoreSession();
-    // The panel as on a first start; the stored session is forgotten.
+    // The panel as on a first start; the stored analysis and settings are forgotten.
     void resetToDefaults();
     // Asks for the number of threads of the calculations.
     void chooseThreads();

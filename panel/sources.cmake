@@ -5,7 +5,7 @@ zelv_sources(zelvcore
     fourpsanalysis.cpp
     aligndialog.cpp aligndialog.h aligndialog.ui
     fourpssession.cpp
-    panelsession.cpp panelsession.h
+    panelsession.h
     fourpsdrawing.cpp
     fourpsstack.cpp
     fourpsregion.cpp

@@ -387,7 +387,9 @@ bool AnalysisSession::fromJson(const QByteArray& text, const QString& path,
     s.h5File = paths.read(out.value("h5").toString());
     s.shiftsOut = paths.read(out.value("shifts").toString());
     s.regionOut = paths.read(out.value("region").toString());
-    s.threads = std::max(0, root.value("threads").toInt());
+    // A thread count out of range (a hand-edited file) is one per core.
+    const int threads = root.value("threads").toInt();
+    s.threads = threads >= 0 && threads <= MaxThreads ? threads : 0;
     const QJsonObject w = root.value("window").toObject();
     s.window.spectrumFolders = paths.read(w.value("spectrumFolders"));
     s.window.pointFolders = paths.read(w.value("pointFolders"));

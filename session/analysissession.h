@@ -24,6 +24,8 @@ public:
     static constexpr const char* Suffix = "zela";
     static constexpr int RefCount = 4;
     static constexpr int PointCount = 8;
+    // The most threads a session asks for, as the window's dialog and zela-batch allow.
+    static constexpr int MaxThreads = 1024;
     // Bins of a histogram whose range is automatic.
     static constexpr int DefaultBins = 51;
 

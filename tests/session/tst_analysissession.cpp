@@ -85,6 +85,8 @@ private slots:
     void movedFolderOpensWithMissingNamed();
     void refusals_data();
     void refusals();
+    void threadCountBounded_data();
+    void threadCountBounded();
     void changedParts_data();
     void changedParts();
     void analysisInput();
@@ -215,6 +217,31 @@ void TestAnalysisSession::refusals()
     QVERIFY(!AnalysisSession::open(path, s, error));
     QVERIFY2(error.contains(said) && error.contains(path), qPrintable(error));
     QCOMPARE(s.edge, QStringLiteral("kept"));
+}
+
+void TestAnalysisSession::threadCountBounded_data()
+{
+    QTest::addColumn<QByteArray>("threads");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("one per core") << QByteArray("0") << 0;
+    QTest::newRow("three") << QByteArray("3") << 3;
+    QTest::newRow("the most") << QByteArray("1024") << 1024;
+    QTest::newRow("too many") << QByteArray("1025") << 0;
+    QTest::newRow("a billion") << QByteArray("1000000000") << 0;
+    QTest::newRow("negative") << QByteArray("-2") << 0;
+    QTest::newRow("text") << QByteArray("\"8\"") << 0;
+}
+
+void TestAnalysisSession::threadCountBounded()
+{
+    QFETCH(QByteArray, threads);
+    QFETCH(int, taken);
+    AnalysisSession s;
+    QString error;
+    QVERIFY(AnalysisSession::fromJson(
+        R"({"format": "zela analysis", "version": 1, "threads": )" + threads + "}",
+        QStringLiteral("/tmp/t.zela"), s, error));
+    QCOMPARE(s.threads, taken);
 }
 
 using Change = std::function<void(AnalysisSession&)>;
