@@ -6,7 +6,6 @@
 #include "session/analysissession.h"
 #include "session/provenance.h"
 
-#include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -21,7 +20,8 @@ QByteArray bytes(const QString& text)
     return QFile::encodeName(text);
 }
 
-// Options of a session that the command line replaces as a whole when it gives one of them.
+// The session's options of its points, all left out when the command line gives points or a
+// stack of its own.
 const std::set<QByteArray> PointOptions = {"point", "stack", "energies", "flat", "dark",
                                            "signal", "dataset", "energy-dataset", "flat-dataset",
                                            "dark-dataset", "pick", "v-point", "lcf-points",
