@@ -291,7 +291,7 @@ void FourPs::buildRefRows()
         connect(row, &ARefFile::changedUse, &refFiles, &RefFiles::changedUse);
         connect(row, &ARefFile::selectedFile, &refFiles, &RefFiles::selectedFile);
         spectra.append(row->ui().XafsFS);
-        const AnalysisSession::Reference& given = AnalysisSession::windowDefaults().references.at(i);
+        const AnalysisSession::Reference given = AnalysisSession::windowDefaults().references.at(i);
         row->setUse(given.used);
         showNumber(row->ui().Valence, given.valence.toDouble());
         connect(row, &ARefFile::foundNewEdge, this, &FourPs::noticedNewEdge);
