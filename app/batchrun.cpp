@@ -952,7 +952,7 @@ bool BatchRun::writeResult()
         // Only an analysis of a file changes the header: results of a command line alone keep
         // theirs byte for byte.
         QStringList notes;
-        if (provenance().hasSessionFile()) {
+        if (fromSessionFile() && provenance().hasSessionFile()) {
             for (const QString& line : provenance().lines())
                 notes.append(QStringLiteral("# ") + line);
         }

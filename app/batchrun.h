@@ -166,6 +166,12 @@ private:
     // Where the outputs come from: this program, the session file (read or written), the
     // inputs' SHA-256; made once, when first asked for.
     const Provenance& provenance();
+    // The run reads or writes a session file: its result file and images name their origin
+    // (the inputs are hashed only for the outputs that carry them).
+    bool fromSessionFile() const
+    {
+        return !options.sessionFile.isEmpty() || !options.saveSession.isEmpty();
+    }
 
     // The alignment options of the parsed command line; false with a one-line error.
     static bool parseAlignment(const QCommandLineParser& parser, Options& options, QString& error);

@@ -107,7 +107,7 @@ bool BatchRun::writeImages(const AnalysisInput& input)
         return true;
     const QList<int> indices = ResultImages::exported(result, imageMaps(o));
     ResultImages images(result, indices);
-    if (provenance().hasSessionFile())
+    if (fromSessionFile() && provenance().hasSessionFile())
         images.addDescription(provenance().lines().join(QLatin1Char('\n')));
     const QList<MapView>& views = images.views();
     QString error;

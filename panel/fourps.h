@@ -165,6 +165,8 @@ public:
     // Where the outputs come from: the program, the analysis (its file while unchanged) and
     // the used inputs' SHA-256.
     Provenance provenance() const;
+    // The analysis is that of its file: opened or saved and unchanged since.
+    bool analysisInItsFile() const;
 
     // Read-only views of the form's choices.
     // 0 "No normalize", 1 "Sub pre Vic.", 3 by the edge jump, 4 by both curves, 5 none checked.

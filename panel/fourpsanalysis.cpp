@@ -155,15 +155,20 @@ void FourPs::setAnalysisFile(const QString& path)
     analysisAsFiled = analysis();
 }
 
+bool FourPs::analysisInItsFile() const
+{
+    // Folders and threads change no result.
+    const AnalysisSession::Parts ignored = AnalysisSession::Window | AnalysisSession::Threads;
+    return !analysisFile.isEmpty() && !(analysis().changed(analysisAsFiled) & ~ignored);
+}
+
 Provenance FourPs::provenance() const
 {
     Provenance p = Provenance::ofThisProgram();
     const AnalysisSession now = analysis();
     // The file names the analysis only while the window holds what it held then.
-    const AnalysisSession::Parts ignored = AnalysisSession::Window | AnalysisSession::Threads;
     QFile file(analysisFile);
-    if (!analysisFile.isEmpty() && !(now.changed(analysisAsFiled) & ~ignored) &&
-        file.open(QIODevice::ReadOnly))
+    if (analysisInItsFile() && file.open(QIODevice::ReadOnly))
         p.setSession(analysisFile, file.readAll());
     else
         p.setSession(QString(), now.toJson(QString()));

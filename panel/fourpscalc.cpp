@@ -241,10 +241,9 @@ void FourPs::write()
     // The warning is all the user is asked: the window replaces what is there.
     QStringList messages;
     // Only an analysis of a file changes the header: the results of others keep theirs.
-    const Provenance origin = provenance();
     QStringList notes;
-    if (origin.hasSessionFile()) {
-        for (const QString& line : origin.lines())
+    if (analysisInItsFile()) {
+        for (const QString& line : provenance().lines())
             notes.append(QStringLiteral("# ") + line);
     }
     ResultFile::save(path, resultData, recorded, *histA, *histT, true, messages, threadCount,
