@@ -6,13 +6,14 @@
 #include "calc/analysis.h"
 #include "calc/outputfiles.h"
 #include "calc/resultfile.h"
-#include "calc/subtractedmu.h"
 #include "calc/workpool.h"
 #include "data/a2ddata.h"
 #include "data/amute.h"
 #include "data/inputfile.h"
 #include "data/xrayenergy.h"
 #include "imaging/resultimages.h"
+#include "session/analysissession.h"
+#include "session/provenance.h"
 #include "stack/pngmapwriter.h"
 #include "stack/stackreader.h"
 #include "stack/tiffmapwriter.h"
@@ -102,6 +103,10 @@ const char* const HelpText =
     "  --force                replace an existing RESULT and its histogram files (regular\n"
     "                         files only; all three are put in place together)\n"
     "  --out RESULT           the result map file to write\n"
+    "  --session FILE.zela    run the analysis saved in FILE (by the window or by\n"
+    "                         --save-session); the options given besides replace its values\n"
+    "  --save-session FILE    write the analysis these options describe as FILE (.zela); without\n"
+    "                         --out nothing else is done\n"
     "  --tiff PREFIX          also each recorded map as PREFIX_<map>.tif (32-bit float)\n"
     "  --png PREFIX           also each recorded map as PREFIX_<map>.png, as the window shows\n"
     "                         it first (colour table 0, the map's automatic range)\n"
@@ -232,19 +237,16 @@ bool readEnergy(QString& text, bool& keV)
     return true;
 }
 
-// A number as a field of the window shows it and reads it back: 6 significant digits.
-double asShown(double v)
-{
-    return QString::number(v, 'g', 6).toDouble();
-}
-
 } // namespace
 
 bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
 {
     o = Options();
+    QByteArrayList expanded = args;
+    if (!expandSession(expanded, o, error))
+        return false;
     QStringList latin1;
-    for (const QByteArray& arg : args)
+    for (const QByteArray& arg : std::as_const(expanded))
         latin1.append(QString::fromLatin1(arg));
     QCommandLineParser parser;
     // "-e" is the whole switch, as in the window; "-edge" is no bundle of letters.
@@ -262,6 +264,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         QStringLiteral("shifts-out"),   QStringLiteral("mask-amount"),
         QStringLiteral("mask-rfactor"), QStringLiteral("roi"),
         QStringLiteral("roi-out"),      QStringLiteral("align-mode"),
+        QStringLiteral("save-session"),
     };
     for (const QString& name : valued)
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
@@ -475,7 +478,8 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     o.force = parser.isSet(QStringLiteral("force"));
     const QByteArray out = parser.value(QStringLiteral("out")).toLatin1();
     o.out = QFile::decodeName(out);
-    if (o.out.isEmpty()) {
+    o.saveSession = QFile::decodeName(parser.value(QStringLiteral("save-session")).toLatin1());
+    if (o.out.isEmpty() && o.saveSession.isEmpty()) {
         error = QStringLiteral("--out RESULT is required");
         return false;
     }
@@ -768,6 +772,12 @@ int BatchRun::run(QCoreApplication& app, const QByteArrayList& arguments, QTextS
     }
     for (const QString& note : std::as_const(o.notes))
         err << "zela-batch: " << note << Qt::endl;
+    if (!o.saveSession.isEmpty() && !saveSession(o, error)) {
+        err << "zela-batch: " << error << Qt::endl;
+        return UsageError;
+    }
+    if (o.out.isEmpty())
+        return Success;
     if (!checkFiles(o, error)) {
         err << "zela-batch: " << error << Qt::endl;
         return UsageError;
@@ -826,7 +836,7 @@ bool BatchRun::readInputs()
             return false;
         }
         // Each reference read sets the edge field to the edge it finds.
-        edge = asShown(s->findEdge());
+        edge = AnalysisSession::asShown(s->findEdge());
         refs.push_back(std::move(s));
     }
     if (!o.target.isEmpty()) {
@@ -891,59 +901,24 @@ bool BatchRun::readInputs()
 AnalysisInput BatchRun::analysisInput() const
 {
     const Options& o = options;
-    AnalysisInput in;
-    for (int i = 0; i < o.refs.size(); ++i) {
-        ReferenceInput r;
-        r.used = true;
-        r.valence = o.refs.at(i).valence.toDouble();
-        r.spectrum = refs.at(i).get();
-        in.refs.push_back(r);
-    }
-    in.target = target.get();
-
-    // The table's absorbance of a spectrum at energy e, as its field shows it; empty is 0.
-    auto shownMu = [](const AMutE* s, double e, bool post) {
-        double v = 0.0;
-        return s != nullptr && subtractedMuAt(*s, e, post, &v) ? asShown(v) : 0.0;
-    };
+    AnalysisSession s = session(o);
+    // The points as read, a stack's images too, with the energies their fields show.
+    s.points.clear();
+    std::vector<const A2DData*> read;
     for (int i = 0; i < int(maps.size()); ++i) {
         const int number = i + 1;
-        PointInput p;
+        AnalysisSession::Point p;
         p.used = !o.unused.contains(number);
         p.vPoint = o.vPoint == number;
         p.lcf = o.lcfPoints.contains(number);
-        p.loaded = true;
-        p.energy = energies.at(i).toDouble();
-        for (const std::unique_ptr<AMutE>& s : refs)
-            p.refMu.push_back(shownMu(s.get(), p.energy, o.refPost));
-        p.targetMu = shownMu(target.get(), p.energy, o.targetPost);
-        p.map = maps.at(i).get();
-        in.points.push_back(p);
+        p.energy = energies.at(i);
+        s.points.append(p);
+        read.push_back(maps.at(i).get());
     }
-    in.fourPoints = o.fourPoints;
-    in.nonEquivalent = !o.fourPoints;
-    in.background = o.victoreen ? NeqBackground::Victoreen : NeqBackground::Linear;
-    in.refSubtractPost = o.refPost;
-    in.targetSubtractPost = o.targetPost;
-    in.threads = o.threads;
-    in.mask.enabled = o.mask;
-    in.mask.amountBelow = o.maskAmount;
-    in.mask.rfactorAbove = o.maskRfactor;
-
-    // Histogram ranges: typed, or the window's automatic ones, with its 51 bins by default.
-    const Analysis analysis(in);
-    double vmin = 0.0;
-    double vmax = 0.0;
-    analysis.valenceRange(vmin, vmax);
-    auto range = [](const Histogram& typed, double autoFrom, double autoTo) {
-        if (typed.set)
-            return HistogramRange{typed.from.toDouble(), typed.to.toDouble(), typed.bins.toDouble(),
-                                  false};
-        return HistogramRange{asShown(autoFrom), asShown(autoTo), 51, true};
-    };
-    in.valenceHistogram = range(o.histValence, vmin - 0.5, vmax + 0.5);
-    in.thicknessHistogram = range(o.histThickness, -0.5, analysis.totalEdgeJump() + 0.5);
-    return in;
+    std::vector<const AMutE*> spectra;
+    for (const std::unique_ptr<AMutE>& r : refs)
+        spectra.push_back(r.get());
+    return s.analysisInput(spectra, target.get(), read);
 }
 
 bool BatchRun::calculate(const AnalysisInput& input)
@@ -1007,8 +982,15 @@ bool BatchRun::writeResult()
     bool written = false;
     {
         BatchProgress progress(QStringLiteral("writing %1").arg(o.out));
+        // Only an analysis of a file changes the header: results of a command line alone keep
+        // theirs byte for byte.
+        QStringList notes;
+        if (fromSessionFile() && provenance().hasSessionFile()) {
+            for (const QString& line : provenance().lines())
+                notes.append(QStringLiteral("# ") + line);
+        }
         written = ResultFile::save(o.out, result, o.record, valenceHistogram, thicknessHistogram,
-                                   o.force, messages, o.threads);
+                                   o.force, messages, o.threads, notes);
     }
     report(messages);
     if (!written)

@@ -18,6 +18,8 @@ class A2DData;
 class AMutE;
 class TileFile;
 struct MapOutcome;
+class AnalysisSession;
+class Provenance;
 class QCommandLineParser;
 class QCoreApplication;
 class QTextStream;
@@ -131,6 +133,8 @@ public:
         int tileCount = 0;
         bool merge = false;
         QByteArray job;
+        QString saveSession; // the analysis of these options as a .zela file; empty: none
+        QString sessionFile; // the .zela file the options were read from; empty: none
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):
@@ -163,7 +167,27 @@ public:
     // Reads the files of the options, calculates and writes. Returns a Status.
     int execute();
 
+    // The analysis the options describe (app/batchrunsession.cpp).
+    static AnalysisSession session(const Options& options);
+
 private:
+    // --session FILE of the arguments replaced by the options of its analysis, placed before
+    // the command line's own so that these win (app/batchrunsession.cpp). False with a one-line
+    // error when the file cannot be opened or names files that are not there.
+    static bool expandSession(QByteArrayList& arguments, Options& options, QString& error);
+    static bool sessionArguments(const QString& path, QByteArrayList& arguments, QString& error);
+    // Writes --save-session; false with a one-line error.
+    static bool saveSession(const Options& options, QString& error);
+    // Where the outputs come from: this program, the session file (read or written), the
+    // inputs' SHA-256; made once, when first asked for.
+    const Provenance& provenance();
+    // The run reads or writes a session file: its result file and images name their origin
+    // (the inputs are hashed only for the outputs that carry them).
+    bool fromSessionFile() const
+    {
+        return !options.sessionFile.isEmpty() || !options.saveSession.isEmpty();
+    }
+
     // The alignment options of the parsed command line; false with a one-line error.
     static bool parseAlignment(const QCommandLineParser& parser, Options& options, QString& error);
     // The shifts file exists, the file for the shifts found can be written.
@@ -246,4 +270,5 @@ private:
     int tileFirstRow = 0;
     int tileFullHeight = 0;
     std::unique_ptr<TileFile> tiles;
+    std::unique_ptr<Provenance> origin;
 };

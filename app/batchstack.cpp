@@ -8,6 +8,7 @@
 #include "data/xrayenergy.h"
 #include "imaging/resultimages.h"
 #include "imaging/stackmaps.h"
+#include "session/provenance.h"
 #include "stack/energylist.h"
 #include "stack/hdf5mapwriter.h"
 #include "stack/pngmapwriter.h"
@@ -105,7 +106,9 @@ bool BatchRun::writeImages(const AnalysisInput& input)
     if (o.tiffPrefix.isEmpty() && o.pngPrefix.isEmpty() && o.h5File.isEmpty())
         return true;
     const QList<int> indices = ResultImages::exported(result, imageMaps(o));
-    const ResultImages images(result, indices);
+    ResultImages images(result, indices);
+    if (fromSessionFile() && provenance().hasSessionFile())
+        images.addDescription(provenance().lines().join(QLatin1Char('\n')));
     const QList<MapView>& views = images.views();
     QString error;
     bool written = true;
@@ -130,8 +133,9 @@ bool BatchRun::writeImages(const AnalysisInput& input)
             const ResultImages::Edge e{edge, preEnd, postStart};
             const QString program =
                 QStringLiteral("zela-batch %1").arg(QCoreApplication::applicationVersion());
-            written = Hdf5MapWriter::write(views, ResultImages::describe(input, e, program),
-                                           o.h5File, error);
+            MapSetInfo info = ResultImages::describe(input, e, program);
+            info.provenance = provenance().attributes();
+            written = Hdf5MapWriter::write(views, info, o.h5File, error);
         }
     }
     if (!written) {

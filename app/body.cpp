@@ -1,11 +1,16 @@
 #include "app/body.h"
 
 #include "panel/fourps.h"
-#include "panel/panelsession.h"
+#include "session/analysissession.h"
 #include "widgets/screenfit.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QInputDialog>
 #include <QSettings>
@@ -25,6 +30,12 @@ Body::Body(QWidget* parent)
     panel->installEventFilter(this);
     connect(form.actionResetDefaults, &QAction::triggered, this, &Body::resetToDefaults);
     connect(form.actionThreads, &QAction::triggered, this, &Body::chooseThreads);
+    connect(form.actionNewAnalysis, &QAction::triggered, this, &Body::newAnalysis);
+    connect(form.actionOpenAnalysis, &QAction::triggered, this, &Body::chooseAnalysisToOpen);
+    connect(form.actionSaveAnalysis, &QAction::triggered, this, &Body::saveAnalysis);
+    connect(form.actionSaveAnalysisAs, &QAction::triggered, this, &Body::chooseWhereToSave);
+    connect(form.actionQuit, &QAction::triggered, this, &QWidget::close);
+    connect(form.menuRecent, &QMenu::aboutToShow, this, &Body::fillRecentMenu);
     fitToScreen();
 }
 
@@ -83,10 +94,24 @@ bool Body::eventFilter(QObject* watched, QEvent* e)
     return QMainWindow::eventFilter(watched, e);
 }
 
+QString Body::rememberedAnalysis()
+{
+    return QFileInfo(QSettings().fileName()).absolutePath() + QStringLiteral("/last-session.") +
+           QLatin1String(AnalysisSession::Suffix);
+}
+
 void Body::restoreSession()
 {
-    QSettings settings;
-    panel->applySession(PanelSession::load(settings, panel->defaultSession()));
+    const QString path = rememberedAnalysis();
+    AnalysisSession session;
+    QString error;
+    // Files of it that are gone are named in the message box as the panel takes it over.
+    if (QFileInfo::exists(path)) {
+        if (AnalysisSession::open(path, session, error))
+            panel->openAnalysis(session);
+        else
+            complain(error);
+    }
     remembering = true;
 }
 
@@ -96,14 +121,18 @@ void Body::resetToDefaults()
     if (remembering) {
         QSettings settings;
         settings.clear();
+        QFile::remove(rememberedAnalysis());
     }
 }
 
 void Body::closeEvent(QCloseEvent* e)
 {
     if (remembering) {
-        QSettings settings;
-        panel->session().save(settings);
+        const QString path = rememberedAnalysis();
+        QString error;
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+            !panel->analysis().save(path, error))
+            qWarning("%s", qPrintable(error));
     }
     QMainWindow::closeEvent(e);
 }
@@ -116,4 +145,114 @@ void Body::chooseThreads()
                                        panel->threads(), 0, 1024, 1, &ok);
     if (ok)
         panel->setThreads(n);
+}
+
+namespace {
+
+const char* const RecentKey = "analyses/recent";
+const int RecentCount = 8;
+
+QString filter()
+{
+    return Body::tr("zela analyses (*.zela)");
+}
+
+} // namespace
+
+void Body::newAnalysis()
+{
+    panel->resetToDefaults();
+    currentFile.clear();
+    panel->setAnalysisFile(currentFile);
+}
+
+void Body::chooseAnalysisToOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Open analysis"), QFileInfo(currentFile).absolutePath(), filter());
+    if (!path.isEmpty())
+        openAnalysis(path);
+}
+
+void Body::saveAnalysis()
+{
+    if (currentFile.isEmpty())
+        chooseWhereToSave();
+    else
+        saveAnalysisAs(currentFile);
+}
+
+void Body::chooseWhereToSave()
+{
+    QString path = QFileDialog::getSaveFileName(this, tr("Save analysis as"), currentFile,
+                                                filter());
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + QLatin1String(AnalysisSession::Suffix);
+    saveAnalysisAs(path);
+}
+
+bool Body::openAnalysis(const QString& path)
+{
+    AnalysisSession session;
+    QString error;
+    QStringList missing;
+    if (!AnalysisSession::open(path, session, error, &missing)) {
+        complain(error);
+        return false;
+    }
+    if (!missing.isEmpty()) {
+        QStringList names;
+        for (const QString& m : std::as_const(missing))
+            names.append(QDir::toNativeSeparators(m));
+        complain(tr("These files of %1 are not there; their rows stay empty:\n%2")
+                     .arg(QDir::toNativeSeparators(path), names.join(QLatin1Char('\n'))));
+    }
+    panel->openAnalysis(session);
+    currentFile = QFileInfo(path).absoluteFilePath();
+    panel->setAnalysisFile(currentFile);
+    remember(currentFile);
+    return true;
+}
+
+bool Body::saveAnalysisAs(const QString& path)
+{
+    QString error;
+    if (!panel->analysis().save(path, error)) {
+        complain(error);
+        return false;
+    }
+    currentFile = QFileInfo(path).absoluteFilePath();
+    panel->setAnalysisFile(currentFile);
+    remember(currentFile);
+    return true;
+}
+
+void Body::remember(const QString& path)
+{
+    if (!remembering)
+        return;
+    QSettings settings;
+    QStringList recent = settings.value(QLatin1String(RecentKey)).toStringList();
+    recent.removeAll(path);
+    recent.prepend(path);
+    settings.setValue(QLatin1String(RecentKey), recent.mid(0, RecentCount));
+}
+
+void Body::fillRecentMenu()
+{
+    form.menuRecent->clear();
+    const QStringList recent = QSettings().value(QLatin1String(RecentKey)).toStringList();
+    for (const QString& path : recent) {
+        QAction* a = form.menuRecent->addAction(QDir::toNativeSeparators(path));
+        connect(a, &QAction::triggered, this, [this, path] { openAnalysis(path); });
+    }
+    if (recent.isEmpty())
+        form.menuRecent->addAction(tr("None yet"))->setEnabled(false);
+}
+
+void Body::complain(const QString& text)
+{
+    QMessageBox::warning(this, tr("Analysis file"), text);
 }

@@ -7,6 +7,7 @@ zelv_sources(zelvbatch
     batchrunquality.cpp
     batchruntile.cpp
     tilefile.cpp tilefile.h
+    batchrunsession.cpp
     batchstack.cpp
     jobmanifest.cpp jobmanifest.h
     jobrunner.cpp jobrunner.h)

@@ -250,6 +250,25 @@
     </message>
 </context>
 <context>
+    <name>AnalysisSession</name>
+    <message>
+        <source>%1 is no zela analysis.</source>
+        <translation>%1 は zela の解析ファイルではありません。</translation>
+    </message>
+    <message>
+        <source>%1 is an analysis of format %2, newer than this zela reads (%3); it needs a newer zela.</source>
+        <translation>%1 は形式 %2 の解析で、この zela が読める形式 (%3) より新しいものです。新しい zela が必要です。</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation>%1 を書き込めませんでした: %2</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>%1 を読み込めませんでした: %2</translation>
+    </message>
+</context>
+<context>
     <name>Body</name>
     <message>
         <source>MainWindow</source>
@@ -282,6 +301,76 @@
     <message>
         <source>Threads for the calculations (0: one per core):</source>
         <translation>計算に使うスレッドの数 (0: コアごとに 1 つ):</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>Recent analyses</source>
+        <translation>最近の解析</translation>
+    </message>
+    <message>
+        <source>New analysis</source>
+        <translation>新しい解析</translation>
+    </message>
+    <message>
+        <source>Every input as on a first start, in no file</source>
+        <translation>すべての入力を初回起動時の状態に戻します（ファイルなし）</translation>
+    </message>
+    <message>
+        <source>Open analysis…</source>
+        <translation>解析を開く…</translation>
+    </message>
+    <message>
+        <source>Takes over an analysis saved as a .zela file</source>
+        <translation>.zela ファイルに保存した解析を読み込みます</translation>
+    </message>
+    <message>
+        <source>Save analysis</source>
+        <translation>解析を保存</translation>
+    </message>
+    <message>
+        <source>Saves the analysis in its .zela file; zela-batch --session runs it</source>
+        <translation>解析を .zela ファイルに保存します。zela-batch --session で実行できます</translation>
+    </message>
+    <message>
+        <source>Save analysis as…</source>
+        <translation>名前を付けて解析を保存…</translation>
+    </message>
+    <message>
+        <source>Saves the analysis in a new .zela file</source>
+        <translation>解析を新しい .zela ファイルに保存します</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>zela analyses (*.zela)</source>
+        <translation>zela 解析ファイル (*.zela)</translation>
+    </message>
+    <message>
+        <source>Open analysis</source>
+        <translation>解析を開く</translation>
+    </message>
+    <message>
+        <source>Save analysis as</source>
+        <translation>名前を付けて解析を保存</translation>
+    </message>
+    <message>
+        <source>These files of %1 are not there; their rows stay empty:
+%2</source>
+        <translation>%1 の次のファイルが見つかりません。その行は空のままです:
+%2</translation>
+    </message>
+    <message>
+        <source>None yet</source>
+        <translation>まだありません</translation>
+    </message>
+    <message>
+        <source>Analysis file</source>
+        <translation>解析ファイル</translation>
     </message>
 </context>
 <context>

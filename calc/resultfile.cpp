@@ -68,10 +68,11 @@ QByteArray rowsText(const ResultMap& r, const QList<int>& recorded, int first, i
 
 } // namespace
 
-void ResultFile::write(QIODevice& out, const ResultMap& r, const QList<int>& recorded, int threads)
+void ResultFile::write(QIODevice& out, const ResultMap& r, const QList<int>& recorded, int threads,
+                       const QStringList& provenance)
 {
     QByteArray head = "# zelv result map V1.0\n";
-    for (const QString& line : r.headerLines)
+    for (const QString& line : r.headerLines + provenance)
         head += line.toUtf8() + '\n';
     head += '\n';
     if (r.valid) {
@@ -127,7 +128,8 @@ QString ResultFile::problem(const QString& path, const ResultMap& result)
 
 bool ResultFile::save(const QString& path, const ResultMap& result, const QList<int>& recorded,
                       const HistogramCounts& valence, const HistogramCounts& thickness,
-                      bool replace, QStringList& messages, int threads)
+                      bool replace, QStringList& messages, int threads,
+                      const QStringList& provenance)
 {
     const QString refused = problem(path, result);
     if (!refused.isEmpty()) {
@@ -136,7 +138,7 @@ bool ResultFile::save(const QString& path, const ResultMap& result, const QList<
     }
     const QStringList histograms = histogramPaths(path);
     OutputFiles files;
-    files.add(path, [&](QIODevice& out) { write(out, result, recorded, threads); });
+    files.add(path, [&](QIODevice& out) { write(out, result, recorded, threads, provenance); });
     files.add(histograms.at(0), [&](QIODevice& out) { valence.write(out); });
     files.add(histograms.at(1), [&](QIODevice& out) { thickness.write(out); });
     return files.save(replace ? OutputFiles::Replace : OutputFiles::CreateNew, messages);

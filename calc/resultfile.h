@@ -24,9 +24,10 @@ public:
     // pixel and an empty line after each row. A non-equivalent result has the recorded values
     // (indices of the result list, in increasing order); a four points result x, y, a, its
     // valence and t/ts. The lines are made on threads (0: one per core), a few blocks of rows
-    // at a time, and written in order.
+    // at a time, and written in order. Lines of provenance, each starting with "#", follow the
+    // map's header lines.
     static void write(QIODevice& out, const ResultMap& result, const QList<int>& recorded,
-                      int threads = 0);
+                      int threads = 0, const QStringList& provenance = {});
     // The same text in memory.
     static QByteArray text(const ResultMap& result, const QList<int>& recorded);
 
@@ -39,7 +40,8 @@ public:
     // messages, when nothing was written.
     static bool save(const QString& path, const ResultMap& result, const QList<int>& recorded,
                      const HistogramCounts& valence, const HistogramCounts& thickness, bool replace,
-                     QStringList& messages, int threads = 0);
+                     QStringList& messages, int threads = 0,
+                     const QStringList& provenance = {});
     // The histogram files save() writes for path.
     static QStringList histogramPaths(const QString& path);
 };

@@ -128,3 +128,9 @@ MapSetInfo ResultImages::describe(const AnalysisInput& in, const Edge& edge, con
     }
     return info;
 }
+
+void ResultImages::addDescription(const QString& text)
+{
+    for (MapView& v : list)
+        v.description = v.description.isEmpty() ? text : v.description + QLatin1Char('\n') + text;
+}

@@ -35,6 +35,8 @@ public:
     ResultImages& operator=(const ResultImages&) = delete;
 
     const QList<MapView>& views() const { return list; }
+    // Lines added to every view's description (such as where the maps came from).
+    void addDescription(const QString& text);
 
     // Whether a method gives values of map m: the non-equivalent method every map, the four
     // points method the fractions of the two references, the valence, the thickness and the

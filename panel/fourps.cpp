@@ -41,8 +41,6 @@
 
 namespace {
 
-const double DefaultEnergies[] = {8313, 8381, 8390, 8404.5, 8460, 8475};
-
 // Columns of the energy-point table.
 enum Column {
     NumberColumn = 0,
@@ -61,7 +59,7 @@ const int FirstPointRow = 2;
 
 void showNumber(QLineEdit* edit, double v)
 {
-    edit->setText(QString::number(v, 'g', 6));
+    edit->setText(AnalysisSession::shown(v));
     edit->setCursorPosition(0);
 }
 
@@ -158,12 +156,15 @@ FourPs::FourPs(QWidget* parent)
     buildTable();
     buildAlignment();
 
+    const AnalysisSession first = AnalysisSession::windowDefaults();
     for (int i = 0; i < PointCount; ++i) {
-        if (i == 2)
-            ePoints.at(i)->VPointCB->setChecked(true);
-        if (i < static_cast<int>(std::size(DefaultEnergies)))
-            showNumber(ePoints.at(i)->Energy, DefaultEnergies[i]);
+        const AnalysisSession::Point& p = first.points.at(i);
+        ePoints.at(i)->VPointCB->setChecked(p.vPoint);
+        if (!p.energy.isEmpty())
+            showNumber(ePoints.at(i)->Energy, p.energy.toDouble());
     }
+    for (QLineEdit* bins : {HgABoxes, HgTBoxes})
+        bins->setText(first.valenceHistogram.bins);
 
     connect(multiEnergyEdit, &QLineEdit::editingFinished, this, &FourPs::newMultiEnergys);
 
@@ -290,8 +291,9 @@ void FourPs::buildRefRows()
         connect(row, &ARefFile::changedUse, &refFiles, &RefFiles::changedUse);
         connect(row, &ARefFile::selectedFile, &refFiles, &RefFiles::selectedFile);
         spectra.append(row->ui().XafsFS);
-        row->setUse(i < 2);
-        showNumber(row->ui().Valence, i);
+        const AnalysisSession::Reference given = AnalysisSession::windowDefaults().references.at(i);
+        row->setUse(given.used);
+        showNumber(row->ui().Valence, given.valence.toDouble());
         connect(row, &ARefFile::foundNewEdge, this, &FourPs::noticedNewEdge);
         // Only the results depend on the valence; leaving the field unchanged changes nothing.
         QLineEdit* valence = row->ui().Valence;

@@ -6,6 +6,8 @@
 #include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
 #include "panel/panelsession.h"
+#include "session/analysissession.h"
+#include "session/provenance.h"
 #include "plot/ccolors.h"
 #include "plot/displays.h"
 #include "selectors/reffiles.h"
@@ -153,6 +155,18 @@ public:
     // The panel as it was built, without files.
     const PanelSession& defaultSession() const { return defaults; }
     void resetToDefaults();
+    // The analysis the panel holds and the panel showing one (panel/fourpsanalysis.cpp): what
+    // session() holds, the recorded maps, the histogram fields and the result file.
+    AnalysisSession analysis() const;
+    void openAnalysis(const AnalysisSession& a);
+    // The .zela file the analysis was opened from or saved as just now (empty: none), named in
+    // the outputs while the analysis stays as it is.
+    void setAnalysisFile(const QString& path);
+    // Where the outputs come from: the program, the analysis (its file while unchanged) and
+    // the used inputs' SHA-256.
+    Provenance provenance() const;
+    // The analysis is that of its file: opened or saved and unchanged since.
+    bool analysisInItsFile() const;
 
     // Read-only views of the form's choices.
     // 0 "No normalize", 1 "Sub pre Vic.", 3 by the edge jump, 4 by both curves, 5 none checked.
@@ -365,6 +379,8 @@ private:
     // several times is made; the one calculation follows at the end.
     bool calcHeld = false;
     PanelSession defaults; // what the constructor built
+    QString analysisFile;
+    AnalysisSession analysisAsFiled; // the analysis when analysisFile was set
 
     QLineEdit* multiEnergyEdit = nullptr;
     AFileSelect* multiFileSelect = nullptr;

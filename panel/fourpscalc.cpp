@@ -27,7 +27,7 @@ HistogramRange rangeOf(const Histgram* h)
 
 void showNumber(QLineEdit* edit, double v)
 {
-    edit->setText(QString::number(v, 'g', 6));
+    edit->setText(AnalysisSession::shown(v));
     edit->setCursorPosition(0);
 }
 
@@ -240,7 +240,14 @@ void FourPs::write()
     }
     // The warning is all the user is asked: the window replaces what is there.
     QStringList messages;
-    ResultFile::save(path, resultData, recorded, *histA, *histT, true, messages, threadCount);
+    // Only an analysis of a file changes the header: the results of others keep theirs.
+    QStringList notes;
+    if (analysisInItsFile()) {
+        for (const QString& line : provenance().lines())
+            notes.append(QStringLiteral("# ") + line);
+    }
+    ResultFile::save(path, resultData, recorded, *histA, *histT, true, messages, threadCount,
+                     notes);
     showMessages(messages);
 }
 

@@ -74,7 +74,7 @@ double number(const QLineEdit* e)
 
 void showNumber(QLineEdit* edit, double v)
 {
-    edit->setText(QString::number(v, 'g', 6));
+    edit->setText(AnalysisSession::shown(v));
     edit->setCursorPosition(0);
 }
 

@@ -277,7 +277,10 @@ void FourPs::exportMaps(const QString& path)
         return;
     }
     const BusyCursor busy;
-    const ResultImages images(resultData, maps);
+    const Provenance origin = provenance();
+    ResultImages images(resultData, maps);
+    if (origin.hasSessionFile())
+        images.addDescription(origin.lines().join(QLatin1Char('\n')));
     QString error;
     if (hdf5) {
         QString file = path;
@@ -286,8 +289,9 @@ void FourPs::exportMaps(const QString& path)
         const ResultImages::Edge edge{EdgeE->text().toDouble(), PreEEndDE->text().toDouble(),
                                       PostEStartDE->text().toDouble()};
         const AnalysisInput input = analysisInput();
-        if (!Hdf5MapWriter::write(images.views(), ResultImages::describe(input, edge, program()),
-                                  file, error)) {
+        MapSetInfo info = ResultImages::describe(input, edge, program());
+        info.provenance = origin.attributes();
+        if (!Hdf5MapWriter::write(images.views(), info, file, error)) {
             showMessage(error);
             return;
         }

@@ -4,20 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-class QSettings;
-
-// What the analysis panel carries from one session to the next: what the user typed and
-// ticked, the files chosen and the folders the file dialogs open in. Texts are kept as the
-// fields show them. save() and load() use these QSettings keys:
-//   references/<n>/valence, used, file, shift, folder   (n = 1 … 4)
-//   target/file, target/shift, target/folder
-//   points/<n>/energy, used, vPoint, lcf, file, folder  (n = 1 … 8)
-//   edge/energy, edge/preEdgeEnd, edge/postEdgeStart
-//   method/nonEquivalent, method/linearBackground, method/refSubtractPost,
-//   method/targetSubtractPost
-//   mask/enabled, mask/amountBelow, mask/rfactorAbove
-//   display/files, display/folder, maps/folder, result/file, result/folder
-//   dialogs/spectrumFilter, calculation/threads
+// What the analysis panel's fields, boxes and file selectors hold, as texts as the fields show
+// them, with the folders the file dialogs open in. FourPs::analysis() and openAnalysis() turn
+// it into the AnalysisSession that files keep, and back.
 class PanelSession
 {
 public:
@@ -43,11 +32,6 @@ public:
         QString file; // the loaded map, empty when none
         QString folder;
     };
-
-    void save(QSettings& settings) const;
-    // The session stored in settings; what settings lacks comes from fallback, which also gives
-    // the number of references and points.
-    static PanelSession load(QSettings& settings, const PanelSession& fallback);
 
     QList<Reference> references;
     Spectrum target;

@@ -2,10 +2,11 @@ zelv_sources(zelvcore
     fourps.cpp fourps.h fourps.ui
     fourpscalc.cpp
     fourpsalign.cpp
+    fourpsanalysis.cpp
     aligndialog.cpp aligndialog.h aligndialog.ui
     alignprogress.cpp alignprogress.h
     fourpssession.cpp
-    panelsession.cpp panelsession.h
+    panelsession.h
     fourpsdrawing.cpp
     fourpsstack.cpp
     fourpsregion.cpp

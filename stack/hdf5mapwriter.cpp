@@ -172,6 +172,10 @@ bool writeFile(hid_t file, const QList<MapView>& maps, const MapSetInfo& info)
         if (!numberAttribute(settings, name, value))
             return false;
     }
+    for (const auto& [name, value] : info.provenance) {
+        if (!stringAttribute(file, name, value))
+            return false;
+    }
     return stringAttribute(file, QStringLiteral("program"), info.program) &&
            stringAttribute(file, QStringLiteral("method"), info.method);
 }

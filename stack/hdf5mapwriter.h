@@ -22,6 +22,8 @@ struct MapSetInfo
     // The method's settings, each an attribute of /settings.
     QList<QPair<QString, QString>> textSettings;
     QList<QPair<QString, double>> numberSettings;
+    // Further attributes of /: where the maps came from (program, session, inputs' SHA-256).
+    QList<QPair<QString, QString>> provenance;
 };
 
 // Writes result maps and what they came from into one HDF5 file:
@@ -32,7 +34,7 @@ struct MapSetInfo
 //   /references/files     variable-length UTF-8 strings (m)
 //   /references/valences  float64 (m)
 //   /settings             group whose attributes are the method's settings (strings, float64)
-//   attributes of /       program, method (strings)
+//   attributes of /       program, method, and those of provenance (strings)
 //
 // A name with '/' in it has '_' there instead.
 class Hdf5MapWriter

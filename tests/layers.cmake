@@ -6,7 +6,8 @@
 # panel/, plot/, selectors/ or app/; when a file of calc/ includes one of panel/, plot/,
 # selectors/ or app/; when a file of align/ includes one above data/; when a file of stack/
 # includes one of data/, calc/, imaging/ or above; when a file of imaging/ includes one of
-# panel/, plot/, selectors/ or app/; or when BATCH is given and ldd lists Qt Widgets or Qt Gui
+# panel/, plot/, selectors/ or app/; when a file of session/ includes one of panel/, plot/,
+# selectors/, widgets/ or app/ or names Qt Gui or Widgets; or when BATCH is given and ldd lists Qt Widgets or Qt Gui
 # for it.
 
 if(NOT DEFINED SOURCE)
@@ -36,6 +37,16 @@ check_folder(calc "panel|plot|selectors|app")
 check_folder(align "calc|panel|plot|selectors|app|stack|widgets")
 check_folder(stack "data|calc|imaging|panel|plot|selectors|app")
 check_folder(imaging "panel|plot|selectors|app")
+check_folder(session "panel|plot|selectors|widgets|app")
+# The session is Qt Core only: no header of Qt Gui or Widgets either.
+file(GLOB session_files "${SOURCE}/session/*.h" "${SOURCE}/session/*.cpp")
+foreach(f ${session_files})
+    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*<Q(tGui|tWidgets|Widget|Painter|Image|Color|Pixmap)")
+    if(lines)
+        message(SEND_ERROR "${f} includes Qt Gui or Widgets: ${lines}")
+        set(failed TRUE)
+    endif()
+endforeach()
 
 if(DEFINED BATCH)
     execute_process(COMMAND ldd "${BATCH}" OUTPUT_VARIABLE libs RESULT_VARIABLE rc)

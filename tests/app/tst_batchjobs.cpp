@@ -415,17 +415,21 @@ void TestBatchJobs::tiles()
 {
     QFETCH(QStringList, options);
     QFETCH(int, count);
+    // One folder for both, since the HDF5 file names its inputs by their paths.
     QTemporaryDir dir;
-    const QString whole = dir.filePath("whole");
-    const QString tiled = dir.filePath("tiled");
-    for (const QString& d : {whole, tiled}) {
-        QVERIFY(!jobs::writeStack(d, 0).isEmpty() && writeCoordinateMaps(d));
-        QVERIFY(fixture::writeText(d + "/shifts.csv",
-                                   "energy,dx,dy\n8320,1.5,-0.25\n8334,0,0\n8340,0,0\n8344,0,"
-                                   "1\n8348,-1,2\n8352,0,0\n8380,0.5,0\n8400,0,0\n"));
-    }
-    const Run one = jobs::runIn(whole, options + QStringList{"--out", "r.dat"});
+    const QString tiled = dir.filePath("work");
+    QVERIFY(!jobs::writeStack(tiled, 0).isEmpty() && writeCoordinateMaps(tiled));
+    QVERIFY(fixture::writeText(tiled + "/shifts.csv",
+                               "energy,dx,dy\n8320,1.5,-0.25\n8334,0,0\n8340,0,0\n8344,0,"
+                               "1\n8348,-1,2\n8352,0,0\n8380,0.5,0\n8400,0,0\n"));
+    const QMap<QString, QByteArray> inputs = jobs::filesUnder(tiled);
+    const Run one = jobs::runIn(tiled, options + QStringList{"--out", "r.dat"});
     QVERIFY2(one.status == 0, qPrintable(one.err));
+    const QMap<QString, QByteArray> expected = jobs::filesUnder(tiled);
+    for (const QString& name : expected.keys()) {
+        if (!inputs.contains(name))
+            QVERIFY(QFile::remove(QDir(tiled).filePath(name)));
+    }
     // Tiles in another order than theirs, on other thread counts.
     for (int i = count; i >= 1; --i) {
         const Run t = jobs::runIn(
@@ -443,7 +447,6 @@ void TestBatchJobs::tiles()
     said.remove(QRegularExpression("zela-batch: --stack: [^\n]*\n"));
     said.remove(QRegularExpression("Aligned maps: [^\n]*\n"));
     QCOMPARE(merged.err, said);
-    const QMap<QString, QByteArray> expected = jobs::filesUnder(whole);
     if (options.join(' ').contains("=coords/"))
         QVERIFY(expected.value("r.dat").contains("\n        100          0 "));
     const QMap<QString, QByteArray> got =

@@ -1,16 +1,17 @@
-// The session the main window keeps with QSettings: what a panel stores a new panel takes over
-// (files that still exist loaded again, missing ones named), the main window restores it at
-// start and stores it when closed, "Reset to defaults" forgets it, and zela-batch neither reads
-// nor writes it. Every test keeps its settings in a temporary folder.
+// The session the main window keeps as a .zela file beside its settings: what a panel stores a
+// new panel takes over (files that still exist loaded again, missing ones named), the main
+// window restores it at start and stores it when closed, "Reset to defaults" forgets it, and
+// zela-batch neither reads nor writes it. Every test keeps its settings in a temporary folder.
 #include "app/body.h"
 #include "data/aepoint.h"
 #include "panel/fourps.h"
-#include "panel/panelsession.h"
+#include "session/analysissession.h"
 #include "selectors/afileselect.h"
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
 
 #include "tests/calc/panelfixture.h"
+#include "tests/app/mainwindow.h"
 #include "tests/useractions.h"
 
 #include <QAction>
@@ -39,49 +40,44 @@ using fixture::Panel;
 using UserActions::click;
 using UserActions::typeInto;
 
-// A session as its stored keys and values.
-std::map<QString, QString> stored(const PanelSession& s)
+// A session as the lines of its file.
+QByteArrayList stored(const AnalysisSession& s)
 {
-    QTemporaryDir dir;
-    QSettings settings(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
-    s.save(settings);
-    std::map<QString, QString> values;
-    for (const QString& key : settings.allKeys())
-        values[key] = settings.value(key).toStringList().join(QLatin1Char('|'));
-    return values;
+    return s.toJson(QString()).split('\n');
 }
 
-void compareSessions(const PanelSession& actual, const PanelSession& expected)
+void compareSessions(const AnalysisSession& actual, const AnalysisSession& expected)
 {
-    const auto a = stored(actual);
-    const auto e = stored(expected);
+    const QByteArrayList a = stored(actual);
+    const QByteArrayList e = stored(expected);
     QCOMPARE(a.size(), e.size());
-    for (const auto& [key, value] : e) {
-        QVERIFY2(a.count(key) == 1, qPrintable(key));
-        QVERIFY2(a.at(key) == value,
-                 qPrintable(QStringLiteral("%1: %2, expected %3").arg(key, a.at(key), value)));
-    }
+    for (int i = 0; i < e.size(); ++i)
+        QVERIFY2(a.at(i) == e.at(i), qPrintable(a.at(i) + ", expected " + e.at(i)));
 }
 
-// The main window and the panel's windows, which go after it.
-struct Window
+// The panel's analysis through a file and into another panel.
+void carry(const Panel& from, Panel& to)
 {
-    Window()
-        : body(std::make_unique<Body>())
-    {
-    }
-    ~Window()
-    {
-        FourPs* p = body->analysisPanel();
-        QWidget* windows[] = {p->displaySet(), p->resultMapPanel(), p->dataMapPanel()};
-        body.reset();
-        for (QWidget* w : windows)
-            delete w;
-    }
-    FourPs* panel() const { return body->analysisPanel(); }
+    const QString path = Body::rememberedAnalysis();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QString error;
+    QVERIFY2(from->analysis().save(path, error), qPrintable(error));
+    AnalysisSession s;
+    QVERIFY2(AnalysisSession::open(path, s, error), qPrintable(error));
+    to->openAnalysis(s);
+}
 
-    std::unique_ptr<Body> body;
-};
+// The remembered session as the main window stored it.
+AnalysisSession remembered()
+{
+    AnalysisSession s;
+    QString error;
+    if (!AnalysisSession::open(Body::rememberedAnalysis(), s, error))
+        qWarning("%s", qPrintable(error));
+    return s;
+}
+
+using Window = MainWindow;
 
 // Every file under dir.
 QStringList filesUnder(const QString& dir)
@@ -129,6 +125,7 @@ void TestSession::initTestCase()
 void TestSession::init()
 {
     QSettings().clear();
+    QFile::remove(Body::rememberedAnalysis());
 }
 
 void TestSession::useThoroughly(Panel& panel, const QTemporaryDir& data)
@@ -193,21 +190,18 @@ void TestSession::newPanelTakesItOver()
     useThoroughly(first, data);
     if (QTest::currentTestFailed())
         return;
-    const PanelSession used = first->session();
-    // Nothing of it is the default any more.
-    QVERIFY(stored(used) != stored(first->defaultSession()));
-    {
-        QSettings settings;
-        used.save(settings);
-    }
-
+    const AnalysisSession used = first->analysis();
     Panel second;
+    // Nothing of it is the default any more.
+    const AnalysisSession::Parts inputs = AnalysisSession::References | AnalysisSession::Target |
+                                          AnalysisSession::Points | AnalysisSession::Edge |
+                                          AnalysisSession::Method | AnalysisSession::Mask |
+                                          AnalysisSession::Outputs | AnalysisSession::Window;
+    QCOMPARE(used.changed(second->analysis()) & inputs, inputs);
+
     QSignalSpy calculated(second.get(), &FourPs::calculated);
-    {
-        QSettings settings;
-        second->applySession(PanelSession::load(settings, second->defaultSession()));
-    }
-    compareSessions(second->session(), used);
+    carry(first, second);
+    compareSessions(second->analysis(), used);
     // Calculated once, from the same inputs: the same numbers.
     QCOMPARE(calculated.count(), 1);
     for (int i = 0; i < FourPs::SpectrumCount; ++i) {
@@ -246,17 +240,18 @@ void TestSession::missingFilesAreNamed()
     first.loadMap(0, fixture::writeMap(data, "map.dat", 4, 3, 8313, [](int, int) { return 1; }));
     typeInto(first.row(1)->ui().Valence, QStringLiteral("5"));
     const QString gone = first->spectrum(0)->filePath;
-    {
-        QSettings settings;
-        first->session().save(settings);
-    }
+    const QString path = Body::rememberedAnalysis();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QString error;
+    QVERIFY(first->analysis().save(path, error));
     QVERIFY(QFile::remove(gone));
 
     Panel second;
-    {
-        QSettings settings;
-        second->applySession(PanelSession::load(settings, second->defaultSession()));
-    }
+    AnalysisSession s;
+    QStringList missing;
+    QVERIFY(AnalysisSession::open(path, s, error, &missing));
+    QCOMPARE(missing, QStringList{gone});
+    second->openAnalysis(s);
     QVERIFY(!second->spectrum(0)->valid);
     QVERIFY(second->spectrum(0)->ui().FileName->text().isEmpty());
     QVERIFY(second->spectrum(1)->valid);
@@ -282,10 +277,12 @@ void TestSession::mainWindowKeepsIt()
         QVERIFY(w.body->close());
     }
     QVERIFY(QSettings().allKeys().isEmpty());
+    QVERIFY(!QFileInfo::exists(Body::rememberedAnalysis()));
     {
         Window w;
+        const AnalysisSession first = w.panel()->analysis();
         w.body->restoreSession();
-        compareSessions(w.panel()->session(), w.panel()->defaultSession());
+        compareSessions(w.panel()->analysis(), first);
         w.body->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.body.get()));
         typeInto(w.panel()->refRow(1)->ui().Valence, QStringLiteral("4"));
@@ -293,13 +290,11 @@ void TestSession::mainWindowKeepsIt()
         QVERIFY(w.panel()->spectrum(1)->valid);
         QVERIFY(w.body->close());
     }
-    {
-        QSettings settings;
-        QCOMPARE(settings.value(QStringLiteral("references/2/valence")).toString(),
-                 QStringLiteral("4"));
-        QCOMPARE(settings.value(QStringLiteral("references/2/file")).toString(),
-                 QFileInfo(ref).absoluteFilePath());
-    }
+    // A session file like any other, beside the settings.
+    QCOMPARE(QFileInfo(Body::rememberedAnalysis()).absolutePath(),
+             QFileInfo(QSettings().fileName()).absolutePath());
+    QCOMPARE(remembered().references.at(1).valence, QStringLiteral("4"));
+    QCOMPARE(remembered().references.at(1).spectrum.file, QFileInfo(ref).absoluteFilePath());
     Window again;
     again.body->restoreSession();
     FourPs* panel = again.panel();
@@ -319,7 +314,7 @@ void TestSession::resetFromTheMenu()
     w.body->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.body.get()));
     FourPs* panel = w.panel();
-    const PanelSession defaults = panel->defaultSession();
+    const AnalysisSession defaults = panel->analysis();
     fixture::choose(panel->spectrum(0), fixture::writeReference(data, 0, 1.0));
     fixture::choose(panel->energyPoint(0)->FileSelect,
                     fixture::writeMap(data, "map.dat", 4, 3, 8313, [](int, int) { return 1; }));
@@ -327,24 +322,25 @@ void TestSession::resetFromTheMenu()
     typeInto(panel->energyPoint(2)->Energy, QStringLiteral("8391"));
     click(panel->radioButton);
     QVERIFY(w.body->close());
-    QVERIFY(!QSettings().allKeys().isEmpty());
+    QVERIFY(QFileInfo::exists(Body::rememberedAnalysis()));
     w.body->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.body.get()));
 
     // Settings, then "Reset to defaults", with the mouse.
     QMenuBar* bar = w.body->menuBar();
-    QMenu* menu = bar->actions().first()->menu();
+    QMenu* menu = bar->findChild<QMenu*>(QStringLiteral("menuSettings"));
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
                       bar->actionGeometry(menu->menuAction()).center());
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     QAction* reset = menu->actions().first();
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(reset).center());
 
-    compareSessions(panel->session(), defaults);
+    compareSessions(panel->analysis(), defaults);
     QVERIFY(!panel->spectrum(0)->valid);
     QVERIFY(!panel->energyPoint(0)->loaded);
     QVERIFY(panel->energyPoint(0)->Mut1->text().isEmpty());
     QVERIFY(QSettings().allKeys().isEmpty());
+    QVERIFY(!QFileInfo::exists(Body::rememberedAnalysis()));
 }
 
 void TestSession::threadsFromTheMenu()
@@ -358,7 +354,7 @@ void TestSession::threadsFromTheMenu()
 
     // Settings, "Threads…", type 3 and Return.
     QMenuBar* bar = w.body->menuBar();
-    QMenu* menu = bar->actions().first()->menu();
+    QMenu* menu = bar->findChild<QMenu*>(QStringLiteral("menuSettings"));
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
                       bar->actionGeometry(menu->menuAction()).center());
     QVERIFY(QTest::qWaitForWindowExposed(menu));
@@ -378,10 +374,10 @@ void TestSession::threadsFromTheMenu()
 
     // Kept for the next session.
     QVERIFY(w.body->close());
-    Panel next;
-    QSettings settings;
-    next->applySession(PanelSession::load(settings, next->defaultSession()));
-    QCOMPARE(next->threads(), 3);
+    QCOMPARE(remembered().threads, 3);
+    Window next;
+    next.body->restoreSession();
+    QCOMPARE(next.panel()->threads(), 3);
 }
 
 void TestSession::batchLeavesItAlone()
@@ -411,22 +407,21 @@ void TestSession::batchLeavesItAlone()
     const QString home = work.filePath(QStringLiteral("home"));
     const QString config = work.filePath(QStringLiteral("config"));
     QVERIFY(QDir().mkpath(home) && QDir().mkpath(config + QStringLiteral("/zela")));
-    const QString conf = config + QStringLiteral("/zela/zela.conf");
+    const QString conf = config + QStringLiteral("/zela/last-session.zela");
     {
-        QSettings odd(conf, QSettings::IniFormat);
-        Panel panel;
-        PanelSession s = panel->defaultSession();
+        AnalysisSession s = AnalysisSession::windowDefaults();
         s.nonEquivalent = false;
         s.edge = QStringLiteral("8300");
         s.references[0].valence = QStringLiteral("9");
         s.points[0].energy = QStringLiteral("9000");
-        s.save(odd);
+        QString error;
+        QVERIFY(s.save(conf, error));
     }
     QFile confFile(conf);
     QVERIFY(confFile.open(QIODevice::ReadOnly));
     const QByteArray oddBytes = confFile.readAll();
     confFile.close();
-    QVERIFY(oddBytes.contains("nonEquivalent=false"));
+    QVERIFY(oddBytes.contains("\"nonEquivalent\": false"));
 
     auto run = [&](const QString& configHome, const QString& out) {
         QProcess p;

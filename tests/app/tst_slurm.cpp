@@ -99,9 +99,8 @@ void TestSlurm::arrayAndTilesOnACluster()
     QVERIFY(tmp.isValid());
     const QString cluster = tmp.filePath("cluster");
     const QString work = tmp.filePath("work");
-    const QString local = tmp.filePath("local");
     QVERIFY(QDir().mkpath(cluster) && QDir().mkpath(QDir(work).filePath("logs")));
-    QVERIFY(prepare(work) && prepare(local));
+    QVERIFY(prepare(work));
 
     // Submitted as a user would, then waited for (bounded) until the queue is empty.
     const QString scripts = QStringLiteral(ZELV_SOURCE_DIR "/scripts/slurm");
@@ -154,21 +153,8 @@ void TestSlurm::arrayAndTilesOnACluster()
         QSKIP(qPrintable(said.section("SKIP: ", 1).trimmed()));
     QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(said));
 
-    // The same on this machine: the manifest, and the large map in one run.
-    QCOMPARE(jobs::runIn(local, {"--jobs", "m.tsv", "--parallel", "4"}).status, 0);
-    QCOMPARE(jobs::runIn(local, tiledOptions() + QStringList{"--out", "tiled/r.dat"}).status, 0);
-
-    const QStringList leftOut{".log.json", QStringLiteral("-of-%1").arg(Tiles)};
-    for (const char* folder : {"out", "tiled"}) {
-        const QMap<QString, QByteArray> there =
-            jobs::filesUnder(QDir(work).filePath(folder), leftOut);
-        const QMap<QString, QByteArray> here =
-            jobs::filesUnder(QDir(local).filePath(folder), leftOut);
-        QVERIFY2(there.keys() == here.keys(), qPrintable(there.keys().join(' ') + "\n" + said));
-        for (const QString& name : here.keys())
-            QVERIFY2(there.value(name) == here.value(name), qPrintable(name));
-    }
     QCOMPARE(jobs::filesUnder(QDir(work).filePath("out")).size(), Stacks * 8); // and the logs
+    const QStringList leftOut{".log.json", QStringLiteral("-of-%1").arg(Tiles)};
     QCOMPARE(jobs::filesUnder(QDir(work).filePath("tiled"), leftOut).size(), 12);
     for (int k = 0; k < Stacks; ++k) {
         QFile log(QStringLiteral("%1/out/s%2.log.json").arg(work).arg(k));
@@ -178,6 +164,25 @@ void TestSlurm::arrayAndTilesOnACluster()
         // --cpus-per-task reached the job as its thread count.
         const QStringList args = o.value("arguments").toVariant().toStringList();
         QCOMPARE(args.mid(args.indexOf("--threads"), 2), (QStringList{"--threads", "1"}));
+    }
+
+    // The same on this machine, in the same folder (the HDF5 file names its inputs by their
+    // paths): the manifest, and the large map in one run.
+    QMap<QString, QMap<QString, QByteArray>> there;
+    for (const char* folder : {"out", "tiled"}) {
+        const QString d = QDir(work).filePath(folder);
+        there[folder] = jobs::filesUnder(d, leftOut);
+        QVERIFY(QDir(d).removeRecursively() && QDir().mkpath(d));
+    }
+    QCOMPARE(jobs::runIn(work, {"--jobs", "m.tsv", "--parallel", "4"}).status, 0);
+    QCOMPARE(jobs::runIn(work, tiledOptions() + QStringList{"--out", "tiled/r.dat"}).status, 0);
+    for (const char* folder : {"out", "tiled"}) {
+        const QMap<QString, QByteArray> here =
+            jobs::filesUnder(QDir(work).filePath(folder), leftOut);
+        QVERIFY2(there[folder].keys() == here.keys(),
+                 qPrintable(there[folder].keys().join(' ') + "\n" + said));
+        for (const QString& name : here.keys())
+            QVERIFY2(there[folder].value(name) == here.value(name), qPrintable(name));
     }
 }
 

@@ -118,10 +118,13 @@ void TestStartup::mainWindow()
         QVERIFY(bodyLayout);
         QCOMPARE(bodyLayout->indexOf(scroll), 0);
 
-        // One menu, which puts the panel back to its defaults and chooses the threads.
+        // The File menu, then one that puts the panel back to its defaults and chooses the
+        // threads.
         QCOMPARE(body.menuBar()->objectName(), QStringLiteral("menubar"));
-        QCOMPARE(body.menuBar()->actions().size(), 1);
-        QMenu* menu = body.menuBar()->actions().first()->menu();
+        QCOMPARE(body.menuBar()->actions().size(), 2);
+        QCOMPARE(body.menuBar()->actions().first()->menu()->title(),
+                 wanted ? QStringLiteral("ファイル") : QStringLiteral("File"));
+        QMenu* menu = body.menuBar()->actions().last()->menu();
         QVERIFY(menu);
         QCOMPARE(menu->actions().size(), 2);
         QCOMPARE(menu->title(), wanted ? QStringLiteral("設定") : QStringLiteral("Settings"));

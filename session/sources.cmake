@@ -1,0 +1,4 @@
+zelv_sources(zelvsession
+    analysissession.cpp analysissession.h
+    provenance.cpp provenance.h
+)

@@ -1,0 +1,357 @@
+// The analysis as a .zela file between the window and zela-batch: the same session gives the
+// same result and histogram files from the window's Write and from zela-batch --session; the
+// window's File menu saves and opens it; the command line's options replace the session's.
+#include "app/body.h"
+#include "data/aepoint.h"
+#include "panel/fourps.h"
+#include "plot/dispmbase.h"
+#include "selectors/areffile.h"
+#include "selectors/axafsfileselect.h"
+#include "session/analysissession.h"
+
+#include "tests/app/batchprocess.h"
+#include "tests/app/mainwindow.h"
+#include "tests/useractions.h"
+
+#include <hdf5.h>
+#include <tiffio.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const char* const DataFiles[] = {"ref-valence2-9809.dat", "ref-valence3.dat", "target.dat",
+                                 "map1-8313eV.2dp",       "map2-8381eV.2dp",  "map3-8390eV.2dp",
+                                 "map4-8404.5eV.2dp",     "map5-8460eV.2dp",  "map6-8475eV.2dp"};
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The example data copied into dir/data, so that the session names them relative to itself.
+QStringList exampleArguments(const QDir& dir)
+{
+    const QDir examples(QStringLiteral(ZELV_EXAMPLES_DIR "/data"));
+    dir.mkpath(QStringLiteral("data"));
+    for (const char* name : DataFiles)
+        QFile::copy(examples.filePath(QLatin1String(name)),
+                    dir.filePath(QStringLiteral("data/") + QLatin1String(name)));
+    auto data = [&dir](const char* name) {
+        return dir.filePath(QStringLiteral("data/") + QLatin1String(name));
+    };
+    QStringList args = {QStringLiteral("-e"), QStringLiteral("--ref"),
+                        "2=" + data("ref-valence2-9809.dat"), QStringLiteral("--ref"),
+                        "3=" + data("ref-valence3.dat"), QStringLiteral("--target"),
+                        data("target.dat")};
+    const char* energies[] = {"8313", "8381", "8390", "8404.5", "8460", "8475"};
+    for (int i = 0; i < 6; ++i)
+        args << QStringLiteral("--point") << QLatin1String(energies[i]) + '=' + data(DataFiles[3 + i]);
+    return args;
+}
+
+using Window = MainWindow;
+
+// Closes the next message box, keeping its text.
+void closeNextMessageBox(QString* text)
+{
+    QTimer::singleShot(50, [text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        *text = box->text();
+        box->accept();
+    });
+}
+
+} // namespace
+
+class TestAnalysisFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowAndBatchWriteTheSameBytes_data();
+    void windowAndBatchWriteTheSameBytes();
+    void windowSavesWhatItOpens();
+    void newerFormatRefusedByTheWindow();
+    void fileMenu();
+    void commandLineReplacesTheSession();
+    void batchNamesMissingFiles();
+    void outputsTellWhereTheyCameFrom();
+};
+
+void TestAnalysisFile::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
+}
+
+void TestAnalysisFile::windowAndBatchWriteTheSameBytes_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("non-equivalent")
+        << QStringList{"--lcf-points", "2,3,4", "--record", "Valence,Total-dMut,R-factor"};
+    QTest::newRow("Victoreen, typed histogram, mask")
+        << QStringList{"--background", "victoreen", "--hist-valence", "1:4:31", "--mask-amount",
+                       "0.3", "--record", "Valence,E50,alpha1"};
+    QTest::newRow("four points, unused point, edge")
+        << QStringList{"--method", "points", "--v-point", "3", "--unused", "5", "--edge",
+                       "8346", "--post-start", "90"};
+}
+
+void TestAnalysisFile::windowAndBatchWriteTheSameBytes()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QString session = dir.filePath(QStringLiteral("a.zela"));
+    const Run saved = runBatch(exampleArguments(dir) + options +
+                               QStringList{"--out", dir.filePath("window.dat"), "--save-session",
+                                           session});
+    QCOMPARE(saved.status, 0);
+    // With --out zela-batch also ran it; the window writes the files anew.
+    for (const char* suffix : {".dat", "_HGAlpha.dat", "_HGThick.dat"})
+        QVERIFY(QFile::remove(dir.filePath("window" + QLatin1String(suffix))));
+    // Below the session, its files are named relative to it.
+    QVERIFY(contents(session).contains("\"data/ref-valence3.dat\""));
+
+    Window w;
+    w.body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.body.get()));
+    QVERIFY(w.body->openAnalysis(session));
+    UserActions::click(w.panel()->WriteB);
+    QVERIFY(QFile::exists(dir.filePath("window.dat")));
+
+    const Run batch =
+        runBatch({"-e", "--session", session, "--out", dir.filePath("batch.dat")});
+    QVERIFY2(batch.status == 0, qPrintable(batch.err));
+    for (const char* suffix : {".dat", "_HGAlpha.dat", "_HGThick.dat"}) {
+        const QByteArray a = contents(dir.filePath("window" + QLatin1String(suffix)));
+        QVERIFY(!a.isEmpty());
+        QVERIFY2(a == contents(dir.filePath("batch" + QLatin1String(suffix))), suffix);
+    }
+}
+
+void TestAnalysisFile::windowSavesWhatItOpens()
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QString first = dir.filePath(QStringLiteral("a.zela"));
+    QCOMPARE(runBatch(exampleArguments(dir) + QStringList{"--save-session", first}).status, 0);
+
+    Window w;
+    QVERIFY(w.body->openAnalysis(first));
+    QCOMPARE(w.body->analysisFile(), first);
+    QCOMPARE(w.panel()->refRow(1)->ui().Valence->text(), QStringLiteral("3"));
+    QVERIFY(w.panel()->spectrum(1)->valid);
+    QVERIFY(w.panel()->energyPoint(5)->loaded);
+    const QString second = dir.filePath(QStringLiteral("b.zela"));
+    const QString third = dir.filePath(QStringLiteral("c.zela"));
+    QVERIFY(w.body->saveAnalysisAs(second));
+    QCOMPARE(w.body->analysisFile(), second);
+
+    Window again;
+    QVERIFY(again.body->openAnalysis(second));
+    QVERIFY(again.body->saveAnalysisAs(third));
+    QCOMPARE(contents(third), contents(second));
+    AnalysisSession a;
+    AnalysisSession b;
+    QString error;
+    QVERIFY(AnalysisSession::open(first, a, error) && AnalysisSession::open(second, b, error));
+    // The window's analysis holds what the command line gave.
+    for (int i = 0; i < a.references.size(); ++i)
+        QCOMPARE(b.references.at(i), a.references.at(i));
+    for (int i = 0; i < a.points.size(); ++i)
+        QCOMPARE(b.points.at(i).file, a.points.at(i).file);
+}
+
+void TestAnalysisFile::newerFormatRefusedByTheWindow()
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("new.zela"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(R"({"format": "zela analysis", "version": 99, "edge": {"energy": "7000"}})");
+    f.close();
+    Window w;
+    const QString edge = w.panel()->EdgeE->text();
+    QString said;
+    closeNextMessageBox(&said);
+    QVERIFY(!w.body->openAnalysis(path));
+    QVERIFY2(said.contains(QStringLiteral("format 99")), qPrintable(said));
+    QCOMPARE(w.panel()->EdgeE->text(), edge);
+    QVERIFY(w.body->analysisFile().isEmpty());
+}
+
+void TestAnalysisFile::fileMenu()
+{
+    Window w;
+    w.body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.body.get()));
+    QMenu* file = w.body->menuBar()->actions().first()->menu();
+    QVERIFY(file != nullptr);
+    QStringList texts;
+    for (QAction* a : file->actions()) {
+        if (!a->isSeparator())
+            texts << a->text() + QLatin1Char('|') + a->shortcut().toString();
+    }
+    QCOMPARE(texts, (QStringList{"New analysis|", "Open analysis…|Ctrl+O", "Save analysis|Ctrl+S",
+                                 "Save analysis as…|Ctrl+Shift+S", "Recent analyses|",
+                                 "Quit|Ctrl+Q"}));
+    // Control+Q closes the window.
+    QTest::keyClick(w.body.get(), Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!w.body->isVisible());
+}
+
+void TestAnalysisFile::commandLineReplacesTheSession()
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QStringList args = exampleArguments(dir);
+    const QString session = dir.filePath(QStringLiteral("a.zela"));
+    QCOMPARE(runBatch(args + QStringList{"--record", "Valence", "--save-session", session}).status,
+             0);
+    // The session's values, with the background and the points replaced (the last one left
+    // out).
+    QStringList points;
+    for (int i = 7; i < 17; ++i)
+        points << args.at(i);
+    const Run fromSession =
+        runBatch(QStringList{"-e", "--session", session, "--background", "victoreen"} + points +
+                 QStringList{"--out", dir.filePath("s.dat")});
+    QVERIFY2(fromSession.status == 0, qPrintable(fromSession.err));
+    const Run direct =
+        runBatch(args.mid(0, 7) + points +
+                 QStringList{"--record", "Valence", "--background", "victoreen", "--out",
+                             dir.filePath("d.dat")});
+    QCOMPARE(direct.status, 0);
+    QCOMPARE(fromSession.out, direct.out);
+    // The same but the lines of provenance, which a result of no session file leaves out.
+    QByteArrayList fromFile = contents(dir.filePath("s.dat")).split('\n');
+    const int before = int(fromFile.size());
+    fromFile.erase(std::remove_if(fromFile.begin(), fromFile.end(),
+                                  [](const QByteArray& line) {
+                                      return line.startsWith("# program ") ||
+                                             line.startsWith("# session ") ||
+                                             line.startsWith("# input ");
+                                  }),
+                   fromFile.end());
+    // The program, the session, and every input but the map left out.
+    QCOMPARE(int(fromFile.size()), before - 2 - (int(std::size(DataFiles)) - 1));
+    QCOMPARE(fromFile.join('\n'), contents(dir.filePath("d.dat")));
+    QVERIFY(contents(dir.filePath("s.dat")).contains("# x y Valence\n"));
+}
+
+void TestAnalysisFile::batchNamesMissingFiles()
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QString session = dir.filePath(QStringLiteral("a.zela"));
+    QCOMPARE(runBatch(exampleArguments(dir) + QStringList{"--save-session", session}).status, 0);
+    const QString gone = dir.filePath(QStringLiteral("data/map2-8381eV.2dp"));
+    QVERIFY(QFile::remove(gone));
+    const Run r = runBatch({"-e", "--session", session, "--out", dir.filePath("r.dat")});
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(gone), qPrintable(r.err));
+    QVERIFY(!QFile::exists(dir.filePath("r.dat")));
+}
+
+namespace {
+
+QByteArray sha256Of(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// A variable-length string attribute of the HDF5 file's root, read with the HDF5 library.
+QByteArray rootAttribute(const QString& path, const char* name)
+{
+    QByteArray value;
+    const hid_t file = H5Fopen(QFile::encodeName(path).constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    if (file < 0)
+        return value;
+    const hid_t attribute = H5Aopen(file, name, H5P_DEFAULT);
+    if (attribute >= 0) {
+        const hid_t type = H5Tcopy(H5T_C_S1);
+        H5Tset_size(type, H5T_VARIABLE);
+        H5Tset_cset(type, H5T_CSET_UTF8);
+        char* text = nullptr;
+        if (H5Aread(attribute, type, &text) >= 0 && text != nullptr) {
+            value = QByteArray(text);
+            H5free_memory(text);
+        }
+        H5Tclose(type);
+        H5Aclose(attribute);
+    }
+    H5Fclose(file);
+    return value;
+}
+
+QByteArray tiffDescription(const QString& path)
+{
+    QByteArray value;
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (tif == nullptr)
+        return value;
+    char* text = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_IMAGEDESCRIPTION, &text) == 1 && text != nullptr)
+        value = QByteArray(text);
+    TIFFClose(tif);
+    return value;
+}
+
+} // namespace
+
+void TestAnalysisFile::outputsTellWhereTheyCameFrom()
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QString session = dir.filePath(QStringLiteral("a.zela"));
+    QCOMPARE(runBatch(exampleArguments(dir) + QStringList{"--save-session", session}).status, 0);
+    const Run r = runBatch({"-e", "--session", session, "--out", dir.filePath("r.dat"), "--tiff",
+                            dir.filePath("r"), "--h5", dir.filePath("r.h5")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+
+    const QByteArray text = contents(session);
+    QByteArray expected = "# zelv result map V1.0\n# program zela " ZELV_VERSION "\n# session " +
+                          QFile::encodeName(session) + " sha256 " + sha256Of(text) + '\n';
+    QByteArray inputs;
+    for (const char* name : DataFiles) {
+        const QString path = dir.filePath(QStringLiteral("data/") + QLatin1String(name));
+        expected += "# input " + sha256Of(contents(path)) + ' ' + QFile::encodeName(path) + '\n';
+        inputs += sha256Of(contents(path)) + "  " + QFile::encodeName(path) + '\n';
+    }
+    // Then the empty line that ends the header, as before.
+    QVERIFY2(contents(dir.filePath("r.dat")).startsWith(expected + "\n# x y Valence"),
+             contents(dir.filePath("r.dat")).left(2000).constData());
+
+    const QByteArray lines = expected.mid(expected.indexOf("# program")).replace("# ", "");
+    QCOMPARE(tiffDescription(dir.filePath("r_Valence.tif")) + '\n', lines);
+    QCOMPARE(rootAttribute(dir.filePath("r.h5"), "session"), text);
+    QCOMPARE(rootAttribute(dir.filePath("r.h5"), "session_sha256"), sha256Of(text));
+    QCOMPARE(rootAttribute(dir.filePath("r.h5"), "session_file"), QFile::encodeName(session));
+    QCOMPARE(rootAttribute(dir.filePath("r.h5"), "inputs_sha256"), inputs);
+    QCOMPARE(rootAttribute(dir.filePath("r.h5"), "program"), QByteArray("zela-batch " ZELV_VERSION));
+}
+
+QTEST_MAIN(TestAnalysisFile)
+#include "tst_analysisfile.moc"
