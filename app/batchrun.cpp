@@ -257,6 +257,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     addImageOptions(parser);
+    addClusterOptions(parser);
 
     if (!parser.parse(latin1)) {
         error = decoded(parser.errorText());
@@ -308,6 +309,11 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         double v = 0;
         if (!splitPair(QStringLiteral("ref"), text, r.valence, r.file, error))
             return false;
+        if (!splitColumn(r.file, r.column)) {
+            error = QStringLiteral("--ref: '%1' has no column #0; clusters count from 1")
+                        .arg(decoded(text));
+            return false;
+        }
         if (!readNumber(r.valence, v)) {
             error = QStringLiteral("--ref: valence '%1' is not a number").arg(r.valence);
             return false;
@@ -455,12 +461,14 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
             return false;
         }
     }
-    if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error))
+    if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error) ||
+        !parseClusters(parser, o, error))
         return false;
     o.force = parser.isSet(QStringLiteral("force"));
     const QByteArray out = parser.value(QStringLiteral("out")).toLatin1();
     o.out = QFile::decodeName(out);
-    if (o.out.isEmpty()) {
+    // Components and clusters alone need no references and write no result.
+    if (o.out.isEmpty() && !(o.refs.isEmpty() && (o.pca > 0 || o.clusters > 0))) {
         error = QStringLiteral("--out RESULT is required");
         return false;
     }
@@ -641,6 +649,7 @@ QStringList BatchRun::imageFiles(const Options& o)
         if (!o.pngPrefix.isEmpty())
             files.append(PngMapWriter::fileName(o.pngPrefix, ResultMap::mapName(m)));
     }
+    files += clusterFiles(o);
     if (!o.h5File.isEmpty())
         files.append(o.h5File);
     return files;
@@ -702,7 +711,8 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
     // Only regular files are replaced: never a device (/dev/null), a pipe (/dev/stdout) or a
     // folder, not even with --force.
     const QStringList outputs =
-        QStringList{o.out} + ResultFile::histogramPaths(o.out) + imageFiles(o);
+        (o.out.isEmpty() ? QStringList() : QStringList{o.out} + ResultFile::histogramPaths(o.out)) +
+        imageFiles(o);
     for (const QString& path : outputs) {
         if (!QFileInfo(path).absoluteDir().exists()) {
             error = QStringLiteral("no such folder %1").arg(quoted(QFileInfo(path).absolutePath()));
@@ -721,7 +731,8 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
             }
         }
     }
-    return checkAlignmentFiles(o, error) && checkQualityFiles(o, error);
+    return checkAlignmentFiles(o, error) && checkQualityFiles(o, error) &&
+           checkClusterFiles(o, error);
 }
 
 int BatchRun::run(QCoreApplication& app, const QByteArrayList& arguments, QTextStream& out,
@@ -770,9 +781,13 @@ BatchRun::~BatchRun() = default;
 int BatchRun::execute()
 {
     status = Success;
-    if (!readInputs() || !alignMaps() || !checkRegion())
+    if (!readInputs() || !alignMaps() || !checkRegion() || !decompose())
         return status;
     const AnalysisInput input = analysisInput();
+    if (options.out.isEmpty()) {
+        writeImages(input);
+        return status;
+    }
     if (!calculate(input))
         return status;
     if (writeResult() && writeImages(input))
@@ -788,7 +803,10 @@ bool BatchRun::readInputs()
     edge = 8350;
     for (int i = 0; i < o.refs.size(); ++i) {
         auto s = std::make_unique<AMutE>();
-        const bool read = s->readFile(o.refs.at(i).file) && s->valid;
+        const int column = o.refs.at(i).column;
+        const bool read = (column > 0 ? s->readTableColumn(o.refs.at(i).file, column)
+                                      : s->readFile(o.refs.at(i).file)) &&
+                          s->valid;
         reportRead(s->readNotes, read ? QString() : s->readError);
         if (!read) {
             usage(QStringLiteral("--ref %1: %2 is no spectrum")

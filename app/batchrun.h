@@ -4,6 +4,7 @@
 #include "calc/histogramcounts.h"
 #include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
+#include "stack/mapview.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -16,6 +17,8 @@
 
 class A2DData;
 class AMutE;
+class OutputFiles;
+class PixelSpectra;
 class QCommandLineParser;
 class QCoreApplication;
 class QTextStream;
@@ -44,6 +47,7 @@ public:
     {
         QString valence; // as typed into "Valence"
         QString file;    // see InputFile::fromLocal8Bit
+        int column = 0;  // FILE#N: cluster N of a cluster spectra file; 0: the file's spectrum
     };
 
     struct Point
@@ -122,6 +126,16 @@ public:
         bool roi = false;
         PixelRegion region;
         QString roiOut; // the region's spectrum as CSV; empty: none
+        // Principal components and clusters of the pixels' spectra (app/batchrunclusters.cpp):
+        // the components written (0: none) and the clusters (0: none).
+        int pca = 0;
+        int clusters = 0;
+        quint64 seed = 1;
+        bool fitRange = false; // only the energies from fitFrom to fitTo (eV)
+        double fitFrom = 0.0;
+        double fitTo = 0.0;
+        QString pcaSpectra;     // CSV of the mean and the components; empty: none
+        QString clusterSpectra; // CSV of the clusters' mean spectra; empty: none
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):
@@ -159,6 +173,19 @@ private:
     // The file for the region's spectrum can be written and is none of the other outputs.
     static bool checkQualityFiles(const Options& options, QString& error);
 
+    // --pca, --clusters and what goes with them; false with a one-line error.
+    static void addClusterOptions(QCommandLineParser& parser);
+    static bool parseClusters(const QCommandLineParser& parser, Options& options, QString& error);
+    // "E1:E2" in eV, E1 below E2.
+    static bool readFitRange(const QString& text, double& from, double& to);
+    // Takes a trailing "#N" (N from 1) off a file name that is no file as it stands: column N.
+    // False when N is 0.
+    static bool splitColumn(QString& file, int& column);
+    // The score and cluster map images the options ask for.
+    static QStringList clusterFiles(const Options& options);
+    // The component and cluster spectra files can be written and are none of the other outputs.
+    static bool checkClusterFiles(const Options& options, QString& error);
+
     // A path in quotes, as the messages name files (a file opened by its bytes under the name
     // it has).
     static QString quoted(const QString& path);
@@ -177,6 +204,15 @@ private:
     static QList<int> imageMaps(const Options& o);
 
     bool readInputs();
+    // The principal components and clusters of the options, printed and written (app/
+    // batchrunclusters.cpp); false, with status set, when they cannot be.
+    bool decompose();
+    // The spectra of the used points' pixels the decompositions take.
+    PixelSpectra pixelSpectra() const;
+    // The score maps PC1 … of --pca and the map Cluster, as the image writers take them.
+    QList<MapView> decompositionViews() const;
+    bool writeDecompositionImages();
+    bool saveFiles(const OutputFiles& files);
     // The frames of --stack as the points (app/batchstack.cpp).
     bool readStack();
     // Replaces the maps of the used points by the aligned ones, when asked to (app/
@@ -214,4 +250,11 @@ private:
     HistogramCounts thicknessHistogram;
     std::vector<HistogramCounts> refHistograms; // ratio and amount of each reference row
     QByteArray resultKey;
+
+    // What decompose() found: scoreComponents scores a pixel, the cluster numbers (NaN: none).
+    std::vector<double> scores;
+    int scoreComponents = 0;
+    std::vector<double> clusterLabels;
+    int decomposedWidth = 0;
+    int decomposedHeight = 0;
 };

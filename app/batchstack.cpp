@@ -104,6 +104,8 @@ bool BatchRun::writeImages(const AnalysisInput& input)
     const Options& o = options;
     if (o.tiffPrefix.isEmpty() && o.pngPrefix.isEmpty() && o.h5File.isEmpty())
         return true;
+    if (!writeDecompositionImages())
+        return false;
     const QList<int> indices = ResultImages::exported(result, imageMaps(o));
     const ResultImages images(result, indices);
     const QList<MapView>& views = images.views();
@@ -130,7 +132,8 @@ bool BatchRun::writeImages(const AnalysisInput& input)
             const ResultImages::Edge e{edge, preEnd, postStart};
             const QString program =
                 QStringLiteral("zela-batch %1").arg(QCoreApplication::applicationVersion());
-            written = Hdf5MapWriter::write(views, ResultImages::describe(input, e, program),
+            written = Hdf5MapWriter::write(views + decompositionViews(),
+                                           ResultImages::describe(input, e, program),
                                            o.h5File, error);
         }
     }
