@@ -181,7 +181,7 @@ bool AMutE::readTableColumn(const QString& path, int column)
         return false;
     muColumn = column;
     const bool read = readAs(path, Format::Table);
-    muColumn = 1;
+    muColumn = 0;
     return read;
 }
 
@@ -273,10 +273,11 @@ bool AMutE::readAs(const QString& path, Format format)
             return;
         // A column of several is read from comma separated values too.
         const QStringList items =
-            lineItems(muColumn == 1 ? line : QString(line).replace(u',', u' '));
+            lineItems(muColumn == 0 ? line : QString(line).replace(u',', u' '));
+        const int column = std::max(1, muColumn);
         MuPoint p;
-        if (items.size() <= std::max(1, muColumn) || !tableNumber(items.at(0), p.energy) ||
-            !tableNumber(items.at(muColumn), p.mu))
+        if (items.size() <= column || !tableNumber(items.at(0), p.energy) ||
+            !tableNumber(items.at(column), p.mu))
             return;
         read.append(p);
     };

@@ -92,7 +92,7 @@ private:
     enum class Format { Table, Spectrum9809 };
     bool readAs(const QString& path, Format format);
     // Checks the points read from path and, when they make a spectrum, takes them.
-    int muColumn = 1; // the absorbance's column of a table
+    int muColumn = 0; // 0: a table's second column; N: column N of comma separated values too
     bool take(QList<MuPoint> read, const QString& path, Format format);
     double shifted(int i) const { return points.at(i).energy - energyShift; }
 };
