@@ -71,11 +71,13 @@ std::int64_t draw(const std::vector<double>& weights, double u, int threads)
     return last;
 }
 
-} // namespace
-
-KMeansClusters KMeansClusters::run(const std::vector<double>& data, int d, int k,
-                                   std::uint64_t seed, int threads)
+// k-means of all points, from a k-means++ start or from the centres start (k of them), with
+// at most maxIterations of Lloyd's iterations.
+KMeansClusters cluster(const std::vector<double>& data, int d, int k, std::uint64_t seed,
+                       int threads, const std::vector<double>* start, int maxIterations)
 {
+    constexpr int Chunks = KMeansClusters::Chunks;
+    const std::int64_t StopShare = KMeansClusters::StopShare;
     KMeansClusters result;
     const std::int64_t n = d > 0 ? std::int64_t(data.size()) / d : 0;
     result.labels.assign(std::size_t(n), -1);
@@ -87,10 +89,14 @@ KMeansClusters KMeansClusters::run(const std::vector<double>& data, int d, int k
     // k-means++: the first centre uniformly among the points, each further one with a
     // probability proportional to the squared distance to the nearest centre so far.
     SplitMix64 random(seed);
-    std::vector<double> weights(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i)
-        weights[std::size_t(i)] = takesPart(i) ? 1.0 : 0.0;
+    std::vector<double> weights(start != nullptr ? 0 : static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        weights[i] = takesPart(std::int64_t(i)) ? 1.0 : 0.0;
     int centres = 0;
+    if (start != nullptr) {
+        result.centres = *start;
+        centres = k;
+    }
     while (centres < k) {
         const std::int64_t chosen = draw(weights, random.uniform(), threads);
         if (chosen < 0)
@@ -115,11 +121,11 @@ KMeansClusters KMeansClusters::run(const std::vector<double>& data, int d, int k
     k = centres;
 
     // Lloyd: each point to its nearest centre (the lower number on a tie), each centre to the
-    // mean of its points, until no label changes.
+    // mean of its points, until (almost) no label changes.
     std::vector<std::vector<double>> sums(Chunks);
     std::vector<std::vector<std::int64_t>> counts(Chunks);
     std::vector<std::int64_t> changed(Chunks);
-    for (int it = 0; it < MaxIterations; ++it) {
+    for (int it = 0; it < maxIterations; ++it) {
         WorkPool::run(Chunks, threads, [&](int c) {
             std::vector<double>& sum = sums[std::size_t(c)];
             std::vector<std::int64_t>& count = counts[std::size_t(c)];
@@ -165,10 +171,37 @@ KMeansClusters KMeansClusters::run(const std::vector<double>& data, int d, int k
             for (int q = 0; q < d && size > 0; ++q)
                 result.centres[std::size_t(j * d + q)] = total[std::size_t(j * d + q)] / double(size);
         }
-        if (moved == 0)
+        std::int64_t used = 0;
+        for (std::int64_t s : result.sizes)
+            used += s;
+        if (moved * StopShare <= used)
             break;
     }
     result.sizes.resize(std::size_t(k));
     result.centres.resize(std::size_t(k) * std::size_t(d));
     return result;
 }
+
+} // namespace
+
+KMeansClusters KMeansClusters::run(const std::vector<double>& data, int d, int k,
+                                   std::uint64_t seed, int threads)
+{
+    const std::int64_t n = d > 0 ? std::int64_t(data.size()) / d : 0;
+    if (n <= MaxSample)
+        return cluster(data, d, k, seed, threads, nullptr, MaxIterations);
+    // The centres from every step-th point, then every point to its nearest one.
+    const std::int64_t step = (n + MaxSample - 1) / MaxSample;
+    std::vector<double> sample;
+    sample.reserve(std::size_t((n + step - 1) / step) * std::size_t(d));
+    for (std::int64_t i = 0; i < n; i += step)
+        sample.insert(sample.end(), data.begin() + i * d, data.begin() + (i + 1) * d);
+    const KMeansClusters found = cluster(sample, d, k, seed, threads, nullptr, MaxIterations);
+    if (found.sizes.empty())
+        return cluster(data, d, k, seed, threads, nullptr, MaxIterations);
+    KMeansClusters all =
+        cluster(data, d, int(found.sizes.size()), seed, threads, &found.centres, 1);
+    all.iterations += found.iterations;
+    return all;
+}
+

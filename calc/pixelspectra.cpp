@@ -41,13 +41,16 @@ bool PixelSpectra::usable(const double* spectrum) const
     return true;
 }
 
-void PixelSpectra::walkChunk(int c, const Block& block) const
+void PixelSpectra::walkChunk(int c, const Block& block, int rowStep) const
 {
     const int begin = int(std::int64_t(h) * c / ChunkCount);
     const int end = int(std::int64_t(h) * (c + 1) / ChunkCount);
-    const int rows = int(std::max<std::int64_t>(1, BlockPixels / std::max(1, w)));
+    const int rows =
+        rowStep > 1 ? 1 : int(std::max<std::int64_t>(1, BlockPixels / std::max(1, w)));
     std::vector<double> buffer;
     for (int r = begin; r < end; r += rows) {
+        if (rowStep > 1 && r % rowStep != 0)
+            continue;
         const std::int64_t first = std::int64_t(r) * w;
         const std::int64_t count = std::int64_t(std::min(rows, end - r)) * w;
         buffer.resize(std::size_t(count) * maps.size());

@@ -39,8 +39,9 @@ public:
 
     // The pixels of chunk c (0 … ChunkCount − 1) block by block of whole rows: block(first,
     // count, spectra) with the spectra of pixels first … first + count − 1 as fill() gives them.
+    // With a rowStep above 1 only every rowStep-th row of the image, one row a block.
     using Block = std::function<void(std::int64_t first, std::int64_t count, const double* spectra)>;
-    void walkChunk(int c, const Block& block) const;
+    void walkChunk(int c, const Block& block, int rowStep = 1) const;
 
 private:
     std::vector<const double*> maps;

@@ -5,6 +5,8 @@
 
 #include <Eigen/Dense>
 
+#include <algorithm>
+
 using RowMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
 SpectrumCovariance SpectrumCovariance::of(const PixelSpectra& spectra, int threads)
@@ -37,7 +39,11 @@ SpectrumCovariance SpectrumCovariance::of(const PixelSpectra& spectra, int threa
     const Eigen::VectorXd mean = total / double(result.pixels);
     Eigen::Map<Eigen::VectorXd>(result.mean.data(), p) = mean;
 
+    const std::int64_t all = spectra.pixelCount();
+    const std::int64_t max = MaxCovariancePixels;
+    result.rowStep = int(std::max<std::int64_t>(1, (all + max - 1) / max));
     std::vector<Eigen::MatrixXd> products(static_cast<std::size_t>(chunks));
+    std::vector<std::int64_t> sampled(static_cast<std::size_t>(chunks), 0);
     WorkPool::run(chunks, threads, [&](int c) {
         Eigen::MatrixXd& sum = products[std::size_t(c)];
         sum = Eigen::MatrixXd::Zero(p, p);
@@ -51,15 +57,18 @@ SpectrumCovariance SpectrumCovariance::of(const PixelSpectra& spectra, int threa
                     centred.row(rows++) =
                         Eigen::Map<const Eigen::RowVectorXd>(one, p) - mean.transpose();
             }
-            sum.selfadjointView<Eigen::Lower>().rankUpdate(centred.topRows(rows).transpose());
-        });
+            sum.noalias() += centred.topRows(rows).transpose() * centred.topRows(rows);
+            sampled[std::size_t(c)] += rows;
+        }, result.rowStep);
     });
     Eigen::MatrixXd cov = Eigen::MatrixXd::Zero(p, p);
-    for (int c = 0; c < chunks; ++c)
+    for (int c = 0; c < chunks; ++c) {
         cov += products[std::size_t(c)];
-    Eigen::MatrixXd full = cov.selfadjointView<Eigen::Lower>();
-    if (result.pixels > 1)
-        full /= double(result.pixels - 1);
+        result.sampled += sampled[std::size_t(c)];
+    }
+    Eigen::MatrixXd full = cov;
+    if (result.sampled > 1)
+        full /= double(result.sampled - 1);
     Eigen::Map<RowMatrix>(result.matrix.data(), p, p) = full;
     return result;
 }

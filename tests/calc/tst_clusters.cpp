@@ -61,6 +61,7 @@ private slots:
     void threePhases();
     void sameLabels_data();
     void sameLabels();
+    void largeImage();
     void edge_data();
     void edge();
     void fewerDistinctPoints();
@@ -235,6 +236,53 @@ void TestClusters::sameLabels()
         QVERIFY(c.k.centres == one.k.centres);
         QVERIFY(c.means.means == one.means.means);
     }
+}
+
+// Beyond the sizes the products and the k-means start take whole: the covariance from every
+// second row (against the formula over those rows), the clusters still right, and the same
+// on any thread count.
+void TestClusters::largeImage()
+{
+    threephases::Stack s;
+    s.width = 600;
+    s.height = 500;
+    for (double e : {7100.0, 7108.0, 7112.0, 7118.0, 7124.0, 7130.0, 7140.0, 7200.0})
+        s.e.push_back(e);
+    threephases::Noise01 noise(5);
+    s.frames.assign(s.e.size(), std::vector<double>(std::size_t(s.width) * s.height));
+    for (int r = 0; r < s.height; ++r)
+        for (int c = 0; c < s.width; ++c)
+            for (std::size_t k = 0; k < s.e.size(); ++k)
+                s.frames[k][std::size_t(c + r * s.width)] =
+                    threephases::phase(threephases::truth(c, r), s.e[k]) +
+                    threephases::Noise * noise.next();
+    const PixelSpectra spectra = spectraOf(s);
+    const SpectrumCovariance cov = SpectrumCovariance::of(spectra, 3);
+    QCOMPARE(cov.rowStep, 2);
+    QCOMPARE(cov.sampled, std::int64_t(s.width) * s.height / 2);
+    const int p = spectra.points();
+    for (int a = 0; a < p; ++a) {
+        for (int b = 0; b <= a; ++b) {
+            double sum = 0;
+            for (int r = 0; r < s.height; r += 2)
+                for (int c = 0; c < s.width; ++c) {
+                    const std::size_t i = std::size_t(c + r * s.width);
+                    sum += (s.frames[std::size_t(a)][i] - cov.mean[std::size_t(a)]) *
+                           (s.frames[std::size_t(b)][i] - cov.mean[std::size_t(b)]);
+                }
+            sum /= double(cov.sampled - 1);
+            QVERIFY(std::abs(cov.matrix[std::size_t(a * p + b)] - sum) < 1e-10);
+        }
+    }
+    const Clustering one = cluster(s, 3, threephases::Phases, 1);
+    std::int64_t right = 0;
+    for (int r = 0; r < s.height; ++r)
+        for (int c = 0; c < s.width; ++c)
+            right += one.k.labels[std::size_t(c + r * s.width)] == threephases::truth(c, r);
+    QVERIFY2(right > 0.98 * s.width * s.height, qPrintable(QString::number(right)));
+    const Clustering many = cluster(s, 3, threephases::Phases, 6);
+    QVERIFY(many.k.labels == one.k.labels);
+    QVERIFY(many.k.centres == one.k.centres);
 }
 
 void TestClusters::edge_data()
