@@ -13,6 +13,10 @@ SpectrumCovariance SpectrumCovariance::of(const PixelSpectra& spectra, int threa
 {
     const int p = spectra.points();
     const int chunks = PixelSpectra::ChunkCount;
+    SpectrumCovariance result;
+    const std::int64_t all = spectra.pixelCount();
+    const std::int64_t max = MaxCovariancePixels;
+    result.rowStep = int(std::max<std::int64_t>(1, (all + max - 1) / max));
     std::vector<Eigen::VectorXd> sums(std::size_t(chunks), Eigen::VectorXd::Zero(p));
     std::vector<std::int64_t> counts(std::size_t(chunks), 0);
     WorkPool::run(chunks, threads, [&](int c) {
@@ -24,9 +28,8 @@ SpectrumCovariance SpectrumCovariance::of(const PixelSpectra& spectra, int threa
                     ++counts[std::size_t(c)];
                 }
             }
-        });
+        }, result.rowStep);
     });
-    SpectrumCovariance result;
     Eigen::VectorXd total = Eigen::VectorXd::Zero(p);
     for (int c = 0; c < chunks; ++c) {
         total += sums[std::size_t(c)];
@@ -39,11 +42,7 @@ SpectrumCovariance SpectrumCovariance::of(const PixelSpectra& spectra, int threa
     const Eigen::VectorXd mean = total / double(result.pixels);
     Eigen::Map<Eigen::VectorXd>(result.mean.data(), p) = mean;
 
-    const std::int64_t all = spectra.pixelCount();
-    const std::int64_t max = MaxCovariancePixels;
-    result.rowStep = int(std::max<std::int64_t>(1, (all + max - 1) / max));
     std::vector<Eigen::MatrixXd> products(static_cast<std::size_t>(chunks));
-    std::vector<std::int64_t> sampled(static_cast<std::size_t>(chunks), 0);
     WorkPool::run(chunks, threads, [&](int c) {
         Eigen::MatrixXd& sum = products[std::size_t(c)];
         sum = Eigen::MatrixXd::Zero(p, p);
@@ -58,17 +57,14 @@ SpectrumCovariance SpectrumCovariance::of(const PixelSpectra& spectra, int threa
                         Eigen::Map<const Eigen::RowVectorXd>(one, p) - mean.transpose();
             }
             sum.noalias() += centred.topRows(rows).transpose() * centred.topRows(rows);
-            sampled[std::size_t(c)] += rows;
         }, result.rowStep);
     });
     Eigen::MatrixXd cov = Eigen::MatrixXd::Zero(p, p);
-    for (int c = 0; c < chunks; ++c) {
+    for (int c = 0; c < chunks; ++c)
         cov += products[std::size_t(c)];
-        result.sampled += sampled[std::size_t(c)];
-    }
     Eigen::MatrixXd full = cov;
-    if (result.sampled > 1)
-        full /= double(result.sampled - 1);
+    if (result.pixels > 1)
+        full /= double(result.pixels - 1);
     Eigen::Map<RowMatrix>(result.matrix.data(), p, p) = full;
     return result;
 }

@@ -143,29 +143,55 @@ void TestBatchClusters::threePhases()
     }
 }
 
-// Clusters 1 and 3 of one sample as the references of a mixture 0.3 : 0.7 of those phases.
+// Clusters 1 and 3 of one sample as the references of a mixture 0.3 : 0.7 of those phases:
+// the fraction of phase 1 (alpha1 of alpha1 + alpha2) within 0.02, pixel by pixel, of what the
+// phases' own spectra as references give.
 void TestBatchClusters::referenceFromCluster()
 {
     QTemporaryDir dir;
     const QString phases = writeStack(dir, "phases", threephases::pure(W, H));
     const QString mixture = writeStack(dir, "mixture", threephases::mixture(16, 16, 0, 2, 0.3));
     QVERIFY(!phases.isEmpty() && !mixture.isEmpty());
-    const QString csv = dir.filePath("clusters.csv");
-    Run run = runBatch({"-e", "--stack", phases, "--clusters", "3", "--cluster-spectra", csv});
+    const QString clusters = dir.filePath("clusters.csv");
+    Run run = runBatch({"-e", "--stack", phases, "--clusters", "3", "--cluster-spectra", clusters});
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    const QString prefix = dir.filePath("mix");
-    run = runBatch({"-e", "--stack", mixture, "--ref", "2=" + csv + "#1", "--ref",
-                    "3=" + csv + "#3", "--record", "alpha1", "--tiff", prefix, "--out",
-                    dir.filePath("mix.txt")});
-    QVERIFY2(run.status == 0, qPrintable(run.err));
-    int w = 0;
-    int h = 0;
-    std::vector<float> alpha;
-    QVERIFY(fixture::readFloatTiff(prefix + "_alpha1.tif", w, h, alpha));
+    // The phases themselves, in the same layout, on a finer grid.
+    QByteArray exact("energy,phase 1,phase 2,phase 3\n");
+    for (double e = 6990; e <= 7310; e += 1) {
+        exact += QByteArray::number(e);
+        for (int p = 0; p < threephases::Phases; ++p)
+            exact += ',' + QByteArray::number(threephases::phase(p, e), 'g', 15);
+        exact += '\n';
+    }
+    const QString phaseFile = dir.filePath("phases.csv");
+    QVERIFY(fixture::writeText(phaseFile, exact));
+
+    std::vector<double> fractions[2];
+    const QString refs[2] = {clusters, phaseFile};
+    for (int k = 0; k < 2; ++k) {
+        const QString prefix = dir.filePath(QStringLiteral("mix%1").arg(k));
+        run = runBatch({"-e", "--stack", mixture, "--ref", "2=" + refs[k] + "#1", "--ref",
+                        "3=" + refs[k] + "#3", "--record", "alpha1,alpha2", "--tiff", prefix,
+                        "--out", prefix + ".txt"});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        int w = 0;
+        int h = 0;
+        std::vector<float> alpha[2];
+        QVERIFY(fixture::readFloatTiff(prefix + "_alpha1.tif", w, h, alpha[0]));
+        QVERIFY(fixture::readFloatTiff(prefix + "_alpha2.tif", w, h, alpha[1]));
+        for (std::size_t i = 0; i < alpha[0].size(); ++i)
+            fractions[k].push_back(alpha[0][i] / double(alpha[0][i] + alpha[1][i]));
+    }
     double mean = 0;
-    for (float a : alpha)
-        mean += a / double(alpha.size());
-    QVERIFY2(std::abs(mean - 0.3) < 0.02, qPrintable(QString::number(mean)));
+    for (std::size_t i = 0; i < fractions[0].size(); ++i) {
+        QVERIFY2(std::abs(fractions[0][i] - fractions[1][i]) < 0.02,
+                 qPrintable(QStringLiteral("pixel %1: %2 against %3")
+                                .arg(i)
+                                .arg(fractions[0][i])
+                                .arg(fractions[1][i])));
+        mean += fractions[0][i] / double(fractions[0].size());
+    }
+    qInfo("mean fraction of phase 1 with the cluster's spectrum: %.4f", mean);
 }
 
 void TestBatchClusters::refused_data()

@@ -238,7 +238,7 @@ void TestClusters::sameLabels()
     }
 }
 
-// Beyond the sizes the products and the k-means start take whole: the covariance from every
+// Beyond the sizes the covariance and the k-means take whole: the covariance from every
 // second row (against the formula over those rows), the clusters still right, and the same
 // on any thread count.
 void TestClusters::largeImage()
@@ -259,18 +259,26 @@ void TestClusters::largeImage()
     const PixelSpectra spectra = spectraOf(s);
     const SpectrumCovariance cov = SpectrumCovariance::of(spectra, 3);
     QCOMPARE(cov.rowStep, 2);
-    QCOMPARE(cov.sampled, std::int64_t(s.width) * s.height / 2);
+    QCOMPARE(cov.pixels, std::int64_t(s.width) * s.height / 2);
     const int p = spectra.points();
+    std::vector<double> mean(std::size_t(p), 0.0);
+    for (int a = 0; a < p; ++a) {
+        for (int r = 0; r < s.height; r += 2)
+            for (int c = 0; c < s.width; ++c)
+                mean[std::size_t(a)] += s.frames[std::size_t(a)][std::size_t(c + r * s.width)];
+        mean[std::size_t(a)] /= double(cov.pixels);
+        QVERIFY(std::abs(cov.mean[std::size_t(a)] - mean[std::size_t(a)]) < 1e-12);
+    }
     for (int a = 0; a < p; ++a) {
         for (int b = 0; b <= a; ++b) {
             double sum = 0;
             for (int r = 0; r < s.height; r += 2)
                 for (int c = 0; c < s.width; ++c) {
                     const std::size_t i = std::size_t(c + r * s.width);
-                    sum += (s.frames[std::size_t(a)][i] - cov.mean[std::size_t(a)]) *
-                           (s.frames[std::size_t(b)][i] - cov.mean[std::size_t(b)]);
+                    sum += (s.frames[std::size_t(a)][i] - mean[std::size_t(a)]) *
+                           (s.frames[std::size_t(b)][i] - mean[std::size_t(b)]);
                 }
-            sum /= double(cov.sampled - 1);
+            sum /= double(cov.pixels - 1);
             QVERIFY(std::abs(cov.matrix[std::size_t(a * p + b)] - sum) < 1e-10);
         }
     }
