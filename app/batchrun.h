@@ -212,6 +212,7 @@ private:
     // The score maps PC1 … of --pca and the map Cluster, as the image writers take them.
     QList<MapView> decompositionViews() const;
     bool writeDecompositionImages();
+    // Puts files in place (replacing with --force); false, with status set, when it cannot.
     bool saveFiles(const OutputFiles& files);
     // The frames of --stack as the points (app/batchstack.cpp).
     bool readStack();
