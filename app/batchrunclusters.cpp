@@ -205,6 +205,10 @@ bool BatchRun::decompose()
     const Options& o = options;
     if (o.pca == 0 && o.clusters == 0)
         return true;
+    if (maps.empty()) {
+        usage(QStringLiteral("--pca, --clusters: no maps; give --stack or --point"));
+        return false;
+    }
     for (const std::unique_ptr<A2DData>& m : maps) {
         if (m->width != maps.front()->width || m->height != maps.front()->height ||
             m->pixelCount() != std::int64_t(m->width) * m->height) {
