@@ -172,8 +172,9 @@ bool BatchRun::checkClusterFiles(const Options& o, QString& error)
             error = QStringLiteral("no such folder %1").arg(quoted(info.absolutePath()));
             return false;
         }
-        for (const QString& path : others + QStringList{csv == &o.pcaSpectra ? o.clusterSpectra
-                                                                               : QString()}) {
+        // The two spectra files against each other once, with the first.
+        const QString other = csv == &o.pcaSpectra ? o.clusterSpectra : QString();
+        for (const QString& path : others + QStringList{other}) {
             if (!path.isEmpty() && samePath(path, *csv)) {
                 error = QStringLiteral("%1 is another output").arg(quoted(path));
                 return false;
