@@ -84,6 +84,17 @@ const char* const HelpText =
     "                         deviation of their valence and amount (masked cells left out)\n"
     "  --roi-out FILE         write the region's mean absorbance at each used point and the\n"
     "                         method's fit of it as CSV (energy,mean absorbance,fitted)\n"
+    "  --pca N                principal components of the used points' spectra (their\n"
+    "                         absorbance) over --fit-range: prints each one's share of the\n"
+    "                         variance; the score maps PC1 ... PCN go to --tiff, --png, --h5\n"
+    "  --pca-spectra FILE     write the mean spectrum and the N components as CSV\n"
+    "  --clusters K           k-means clusters of the pixels on the first N components (by\n"
+    "                         default as many as hold 99 % of the variance), numbered by the\n"
+    "                         edge of their mean spectra; prints their sizes; map Cluster\n"
+    "  --seed S               seed of the clusters' k-means++ start (default 1)\n"
+    "  --cluster-spectra FILE write the energies and each cluster's mean absorbance as CSV;\n"
+    "                         --ref VALENCE=FILE#N takes cluster N of such a file\n"
+    "  --fit-range E1:E2      only the used energies from E1 to E2 eV for --pca, --clusters\n"
     "  --hist-valence FROM:TO:BINS, --hist-thickness FROM:TO:BINS\n"
     "                         histogram bins, FROM and TO the centres of the first and last\n"
     "                         (default: the automatic ranges, 51 bins)\n"
@@ -102,7 +113,8 @@ const char* const HelpText =
     "                         takes the shift given within 0.05 eV of its energy\n"
     "  --force                replace an existing RESULT and its histogram files (regular\n"
     "                         files only; all three are put in place together)\n"
-    "  --out RESULT           the result map file to write\n"
+    "  --out RESULT           the result map file to write (not needed by --pca and\n"
+    "                         --clusters without --ref, which then calculate nothing else)\n"
     "  --session FILE.zela    run the analysis saved in FILE (by the window or by\n"
     "                         --save-session); the options given besides replace its values\n"
     "  --save-session FILE    write the analysis these options describe as FILE (.zela); without\n"
@@ -273,6 +285,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     addImageOptions(parser);
     addTileOptions(parser);
+    addClusterOptions(parser);
 
     if (!parser.parse(latin1)) {
         error = decoded(parser.errorText());
@@ -324,6 +337,11 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         double v = 0;
         if (!splitPair(QStringLiteral("ref"), text, r.valence, r.file, error))
             return false;
+        if (!splitColumn(r.file, r.column)) {
+            error = QStringLiteral("--ref: '%1' has no column #0; clusters count from 1")
+                        .arg(decoded(text));
+            return false;
+        }
         if (!readNumber(r.valence, v)) {
             error = QStringLiteral("--ref: valence '%1' is not a number").arg(r.valence);
             return false;
@@ -472,14 +490,16 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         }
     }
     if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error) ||
-        !parseTiles(parser, o, error))
+        !parseTiles(parser, o, error) || !parseClusters(parser, o, error))
         return false;
     o.job = jobKey(args);
     o.force = parser.isSet(QStringLiteral("force"));
     const QByteArray out = parser.value(QStringLiteral("out")).toLatin1();
     o.out = QFile::decodeName(out);
     o.saveSession = QFile::decodeName(parser.value(QStringLiteral("save-session")).toLatin1());
-    if (o.out.isEmpty() && o.saveSession.isEmpty()) {
+    // Components and clusters alone need no references and write no result.
+    if (o.out.isEmpty() && o.saveSession.isEmpty() &&
+        !(o.refs.isEmpty() && (o.pca > 0 || o.clusters > 0))) {
         error = QStringLiteral("--out RESULT is required");
         return false;
     }
@@ -660,6 +680,7 @@ QStringList BatchRun::imageFiles(const Options& o)
         if (!o.pngPrefix.isEmpty())
             files.append(PngMapWriter::fileName(o.pngPrefix, ResultMap::mapName(m)));
     }
+    files += clusterFiles(o);
     if (!o.h5File.isEmpty())
         files.append(o.h5File);
     return files;
@@ -750,7 +771,8 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
             }
         }
     }
-    return checkAlignmentFiles(o, error) && checkQualityFiles(o, error);
+    return checkAlignmentFiles(o, error) && checkQualityFiles(o, error) &&
+           checkClusterFiles(o, error);
 }
 
 int BatchRun::run(QCoreApplication& app, const QByteArrayList& arguments, QTextStream& out,
@@ -776,7 +798,8 @@ int BatchRun::run(QCoreApplication& app, const QByteArrayList& arguments, QTextS
         err << "zela-batch: " << error << Qt::endl;
         return UsageError;
     }
-    if (o.out.isEmpty())
+    // --save-session without a result, components or clusters: nothing else to do.
+    if (o.out.isEmpty() && o.pca == 0 && o.clusters == 0)
         return Success;
     if (!checkFiles(o, error)) {
         err << "zela-batch: " << error << Qt::endl;
@@ -805,9 +828,14 @@ BatchRun::~BatchRun() = default;
 int BatchRun::execute()
 {
     status = Success;
-    if (!readInputs() || !(options.merge || alignMaps()) || !takeTileRows() || !checkRegion())
+    if (!readInputs() || !(options.merge || alignMaps()) || !takeTileRows() || !checkRegion() ||
+        !decompose())
         return status;
     const AnalysisInput input = analysisInput();
+    if (options.out.isEmpty()) {
+        writeImages(input);
+        return status;
+    }
     if (!calculate(input))
         return status;
     if (options.tileCount > 0) {
@@ -827,7 +855,10 @@ bool BatchRun::readInputs()
     edge = 8350;
     for (int i = 0; i < o.refs.size(); ++i) {
         auto s = std::make_unique<AMutE>();
-        const bool read = s->readFile(o.refs.at(i).file) && s->valid;
+        const int column = o.refs.at(i).column;
+        const bool read = (column > 0 ? s->readTableColumn(o.refs.at(i).file, column)
+                                      : s->readFile(o.refs.at(i).file)) &&
+                          s->valid;
         reportRead(s->readNotes, read ? QString() : s->readError);
         if (!read) {
             usage(QStringLiteral("--ref %1: %2 is no spectrum")

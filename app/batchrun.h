@@ -4,6 +4,7 @@
 #include "calc/histogramcounts.h"
 #include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
+#include "stack/mapview.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -20,6 +21,8 @@ class TileFile;
 struct MapOutcome;
 class AnalysisSession;
 class Provenance;
+class OutputFiles;
+class PixelSpectra;
 class QCommandLineParser;
 class QCoreApplication;
 class QTextStream;
@@ -48,6 +51,7 @@ public:
     {
         QString valence; // as typed into "Valence"
         QString file;    // see InputFile::fromLocal8Bit
+        int column = 0;  // FILE#N: cluster N of a cluster spectra file; 0: the file's spectrum
     };
 
     struct Point
@@ -135,6 +139,16 @@ public:
         QByteArray job;
         QString saveSession; // the analysis of these options as a .zela file; empty: none
         QString sessionFile; // the .zela file the options were read from; empty: none
+        // Principal components and clusters of the pixels' spectra (app/batchrunclusters.cpp):
+        // the components written (0: none) and the clusters (0: none).
+        int pca = 0;
+        int clusters = 0;
+        quint64 seed = 1;
+        bool fitRange = false; // only the energies from fitFrom to fitTo (eV)
+        double fitFrom = 0.0;
+        double fitTo = 0.0;
+        QString pcaSpectra;     // CSV of the mean and the components; empty: none
+        QString clusterSpectra; // CSV of the clusters' mean spectra; empty: none
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):
@@ -198,6 +212,19 @@ private:
     // The file for the region's spectrum can be written and is none of the other outputs.
     static bool checkQualityFiles(const Options& options, QString& error);
 
+    // --pca, --clusters and what goes with them; false with a one-line error.
+    static void addClusterOptions(QCommandLineParser& parser);
+    static bool parseClusters(const QCommandLineParser& parser, Options& options, QString& error);
+    // "E1:E2" in eV, E1 below E2.
+    static bool readFitRange(const QString& text, double& from, double& to);
+    // Takes a trailing "#N" (N from 1) off a file name that is no file as it stands: column N.
+    // False when N is 0.
+    static bool splitColumn(QString& file, int& column);
+    // The score and cluster map images the options ask for.
+    static QStringList clusterFiles(const Options& options);
+    // The component and cluster spectra files can be written and are none of the other outputs.
+    static bool checkClusterFiles(const Options& options, QString& error);
+
     // A path in quotes, as the messages name files (a file opened by its bytes under the name
     // it has).
     static QString quoted(const QString& path);
@@ -229,6 +256,16 @@ private:
     // The tiles of --merge in place of the maps, and the map they make together.
     bool readTiles();
     MapOutcome mergedMap();
+    // The principal components and clusters of the options, printed and written (app/
+    // batchrunclusters.cpp); false, with status set, when they cannot be.
+    bool decompose();
+    // The spectra of the used points' pixels the decompositions take.
+    PixelSpectra pixelSpectra() const;
+    // The score maps PC1 … of --pca and the map Cluster, as the image writers take them.
+    QList<MapView> decompositionViews() const;
+    bool writeDecompositionImages();
+    // Puts files in place (replacing with --force); false, with status set, when it cannot.
+    bool saveFiles(const OutputFiles& files);
     // The frames of --stack as the points (app/batchstack.cpp).
     bool readStack();
     // Replaces the maps of the used points by the aligned ones, when asked to (app/
@@ -271,4 +308,11 @@ private:
     int tileFullHeight = 0;
     std::unique_ptr<TileFile> tiles;
     std::unique_ptr<Provenance> origin;
+
+    // What decompose() found: scoreComponents scores a pixel, the cluster numbers (NaN: none).
+    std::vector<double> scores;
+    int scoreComponents = 0;
+    std::vector<double> clusterLabels;
+    int decomposedWidth = 0;
+    int decomposedHeight = 0;
 };

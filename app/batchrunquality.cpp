@@ -154,11 +154,5 @@ bool BatchRun::writeRegion(const AnalysisInput& input)
         QTextStream text(&device);
         writeRegionCsv(text, spectrum);
     });
-    QStringList messages;
-    const bool written =
-        files.save(o.force ? OutputFiles::Replace : OutputFiles::CreateNew, messages);
-    report(messages);
-    if (!written)
-        status = Rejected;
-    return written;
+    return saveFiles(files);
 }

@@ -110,6 +110,9 @@ QStringList BatchRun::mainOutputs(const Options& o)
 {
     if (o.tileCount > 0)
         return {TileFile::path(o.out, o.tileIndex, o.tileCount)};
+    // Components and clusters alone write images only.
+    if (o.out.isEmpty())
+        return imageFiles(o);
     return QStringList{o.out} + ResultFile::histogramPaths(o.out) + imageFiles(o);
 }
 

@@ -105,6 +105,8 @@ bool BatchRun::writeImages(const AnalysisInput& input)
     const Options& o = options;
     if (o.tiffPrefix.isEmpty() && o.pngPrefix.isEmpty() && o.h5File.isEmpty())
         return true;
+    if (!writeDecompositionImages())
+        return false;
     const QList<int> indices = ResultImages::exported(result, imageMaps(o));
     ResultImages images(result, indices);
     if (fromSessionFile() && provenance().hasSessionFile())
@@ -135,7 +137,7 @@ bool BatchRun::writeImages(const AnalysisInput& input)
                 QStringLiteral("zela-batch %1").arg(QCoreApplication::applicationVersion());
             MapSetInfo info = ResultImages::describe(input, e, program);
             info.provenance = provenance().attributes();
-            written = Hdf5MapWriter::write(views, info, o.h5File, error);
+            written = Hdf5MapWriter::write(views + decompositionViews(), info, o.h5File, error);
         }
     }
     if (!written) {

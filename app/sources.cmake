@@ -4,6 +4,7 @@ zelv_sources(zelvbatch
     batchprogress.cpp batchprogress.h
     batchrun.cpp batchrun.h
     batchrunalign.cpp
+    batchrunclusters.cpp
     batchrunquality.cpp
     batchruntile.cpp
     tilefile.cpp tilefile.h

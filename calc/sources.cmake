@@ -1,9 +1,11 @@
 zelv_sources(zelvcalc
     analysis.cpp analysis.h
     analysisinput.h
+    clusterspectra.cpp clusterspectra.h
     densesystem.cpp densesystem.h
     fourpoints.cpp fourpoints.h
     histogramcounts.cpp histogramcounts.h
+    kmeansclusters.cpp kmeansclusters.h
     lcffit.cpp lcffit.h
     maphistogram.cpp maphistogram.h
     maprange.cpp maprange.h
@@ -12,9 +14,13 @@ zelv_sources(zelvcalc
     neqsolver.cpp neqsolver.h
     numbertext.cpp numbertext.h
     outputfiles.cpp outputfiles.h
+    pixelspectra.cpp pixelspectra.h
+    principalcomponents.cpp principalcomponents.h
     regionspectrum.cpp regionspectrum.h
     resultfile.cpp resultfile.h
     resultmap.cpp resultmap.h
+    spectrumcovariance.cpp spectrumcovariance.h
+    splitmix64.cpp splitmix64.h
     subtractedmu.cpp subtractedmu.h
     defaultinitallocator.h
     valencemix.h

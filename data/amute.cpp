@@ -173,6 +173,18 @@ bool AMutE::readColumns(const QString& path)
     return readAs(path, Format::Table);
 }
 
+bool AMutE::readTableColumn(const QString& path, int column)
+{
+    readNotes.clear();
+    readError = InputFile::problem(path);
+    if (!readError.isEmpty())
+        return false;
+    muColumn = column;
+    const bool read = readAs(path, Format::Table);
+    muColumn = 0;
+    return read;
+}
+
 bool AMutE::readAs(const QString& path, Format format)
 {
     const QString shown = InputFile::shown(path);
@@ -259,10 +271,13 @@ bool AMutE::readAs(const QString& path, Format format)
     auto lineTable = [&](const QString& line) {
         if (line.simplified().startsWith(u'#'))
             return;
-        const QStringList items = lineItems(line);
+        // A column of several is read from comma separated values too.
+        const QStringList items =
+            lineItems(muColumn == 0 ? line : QString(line).replace(u',', u' '));
+        const int column = std::max(1, muColumn);
         MuPoint p;
-        if (items.size() < 2 || !tableNumber(items.at(0), p.energy) ||
-            !tableNumber(items.at(1), p.mu))
+        if (items.size() <= column || !tableNumber(items.at(0), p.energy) ||
+            !tableNumber(items.at(column), p.mu))
             return;
         read.append(p);
     };

@@ -42,6 +42,9 @@ public:
     // Lines of two numbers, energy and absorbance; a table whose energies are all below
     // XrayEnergy::KeVBelow is in keV.
     bool readColumns(const QString& path);
+    // The same table with the absorbance in column column (from 0: the energy) instead of 1,
+    // e.g. a cluster's mean spectrum of a table of several.
+    bool readTableColumn(const QString& path, int column);
 
     // Fits both curves with the current limits and shift (nothing without points).
     void fitBackground();
@@ -89,6 +92,7 @@ private:
     enum class Format { Table, Spectrum9809 };
     bool readAs(const QString& path, Format format);
     // Checks the points read from path and, when they make a spectrum, takes them.
+    int muColumn = 0; // 0: a table's second column; N: column N of comma separated values too
     bool take(QList<MuPoint> read, const QString& path, Format format);
     double shifted(int i) const { return points.at(i).energy - energyShift; }
 };

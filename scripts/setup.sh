@@ -16,7 +16,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libbenchmark-dev
-    libtiff-dev libhdf5-dev libfftw3-dev libpng-dev
+    libtiff-dev libhdf5-dev libfftw3-dev libpng-dev libeigen3-dev
     fonts-ipafont-gothic
     slurm-wlm munge
 )

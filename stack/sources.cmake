@@ -1,4 +1,5 @@
 zelv_sources(zelvstack
+    clustercolors.cpp clustercolors.h
     colortable.cpp colortable.h
     digitfont.cpp digitfont.h
     energylist.cpp energylist.h

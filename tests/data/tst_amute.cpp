@@ -90,6 +90,8 @@ private slots:
     void noI0ChannelIsRejected();
     void noOffsetLine();
     void plainTable();
+    void tableColumn_data();
+    void tableColumn();
     void unreadablePath();
     void unopenableFileDiagnostics();
     void failedReadChangesNothing();
@@ -227,6 +229,47 @@ void TestAMutE::noOffsetLine()
 // The third column is ignored, "#" and blank lines, one-item lines and lines whose numbers are no
 // numbers skipped, the points sorted by energy, and an energy below the 2d limit keeps its point
 // with a NaN angle.
+void TestAMutE::tableColumn_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QList<double>>("mu"); // empty: no spectrum
+    const QByteArray csv = "energy,cluster 1,cluster 2\n8000,0.1,1.1\n8010,0.2,1.2\n"
+                           "8020,0.3,1.3\n8030,0.4,1.4\n8040,0.5,1.5\n";
+    QTest::newRow("first cluster") << csv << 1 << QList<double>{0.1, 0.2, 0.3, 0.4, 0.5};
+    QTest::newRow("second cluster") << csv << 2 << QList<double>{1.1, 1.2, 1.3, 1.4, 1.5};
+    QTest::newRow("beyond the columns") << csv << 3 << QList<double>();
+    QTest::newRow("blank separated")
+        << QByteArray("8000 0 5\n8010 0 6\n8020 0 7\n8030 0 8\n8040 0 9\n") << 2
+        << QList<double>{5, 6, 7, 8, 9};
+}
+
+// Column N of a table of several spectra, comma or blank separated.
+void TestAMutE::tableColumn()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, column);
+    QFETCH(QList<double>, mu);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("table.csv");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    AMutE s;
+    QCOMPARE(s.readTableColumn(path, column), !mu.isEmpty());
+    QCOMPARE(s.points.size(), mu.size());
+    for (int i = 0; i < mu.size(); ++i) {
+        QCOMPARE(s.points.at(i).energy, 8000.0 + 10 * i);
+        QCOMPARE(s.points.at(i).mu, mu.at(i));
+    }
+    // A plain read afterwards takes the second column again.
+    if (!text.contains(',')) {
+        QVERIFY(s.readColumns(path));
+        QCOMPARE(s.points.at(0).mu, 0.0);
+    }
+}
+
 void TestAMutE::plainTable()
 {
     AMutE s;
