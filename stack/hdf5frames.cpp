@@ -47,12 +47,18 @@ bool sampleOf(hid_t type, FrameSource::Sample& s, hid_t& memoryType)
     return false;
 }
 
+herr_t refuseOtherFiles(const char*, const char*, const char*, const char*, unsigned*, hid_t,
+                        void*)
+{
+    return -1;
+}
+
 // Chunks are decompressed once when the cache holds every chunk a frame crosses; HDF5's
 // default of 1 MiB would decompress a chunk of several frames once per frame.
 Hdf5Handle accessFor(hid_t file, const QByteArray& path, int rank, const hsize_t* dims)
 {
-    Hdf5Handle access(H5Pcreate(H5P_DATASET_ACCESS));
-    Hdf5Handle probe(H5Dopen2(file, path.constData(), H5P_DEFAULT));
+    Hdf5Handle access = Hdf5Frames::datasetAccess();
+    Hdf5Handle probe(H5Dopen2(file, path.constData(), access));
     if (!probe.valid())
         return access;
     Hdf5Handle create(H5Dget_create_plist(probe));
@@ -73,18 +79,53 @@ Hdf5Handle accessFor(hid_t file, const QByteArray& path, int rank, const hsize_t
 }
 } // namespace
 
-bool Hdf5Frames::exists(hid_t file, const QString& path)
+Hdf5Handle Hdf5Frames::datasetAccess()
+{
+    Hdf5Handle access(H5Pcreate(H5P_DATASET_ACCESS));
+    H5Pset_elink_cb(access, refuseOtherFiles, nullptr);
+    return access;
+}
+
+namespace {
+enum class Step { Missing, Here, OtherFile };
+
+// Walks path a link at a time: each step must be there, and in this file, before HDF5 may be
+// asked about the next.
+Step walk(hid_t file, const QString& path)
 {
     Hdf5Handle::Quiet quiet;
     const QStringList steps = path.split(u'/', Qt::SkipEmptyParts);
     QByteArray at;
     for (const QString& step : steps) {
-        // Each step must be there before HDF5 may be asked about the next.
         at += '/' + step.toUtf8();
         if (H5Lexists(file, at.constData(), H5P_DEFAULT) <= 0)
-            return false;
+            return Step::Missing;
+        H5L_info_t info;
+        if (H5Lget_info(file, at.constData(), &info, H5P_DEFAULT) < 0)
+            return Step::Missing;
+        if (info.type != H5L_TYPE_HARD && info.type != H5L_TYPE_SOFT)
+            return Step::OtherFile;
     }
-    return !steps.isEmpty();
+    return steps.isEmpty() ? Step::Missing : Step::Here;
+}
+} // namespace
+
+QString Hdf5Frames::otherFileRefused(const QString& path, const QString& fileName)
+{
+    return QCoreApplication::translate(
+               "Hdf5Frames",
+               "Dataset %1 of %2 is a link to another file; only the file's own datasets are read.")
+        .arg(path, fileName);
+}
+
+bool Hdf5Frames::exists(hid_t file, const QString& path)
+{
+    return walk(file, path) == Step::Here;
+}
+
+bool Hdf5Frames::external(hid_t file, const QString& path)
+{
+    return walk(file, path) == Step::OtherFile;
 }
 
 std::unique_ptr<Hdf5Frames> Hdf5Frames::open(hid_t file, const QString& fileName,
@@ -95,8 +136,12 @@ std::unique_ptr<Hdf5Frames> Hdf5Frames::open(hid_t file, const QString& fileName
     f->fileName = fileName;
     f->path = path;
     const QByteArray p = path.toUtf8();
+    if (external(file, path)) {
+        error = otherFileRefused(path, fileName);
+        return nullptr;
+    }
     if (exists(file, path))
-        f->dataset = Hdf5Handle(H5Dopen2(file, p.constData(), H5P_DEFAULT));
+        f->dataset = Hdf5Handle(H5Dopen2(file, p.constData(), datasetAccess()));
     if (!f->dataset.valid()) {
         error =
             QCoreApplication::translate("Hdf5Frames", "%1 has no dataset %2.").arg(fileName, path);
@@ -104,6 +149,12 @@ std::unique_ptr<Hdf5Frames> Hdf5Frames::open(hid_t file, const QString& fileName
     }
     f->space = Hdf5Handle(H5Dget_space(f->dataset));
     f->rank = H5Sget_simple_extent_ndims(f->space);
+    if (f->rank < 0) {
+        error =
+            QCoreApplication::translate("Hdf5Frames", "%1 is truncated or damaged (dataset %2).")
+                .arg(fileName, path);
+        return nullptr;
+    }
     const bool rankOk = f->rank == 3 || (role == Role::Reference && f->rank == 2);
     if (!rankOk) {
         error = role == Role::Stack
@@ -166,9 +217,17 @@ std::unique_ptr<Hdf5Frames> Hdf5Frames::open(hid_t file, const QString& fileName
 
 bool Hdf5Frames::read(int k, double* dst, QString& error)
 {
+    buffer.resize(size_t(w) * size_t(h) * size_t(bytes(sample)));
+    if (!readRaw(k, buffer.data(), error))
+        return false;
+    convertFlipped(sample, buffer.data(), w, h, dst);
+    return true;
+}
+
+bool Hdf5Frames::readRaw(int k, void* dst, QString& error)
+{
     Hdf5Handle::Quiet quiet;
     const hsize_t frame = hsize_t(w) * hsize_t(h);
-    buffer.resize(size_t(frame) * size_t(bytes(sample)));
     Hdf5Handle memory(H5Screate_simple(1, &frame, nullptr));
     const hsize_t start[3] = {hsize_t(k), 0, 0};
     const hsize_t size[3] = {1, hsize_t(h), hsize_t(w)};
@@ -178,13 +237,12 @@ bool Hdf5Frames::read(int k, double* dst, QString& error)
     else
         status = H5Sselect_all(space);
     if (status >= 0)
-        status = H5Dread(dataset, memoryType, memory, space, H5P_DEFAULT, buffer.data());
+        status = H5Dread(dataset, memoryType, memory, space, H5P_DEFAULT, dst);
     if (status < 0) {
         error =
             QCoreApplication::translate("Hdf5Frames", "%1 is truncated or damaged (dataset %2).")
                 .arg(fileName, path);
         return false;
     }
-    convertFlipped(sample, buffer.data(), w, h, dst);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "stack/stackreader.h"
 
 #include "stack/energylist.h"
-#include "stack/hdf5stackfile.h"
+#include "stack/hdf5sandbox.h"
 #include "stack/tiffframes.h"
 
 #include <QCoreApplication>
@@ -104,7 +104,7 @@ struct Divisor
 // Everything a stack is made of, before a pixel is read.
 struct Inputs
 {
-    std::unique_ptr<Hdf5StackFile> hdf5;
+    std::unique_ptr<Hdf5Sandbox> hdf5; // before the frames it reads: they go first
     std::unique_ptr<FrameSource> stack;
     std::unique_ptr<FrameSource> flat;
     std::unique_ptr<FrameSource> dark;
@@ -232,7 +232,7 @@ bool hdf5Inputs(const StackRequest& r, Inputs& in, QString& error)
             "The flat and dark of an HDF5 stack are datasets of its file; give their paths.");
         return false;
     }
-    in.hdf5 = std::make_unique<Hdf5StackFile>();
+    in.hdf5 = std::make_unique<Hdf5Sandbox>();
     if (!in.hdf5->open(file, {r.dataset, r.energyDataset, r.flatDataset, r.darkDataset}, error))
         return false;
     const Hdf5StackFile::Paths& p = in.hdf5->paths();
@@ -267,7 +267,7 @@ bool hdf5Inputs(const StackRequest& r, Inputs& in, QString& error)
                     .arg(in.stackName);
         return false;
     } else {
-        if (!in.hdf5->readEnergies(in.energies, error))
+        if (!in.hdf5->readEnergies(in.energies, in.stack->count(), error))
             return false;
         in.energySource = in.stackName;
     }
