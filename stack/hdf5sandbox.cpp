@@ -35,8 +35,8 @@ namespace {
 enum class Request : qint32 { Open, Frames, Energies, Read };
 
 // Room for the largest frame the child hands back: a map's pixels of the widest sample.
-// Reserved, not taken: pages are only backed as a frame fills them.
-const size_t SharedBytes = size_t(ImageStack::MaxPixels) * 8;
+// Reserved, not taken: pages are only backed as frames fill them.
+const size_t SlotBytes = size_t(ImageStack::MaxPixels) * 8;
 // The longest answer: energies of a stack of a million frames and more.
 const quint32 MaxMessage = quint32(1) << 28;
 // Memory the child may take beyond what it shares with this process when it starts: the
@@ -135,7 +135,7 @@ void limitMemory()
 
 // The child: answers requests until this process closes its end, then leaves without
 // running anything of the parent's (no atexit handlers, no destructors).
-[[noreturn]] void serve(int fd, unsigned char* shared)
+[[noreturn]] void serve(int fd, unsigned char* shared, int room)
 {
     Hdf5StackFile file;
     std::vector<std::unique_ptr<Hdf5Frames>> frames;
@@ -183,10 +183,13 @@ void limitMemory()
         case Request::Read: {
             qint32 id = -1;
             qint32 k = -1;
-            in >> id >> k;
+            qint32 slot = -1;
+            in >> id >> k >> slot;
             const bool known = id >= 0 && size_t(id) < frames.size() && k >= 0 &&
-                               k < frames[size_t(id)]->count();
-            out << (known && frames[size_t(id)]->readRaw(k, shared, error)) << error;
+                               k < frames[size_t(id)]->count() && slot >= 0 && slot < room;
+            out << (known && frames[size_t(id)]->readRaw(k, shared + size_t(slot) * SlotBytes,
+                                                         error))
+                << error;
             break;
         }
         default:
@@ -204,7 +207,7 @@ Hdf5Sandbox::~Hdf5Sandbox()
 {
     stop();
     if (shared != nullptr)
-        munmap(shared, SharedBytes);
+        munmap(shared, SlotBytes * Slots);
 }
 
 bool Hdf5Sandbox::start(QString& error)
@@ -214,7 +217,7 @@ bool Hdf5Sandbox::start(QString& error)
         return false;
     };
     if (shared == nullptr) {
-        void* room = mmap(nullptr, SharedBytes, PROT_READ | PROT_WRITE,
+        void* room = mmap(nullptr, SlotBytes * Slots, PROT_READ | PROT_WRITE,
                           MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (room == MAP_FAILED)
             return refuse();
@@ -236,8 +239,13 @@ bool Hdf5Sandbox::start(QString& error)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(0);
+        // A crash is the child's own: no handler of this process's runs in it, no core is left.
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+            std::signal(sig, SIG_DFL);
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         limitMemory();
-        serve(ends[1], static_cast<unsigned char*>(shared));
+        serve(ends[1], static_cast<unsigned char*>(shared), Slots);
     }
     ::close(ends[1]);
     child = pid;
@@ -270,21 +278,40 @@ QString Hdf5Sandbox::lost(const QString& why) const
     return QCoreApplication::translate("Hdf5Sandbox", "%1: the HDF5 library could not read it (%2).").arg(fileName, why);
 }
 
-bool Hdf5Sandbox::ask(const QByteArray& request, QByteArray& answer, QString& error)
+bool Hdf5Sandbox::send(const QByteArray& request, QString& error)
 {
     if (!failure.isEmpty()) {
         error = failure;
         return false;
     }
-    Received r = Received::Closed;
-    if (channel >= 0 && sendMessage(channel, request))
-        r = receiveMessage(channel, answer, nowMs() + qint64(AnswerSeconds) * 1000);
-    if (r == Received::Whole)
-        return true;
+    return (channel >= 0 && sendMessage(channel, request)) || lose(int(Received::Closed), error);
+}
+
+bool Hdf5Sandbox::receive(QByteArray& answer, QString& error)
+{
+    if (!failure.isEmpty()) {
+        error = failure;
+        return false;
+    }
+    const Received r = receiveMessage(channel, answer, nowMs() + qint64(AnswerSeconds) * 1000);
+    return r == Received::Whole || lose(int(r), error);
+}
+
+bool Hdf5Sandbox::ask(const QByteArray& request, QByteArray& answer, QString& error)
+{
+    QString ignored;
+    return settleAhead(ignored) && send(request, error) && receive(answer, error);
+}
+
+// The child is gone or stuck: says how, and every later request fails with it.
+bool Hdf5Sandbox::lose(int received, QString& error)
+{
+    const Received r = Received(received);
     QString why;
     if (r == Received::Late) {
         kill(child, SIGKILL);
-        why = QCoreApplication::translate("Hdf5Sandbox", "no answer within %1 s").arg(AnswerSeconds);
+        why = QCoreApplication::translate("Hdf5Sandbox", "no answer within %1 s")
+                  .arg(AnswerSeconds);
     }
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && r != Received::Late) {
@@ -293,12 +320,14 @@ bool Hdf5Sandbox::ask(const QByteArray& request, QByteArray& answer, QString& er
                       .arg(WTERMSIG(status))
                       .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(status))));
         else if (WIFEXITED(status))
-            why = QCoreApplication::translate("Hdf5Sandbox", "it ended with status %1").arg(WEXITSTATUS(status));
+            why = QCoreApplication::translate("Hdf5Sandbox", "it ended with status %1")
+                      .arg(WEXITSTATUS(status));
     }
     if (why.isEmpty())
         why = QCoreApplication::translate("Hdf5Sandbox", "it gave no answer");
     child = -1;
     stop();
+    ahead = -1;
     failure = lost(why);
     error = failure;
     return false;
@@ -361,16 +390,67 @@ bool Hdf5Sandbox::readEnergies(QList<double>& energies, qsizetype frames, QStrin
     return ok;
 }
 
-const void* Hdf5Sandbox::readFrame(int id, int k, QString& error)
+unsigned char* Hdf5Sandbox::slotData(int slot) const
+{
+    return static_cast<unsigned char*>(shared) + size_t(slot) * SlotBytes;
+}
+
+void Hdf5Sandbox::askForFrame(int id, int k, int slot)
 {
     QByteArray request;
-    QDataStream(&request, QIODevice::WriteOnly) << qint32(Request::Read) << qint32(id)
-                                                << qint32(k);
+    QDataStream(&request, QIODevice::WriteOnly)
+        << qint32(Request::Read) << qint32(id) << qint32(k) << qint32(slot);
+    held[slot] = {-1, -1};
+    QString error;
+    if (send(request, error)) {
+        ahead = slot;
+        held[slot] = {id, k};
+    }
+}
+
+bool Hdf5Sandbox::settleAhead(QString& error)
+{
+    if (ahead < 0)
+        return true;
+    const int slot = ahead;
+    ahead = -1;
     QByteArray answer;
-    if (!ask(request, answer, error))
-        return nullptr;
-    QDataStream in(answer);
+    if (!receive(answer, error))
+        return false;
     bool ok = false;
-    in >> ok >> error;
-    return ok ? shared : nullptr;
+    QDataStream(answer) >> ok;
+    if (!ok)
+        held[slot] = {-1, -1}; // asked again when wanted, to say why
+    return true;
+}
+
+const void* Hdf5Sandbox::readFrame(int id, int k, int count, QString& error)
+{
+    if (!settleAhead(error))
+        return nullptr;
+    const bool inOrder = last.id == id && last.k == k - 1;
+    last = {id, k};
+    int slot = -1;
+    for (int s = 0; s < Slots; ++s) {
+        if (held[s].id == id && held[s].k == k)
+            slot = s;
+    }
+    if (slot < 0) {
+        slot = 0;
+        QByteArray request;
+        QDataStream(&request, QIODevice::WriteOnly)
+            << qint32(Request::Read) << qint32(id) << qint32(k) << qint32(slot);
+        held[slot] = {-1, -1};
+        QByteArray answer;
+        if (!send(request, error) || !receive(answer, error))
+            return nullptr;
+        bool ok = false;
+        QDataStream(answer) >> ok >> error;
+        if (!ok)
+            return nullptr;
+        held[slot] = {id, k};
+    }
+    if (inOrder && k + 1 < count)
+        askForFrame(id, k + 1, (slot + 1) % Slots);
+    return slotData(slot);
 }

@@ -36,13 +36,30 @@ public:
                                         QString& error);
     bool readEnergies(QList<double>& energies, qsizetype frames, QString& error);
 
-    // Frame k of the frames the child holds as id: the file's samples in the shared memory,
-    // valid until the next request. Null, with a message, when they can't be read.
-    const void* readFrame(int id, int k, QString& error);
+    // Frame k of the count frames the child holds as id: the file's samples in the shared
+    // memory, valid until the next request. Null, with a message, when they can't be read.
+    // Frames read in order are read one ahead: the child reads the next while this process
+    // converts the last.
+    const void* readFrame(int id, int k, int count, QString& error);
 
 private:
+    // Room in the shared memory for this many frames at once.
+    static constexpr int Slots = 2;
+    struct Slot
+    {
+        int id = -1;
+        int k = -1;
+    };
+
     bool start(QString& error);
+    bool send(const QByteArray& request, QString& error);
+    bool receive(QByteArray& answer, QString& error);
     bool ask(const QByteArray& request, QByteArray& answer, QString& error);
+    bool lose(int received, QString& error);
+    void askForFrame(int id, int k, int slot);
+    // The answer to a frame asked for ahead, if one is awaited: true when it came.
+    bool settleAhead(QString& error);
+    unsigned char* slotData(int slot) const;
     void stop();
     QString lost(const QString& why) const;
 
@@ -51,6 +68,9 @@ private:
     void* shared = nullptr;
     QString fileName; // as shown in messages
     QString failure;  // once the child is lost, every later request says why
+    Slot held[Slots];
+    int ahead = -1; // the slot of a frame asked for ahead, its answer not yet read
+    Slot last;      // the frame asked for last
     Hdf5StackFile::Layout found = Hdf5StackFile::Layout::Paths;
     Hdf5StackFile::Paths where;
 };

@@ -4,7 +4,7 @@
 
 bool Hdf5SandboxFrames::read(int k, double* dst, QString& error)
 {
-    const void* samples = sandbox.readFrame(id, k, error);
+    const void* samples = sandbox.readFrame(id, k, n, error);
     if (samples == nullptr)
         return false;
     convertFlipped(sample, samples, w, h, dst);

@@ -152,13 +152,13 @@ bool Hdf5StackFile::readEnergies(QList<double>& energies, qsizetype frames,
                                  QString& error) const
 {
     Hdf5Handle::Quiet quiet;
+    if (Hdf5Frames::external(file, where.energy)) {
+        error = Hdf5Frames::otherFileRefused(where.energy, fileName);
+        return false;
+    }
     if (!Hdf5Frames::exists(file, where.energy)) {
         error = QCoreApplication::translate("Hdf5StackFile", "%1 has no dataset %2.")
                     .arg(fileName, where.energy);
-        return false;
-    }
-    if (Hdf5Frames::external(file, where.energy)) {
-        error = Hdf5Frames::otherFileRefused(where.energy, fileName);
         return false;
     }
     Hdf5Handle dataset(

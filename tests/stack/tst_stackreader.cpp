@@ -1,5 +1,6 @@
 #include "data/tddata0.h"
 #include "stack/hdf5mapwriter.h"
+#include "stack/hdf5sandbox.h"
 #include "stack/stackreader.h"
 #include "stack/tiffmapwriter.h"
 #include "tests/stack/stackfixtures.h"
@@ -8,7 +9,13 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <sys/stat.h>
+
+#include <QDir>
+
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 
 using fixture::Energies;
@@ -47,6 +54,8 @@ private slots:
     void frameTargets_data();
     void frameTargets();
     void framesNotChosenAreNotRead();
+    void hostileHdf5Files();
+    void layoutDatasetsNamedKeepFlatAndDark();
 };
 
 // The stack library keeps its own copy of the map limit, not to depend on the widget library.
@@ -166,6 +175,17 @@ bool writeHdf5(const QString& path, const std::function<bool(hid_t)>& fill)
     if (f < 0)
         return false;
     const bool ok = fill(f);
+    H5Fclose(f);
+    return ok;
+}
+
+// An HDF5 file changed by a function, then closed.
+bool editHdf5(const QString& path, const std::function<bool(hid_t)>& change)
+{
+    const hid_t f = H5Fopen(QFile::encodeName(path).constData(), H5F_ACC_RDWR, H5P_DEFAULT);
+    if (f < 0)
+        return false;
+    const bool ok = change(f);
     H5Fclose(f);
     return ok;
 }
@@ -1256,6 +1276,63 @@ const QList<Refusal>& refusalCases()
                     fixture::writeTiff(r.flatFiles[0], 1, [](int, int, int) { return 9; });
          },
          "The flat and dark of an HDF5 stack are datasets of its file; give their paths."},
+        // Declared, never stored: a chunked dataset without chunks costs nothing on disk.
+        {"energy dataset declaring 2^36 values",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             return plainHdf5(dir, r) && editHdf5(r.files[0], [](hid_t f) {
+                        return H5Ldelete(f, "/e", H5P_DEFAULT) >= 0 &&
+                               fixture::writeDataset(f, "/e", H5T_IEEE_F64LE,
+                                                     {hsize_t(1) << 36}, {});
+                    });
+         },
+         "The stack s.h5 has 10 images, but s.h5 gives 68719476736 energies."},
+        {"stack in another file",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             StackRequest other;
+             QTemporaryDir sub(dir.filePath("other-XXXXXX"));
+             sub.setAutoRemove(false);
+             if (!plainHdf5(sub, other) || !plainHdf5(dir, r))
+                 return false;
+             const QByteArray target = QFile::encodeName(other.files[0]);
+             return editHdf5(r.files[0], [&](hid_t f) {
+                 return H5Ldelete(f, "/d", H5P_DEFAULT) >= 0 &&
+                        H5Lcreate_external(target.constData(), "/d", f, "/d", H5P_DEFAULT,
+                                           H5P_DEFAULT) >= 0;
+             });
+         },
+         "Dataset /d of s.h5 is a link to another file; only the file's own datasets are read."},
+        {"energies behind a link to a FIFO",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             const QByteArray fifo = QFile::encodeName(dir.filePath("fifo"));
+             return mkfifo(fifo.constData(), 0600) == 0 && plainHdf5(dir, r) &&
+                    editHdf5(r.files[0], [&](hid_t f) {
+                        return H5Ldelete(f, "/e", H5P_DEFAULT) >= 0 &&
+                               H5Lcreate_external(fifo.constData(), "/e", f, "/e", H5P_DEFAULT,
+                                                  H5P_DEFAULT) >= 0;
+                    });
+         },
+         "Dataset /e of s.h5 is a link to another file; only the file's own datasets are read."},
+        {"groups nested 2000 deep",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             const bool ok = plainHdf5(dir, r) && editHdf5(r.files[0], [](hid_t f) {
+                 hid_t at = H5Gopen2(f, "/", H5P_DEFAULT);
+                 bool made = at >= 0;
+                 for (int i = 0; made && i < 2000; ++i) {
+                     const hid_t g = H5Gcreate2(at, "g", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+                     H5Gclose(at);
+                     at = g;
+                     made = g >= 0;
+                 }
+                 if (at >= 0)
+                     H5Gclose(at);
+                 return made;
+             });
+             r.dataset.clear();
+             r.energyDataset.clear();
+             return ok;
+         },
+         "s.h5 holds no stack in a known layout (Data Exchange, /img_xanes, NeXus NXdata); give "
+         "the path of its stack dataset."},
     };
     return cases;
 }
@@ -1298,12 +1375,15 @@ void TestStackReader::notEnoughMemory()
     request.dataset = "/d";
     request.energyDataset = "/e";
     QVERIFY(writeHdf5(request.files[0], [](hid_t f) {
-        // Nothing written: the file is small, the fill values are read.
+        // The frames not written: the file is small, the fill values are read.
         // 2^21 frames of 4096 x 4096 doubles, 2^48 bytes: more than a process can address.
+        std::vector<double> energies(size_t(1) << 21);
+        for (size_t k = 0; k < energies.size(); ++k)
+            energies[k] = 7100 + 0.001 * double(k);
         return fixture::writeDataset(f, "/d", H5T_STD_U8LE, dims3(1 << 21, 4096, 4096), {}) &&
-               fixture::writeDataset(f, "/e", H5T_IEEE_F64LE, {1 << 21}, {}, 7100);
+               fixture::writeDataset(f, "/e", H5T_IEEE_F64LE, {1 << 21}, energies);
     }));
-    QVERIFY(QFileInfo(request.files[0]).size() < 1 << 20);
+    QVERIFY(QFileInfo(request.files[0]).size() < 32 << 20);
     StackResult result = occupied();
     QString error;
     QVERIFY(!StackReader::read(request, result, error));
@@ -1464,4 +1544,87 @@ void TestStackReader::framesNotChosenAreNotRead()
 }
 
 QTEST_GUILESS_MAIN(TestStackReader)
+// Files made to crash or hang the HDF5 library (../shared/hostile-hdf5 next to the project):
+// each ends in a message, none takes the process down or keeps it for long. Read all at once,
+// since those the library loops on cost the full wait for an answer each.
+void TestStackReader::hostileHdf5Files()
+{
+    const QDir folder(QDir::cleanPath(QStringLiteral(ZELV_TEST_DIR "/../../../shared/hostile-hdf5")));
+    const QStringList files = folder.entryList({"*.h5", "hdf5stack-*"}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        QSKIP("no hostile HDF5 files next to the project");
+    struct Outcome
+    {
+        bool read = false;
+        QString error;
+        double seconds = 0;
+    };
+    std::vector<std::future<Outcome>> runs;
+    for (const QString& name : files) {
+        runs.push_back(std::async(std::launch::async, [path = folder.filePath(name)] {
+            const auto start = std::chrono::steady_clock::now();
+            StackRequest request;
+            request.files = {path};
+            StackResult result;
+            Outcome o;
+            o.read = StackReader::read(request, result, o.error);
+            o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                            .count();
+            return o;
+        }));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Outcome o = runs[i].get();
+        const QByteArray name = files[int(i)].toUtf8();
+        QVERIFY2(!o.read, name.constData());
+        QVERIFY2(!o.error.isEmpty(), name.constData());
+        // The wait for one answer, and room for a loaded machine.
+        QVERIFY2(o.seconds < 3 * Hdf5Sandbox::AnswerSeconds, name.constData());
+    }
+}
+
+// Naming the datasets of a known layout keeps the layout, its flat and dark included.
+void TestStackReader::layoutDatasetsNamedKeepFlatAndDark()
+{
+    QTemporaryDir dir;
+    const QString h5 = dir.filePath("de.h5");
+    const auto rawI = [](int k, int c, int r) {
+        return std::round(fixture::intensity(fixture::absorbance(k, c, r), fixture::flat(c, r),
+                                             fixture::dark(c, r)));
+    };
+    QVERIFY(writeHdf5(h5, [&](hid_t f) {
+        return fixture::writeDataset(f, "/exchange/data", H5T_STD_U16LE, dims3(Energies),
+                                     fixture::frames(Energies, rawI)) &&
+               fixture::writeDataset(f, "/exchange/data_white", H5T_STD_U16LE, dims3(1),
+                                     fixture::frames(1, [](int, int c, int r) {
+                                         return fixture::flat(c, r);
+                                     })) &&
+               fixture::writeDataset(f, "/exchange/data_dark", H5T_STD_U16LE, dims3(1),
+                                     fixture::frames(1, [](int, int c, int r) {
+                                         return fixture::dark(c, r);
+                                     })) &&
+               fixture::writeDataset(f, "/exchange/energy", H5T_IEEE_F64LE, {hsize_t(Energies)},
+                                     fixture::energyValues(Energies));
+    }));
+    StackRequest named;
+    named.files = {h5};
+    named.dataset = "/exchange/data";
+    named.energyDataset = "exchange/energy";
+    StackResult result;
+    QString error;
+    QVERIFY2(StackReader::read(named, result, error), qPrintable(error));
+    QCOMPARE(result.layout, StackLayout::DataExchange);
+    QCOMPARE(result.signal, StackSignal::Intensity);
+    QString where;
+    QVERIFY2(matches(
+                 result.stack,
+                 [&](int k, int x, int y) {
+                     const int r = fixture::fileRow(y);
+                     const double d = fixture::dark(x, r);
+                     return -std::log((rawI(k, x, r) - d) / (fixture::flat(x, r) - d));
+                 },
+                 1e-12, where),
+             qPrintable(where));
+}
+
 #include "tst_stackreader.moc"
