@@ -775,7 +775,7 @@ int BatchRun::execute()
     const AnalysisInput input = analysisInput();
     if (!calculate(input))
         return status;
-    if (writeResult() && writeImages(input))
+    if (writeOutputs(input))
         writeRegion(input);
     return status;
 }
@@ -962,7 +962,8 @@ bool BatchRun::calculate(const AnalysisInput& input)
     return computed;
 }
 
-bool BatchRun::writeResult()
+// The result file, its histograms and the images as one set: all new, or all as they were.
+bool BatchRun::writeOutputs(const AnalysisInput& input)
 {
     const Options& o = options;
 
@@ -971,12 +972,18 @@ bool BatchRun::writeResult()
     if (o.force && info.exists())
         err << QStringLiteral("The file %1 is already there.").arg(info.fileName()) << Qt::endl;
     QStringList messages;
-    err.flush();
-    bool written = false;
-    {
+    const QString refused = ResultFile::problem(o.out, result);
+    bool written = refused.isEmpty();
+    if (written) {
+        OutputFiles files;
+        ResultFile::add(files, o.out, result, o.record, valenceHistogram, thicknessHistogram,
+                        o.threads);
+        addImages(files, input);
+        err.flush();
         BatchProgress progress(QStringLiteral("writing %1").arg(o.out));
-        written = ResultFile::save(o.out, result, o.record, valenceHistogram, thicknessHistogram,
-                                   o.force, messages, o.threads);
+        written = files.save(o.force ? OutputFiles::Replace : OutputFiles::CreateNew, messages);
+    } else {
+        messages << refused;
     }
     report(messages);
     if (!written)

@@ -18,6 +18,7 @@ class A2DData;
 class AMutE;
 class QCommandLineParser;
 class QCoreApplication;
+class OutputFiles;
 class QTextStream;
 
 // zela-batch: the analysis of the window, run from the command line. It reads the spectra and
@@ -183,10 +184,10 @@ private:
     // batchrunalign.cpp). False, with status set, when they cannot be aligned.
     bool alignMaps();
     // The result images of the options (app/batchstack.cpp).
-    bool writeImages(const AnalysisInput& input);
+    void addImages(OutputFiles& files, const AnalysisInput& input) const;
     AnalysisInput analysisInput() const;
     bool calculate(const AnalysisInput& input);
-    bool writeResult();
+    bool writeOutputs(const AnalysisInput& input);
     // --roi lies within the maps the result takes its size from; otherwise a usage error.
     bool checkRegion();
     // The region's line on standard output and its spectrum file (app/batchrunquality.cpp).

@@ -3,6 +3,7 @@
 #include "app/batchprogress.h"
 #include "app/batchrun.h"
 #include "calc/analysis.h"
+#include "calc/outputfiles.h"
 #include "data/a2ddata.h"
 #include "data/inputfile.h"
 #include "data/xrayenergy.h"
@@ -15,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+
+#include <memory>
 
 namespace {
 
@@ -99,44 +102,42 @@ bool BatchRun::readStack()
     return true;
 }
 
-bool BatchRun::writeImages(const AnalysisInput& input)
+void BatchRun::addImages(OutputFiles& files, const AnalysisInput& input) const
 {
     const Options& o = options;
     if (o.tiffPrefix.isEmpty() && o.pngPrefix.isEmpty() && o.h5File.isEmpty())
-        return true;
+        return;
+    // Held by the makers until the set is written.
     const QList<int> indices = ResultImages::exported(result, imageMaps(o));
-    const ResultImages images(result, indices);
-    const QList<MapView>& views = images.views();
-    QString error;
-    bool written = true;
-    err.flush();
-    {
-        BatchProgress progress(QStringLiteral("writing the result images"));
-        if (!o.tiffPrefix.isEmpty()) {
-            QStringList files;
-            written = TiffMapWriter::writeAll(views, o.tiffPrefix, files, error);
-        }
-        if (written && !o.pngPrefix.isEmpty()) {
-            const Analysis analysis(input);
-            for (int i = 0; i < views.size() && written; ++i) {
-                const ColorTable colors =
-                    ResultImages::shownColors(result, indices.at(i), analysis);
-                written = PngMapWriter::write(views.at(i), colors,
-                                              PngMapWriter::fileName(o.pngPrefix, views.at(i).name),
-                                              error);
-            }
-        }
-        if (written && !o.h5File.isEmpty()) {
-            const ResultImages::Edge e{edge, preEnd, postStart};
-            const QString program =
-                QStringLiteral("zela-batch %1").arg(QCoreApplication::applicationVersion());
-            written = Hdf5MapWriter::write(views, ResultImages::describe(input, e, program),
-                                           o.h5File, error);
+    const auto images = std::make_shared<ResultImages>(result, indices);
+    const QList<MapView>& views = images->views();
+    if (!o.tiffPrefix.isEmpty()) {
+        for (int i = 0; i < views.size(); ++i) {
+            files.addMade(TiffMapWriter::fileName(o.tiffPrefix, views.at(i).name),
+                          [images, i](const QString& path, QString& error) {
+                              return TiffMapWriter::write(images->views().at(i), path, error);
+                          });
         }
     }
-    if (!written) {
-        err << "zela-batch: " << error.simplified() << Qt::endl;
-        status = Rejected;
+    if (!o.pngPrefix.isEmpty()) {
+        const Analysis analysis(input);
+        for (int i = 0; i < views.size(); ++i) {
+            const ColorTable colors =
+                ResultImages::shownColors(result, indices.at(i), analysis);
+            files.addMade(PngMapWriter::fileName(o.pngPrefix, views.at(i).name),
+                          [images, i, colors](const QString& path, QString& error) {
+                              return PngMapWriter::write(images->views().at(i), colors, path,
+                                                         error);
+                          });
+        }
     }
-    return written;
+    if (!o.h5File.isEmpty()) {
+        const ResultImages::Edge e{edge, preEnd, postStart};
+        const QString program =
+            QStringLiteral("zela-batch %1").arg(QCoreApplication::applicationVersion());
+        const MapSetInfo info = ResultImages::describe(input, e, program);
+        files.addMade(o.h5File, [images, info](const QString& path, QString& error) {
+            return Hdf5MapWriter::write(images->views(), info, path, error);
+        });
+    }
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QIODevice;
+class OutputFiles;
 class ResultMap;
 struct HistogramCounts;
 
@@ -40,6 +41,10 @@ public:
     static bool save(const QString& path, const ResultMap& result, const QList<int>& recorded,
                      const HistogramCounts& valence, const HistogramCounts& thickness, bool replace,
                      QStringList& messages, int threads = 0);
+    // Adds the result file and its histograms to a set of files written together.
+    static void add(OutputFiles& files, const QString& path, const ResultMap& result,
+                    const QList<int>& recorded, const HistogramCounts& valence,
+                    const HistogramCounts& thickness, int threads = 0);
     // The histogram files save() writes for path.
     static QStringList histogramPaths(const QString& path);
 };
