@@ -26,6 +26,8 @@
 #include <QTextStream>
 #include <QTranslator>
 
+#include <sys/stat.h>
+
 #include <cmath>
 
 namespace {
@@ -721,7 +723,49 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
             }
         }
     }
-    return checkAlignmentFiles(o, error) && checkQualityFiles(o, error);
+    return checkAlignmentFiles(o, error) && checkQualityFiles(o, error) &&
+           checkCollisions(o, inputs, outputs, error);
+}
+
+bool BatchRun::sameFile(const QString& a, const QString& b)
+{
+    if (samePath(a, b))
+        return true;
+    // A link or a second name of one file.
+    struct stat sa;
+    struct stat sb;
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// No output replaces an input, and no file is two outputs, with --force or without.
+bool BatchRun::checkCollisions(const Options& o, const QStringList& inputs, QStringList outputs,
+                               QString& error)
+{
+    QStringList readToo = inputs;
+    if (!o.shifts.isEmpty())
+        readToo.append(o.shifts);
+    for (const QString& side : {o.shiftsOut, o.roiOut}) {
+        if (!side.isEmpty())
+            outputs.append(side);
+    }
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        for (const QString& input : std::as_const(readToo)) {
+            if (sameFile(outputs[i], input)) {
+                error = QStringLiteral("%1 is an input; no output is written over it")
+                            .arg(quoted(outputs[i]));
+                return false;
+            }
+        }
+        for (qsizetype j = 0; j < i; ++j) {
+            if (sameFile(outputs[i], outputs[j])) {
+                error = QStringLiteral("%1 is named for two outputs").arg(quoted(outputs[i]));
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 int BatchRun::run(QCoreApplication& app, const QByteArrayList& arguments, QTextStream& out,

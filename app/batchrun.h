@@ -164,6 +164,10 @@ private:
     // it has).
     static QString quoted(const QString& path);
     static bool samePath(const QString& a, const QString& b);
+    // The same path, or two names (links) of one file.
+    static bool sameFile(const QString& a, const QString& b);
+    static bool checkCollisions(const Options& o, const QStringList& inputs,
+                                QStringList outputs, QString& error);
     // An output besides the result (a CSV file of the options): false, with the error, when it
     // exists and is no regular file, or exists and --force is not given.
     static bool mayWrite(const QString& path, bool force, QString& error);

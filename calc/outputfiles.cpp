@@ -5,10 +5,14 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <limits>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -50,6 +54,42 @@ QString besideName(const QString& target, const char* ending)
             .arg(info.fileName())
             .arg(qulonglong(QRandomGenerator::global()->generate()), 8, 16, QLatin1Char('0'))
             .arg(QLatin1String(ending)));
+}
+
+// A temporary name beside target that says whose it is: <name>.<process id>-<8 hex digits>.tmp,
+// so that the next run can tell the temporaries of a run that was killed.
+QString temporaryName(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.dir().filePath(
+        QStringLiteral("%1.%2-%3.tmp")
+            .arg(info.fileName())
+            .arg(QCoreApplication::applicationPid())
+            .arg(qulonglong(QRandomGenerator::global()->generate()), 8, 16, QLatin1Char('0')));
+}
+
+// Removes the temporaries of target that a run left when it was killed: those whose process
+// is gone. A running process's are kept.
+void removeStaleTemporaries(const QString& target)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo info(target);
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    static const QRegularExpression tail(QStringLiteral("^(\\d+)-[0-9a-f]{8}\\.tmp$"));
+    const QDir dir = info.dir();
+    for (const QString& name : dir.entryList({prefix + QStringLiteral("*.tmp")}, QDir::Files)) {
+        const QRegularExpressionMatch m = tail.match(name.mid(prefix.size()));
+        if (!m.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 pid = m.captured(1).toLongLong(&ok);
+        if (ok && pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+            ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(dir.filePath(name));
+    }
+#else
+    Q_UNUSED(target);
+#endif
 }
 
 // Writes through to a file, retrying short writes, so that a failed write comes with its reason
@@ -146,7 +186,7 @@ bool claimTemporary(const QString& target, const QString& shown, QFile& file,
                     QStringList& messages)
 {
     for (int i = 0; i < MaxNameTries && !file.isOpen(); ++i) {
-        file.setFileName(besideName(target, "tmp"));
+        file.setFileName(temporaryName(target));
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) &&
             !taken(file.fileName()))
             break;
@@ -277,6 +317,8 @@ bool OutputFiles::save(Mode mode, QStringList& messages) const
     };
     if (refused())
         return false;
+    for (const QString& target : targets)
+        removeStaleTemporaries(target);
 
     std::vector<QString> temps(n);
     auto removeTemps = [&]() {
