@@ -2,6 +2,7 @@
 
 #include "panel/fourps.h"
 #include "panel/panelsession.h"
+#include "stack/plainfile.h"
 #include "widgets/screenfit.h"
 
 #include <QCloseEvent>
@@ -85,6 +86,13 @@ bool Body::eventFilter(QObject* watched, QEvent* e)
 
 void Body::restoreSession()
 {
+    // A settings file that is a pipe or a device would hold the window at its start and its
+    // close: the session is then neither read nor kept.
+    if (PlainFile::isOther(QSettings().fileName())) {
+        qWarning("zela: %s is no plain file; the last session is not used",
+                 qPrintable(QSettings().fileName()));
+        return;
+    }
     QSettings settings;
     panel->applySession(PanelSession::load(settings, panel->defaultSession()));
     remembering = true;

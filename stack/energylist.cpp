@@ -1,5 +1,7 @@
 #include "stack/energylist.h"
 
+#include "stack/plainfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -21,7 +23,7 @@ bool EnergyList::readFile(const QString& path, QList<double>& energies, QString&
 {
     const QString name = QFileInfo(path).fileName();
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!PlainFile::is(path) || !f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         error = QCoreApplication::translate("EnergyList", "The energy list %1 can't be opened.")
                     .arg(name);
         return false;

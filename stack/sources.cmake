@@ -11,6 +11,7 @@ zelv_sources(zelvstack
     hdf5stackfile.cpp hdf5stackfile.h
     imagestack.h
     mapview.h
+    plainfile.cpp plainfile.h
     pngmapwriter.cpp pngmapwriter.h
     stackreader.cpp stackreader.h
     tiffframes.cpp tiffframes.h

@@ -2,6 +2,7 @@
 
 #include "stack/energylist.h"
 #include "stack/hdf5sandbox.h"
+#include "stack/plainfile.h"
 #include "stack/tiffframes.h"
 
 #include <QCoreApplication>
@@ -126,8 +127,7 @@ QString nameOf(const QString& path)
 bool readable(const QStringList& files, QString& error)
 {
     for (const QString& f : files) {
-        const QFileInfo info(f);
-        if (!info.isFile() || !info.isReadable()) {
+        if (!PlainFile::is(f) || !QFileInfo(f).isReadable()) {
             error =
                 QCoreApplication::translate("StackReader", "%1 can't be opened.").arg(nameOf(f));
             return false;

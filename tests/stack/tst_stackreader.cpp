@@ -1312,6 +1312,25 @@ const QList<Refusal>& refusalCases()
                     });
          },
          "Dataset /e of s.h5 is a link to another file; only the file's own datasets are read."},
+        // Files whose reading may wait for ever are not read at all.
+        {"stack is a FIFO",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             r.files = {path(dir, "fifo.tif")};
+             return mkfifo(QFile::encodeName(r.files[0]).constData(), 0600) == 0;
+         },
+         "fifo.tif can't be opened."},
+        {"stack is a file of the kernel's",
+         [](const QTemporaryDir&, StackRequest& r) {
+             r.files = {"/proc/self/status"};
+             return true;
+         },
+         "status can't be opened."},
+        {"energy list of the kernel's",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             r.energyFile = "/proc/self/status";
+             return plainTiff(dir, r);
+         },
+         "status can't be opened."},
         {"groups nested 2000 deep",
          [](const QTemporaryDir& dir, StackRequest& r) {
              const bool ok = plainHdf5(dir, r) && editHdf5(r.files[0], [](hid_t f) {
