@@ -21,11 +21,22 @@
 
 namespace {
 
+// Energies listed in full up to this many; beyond, the first and last few around an ellipsis,
+// so that a stack of a million pages makes a line and not megabytes.
+const int ListedInFull = 100;
+const int ListedAtEachEnd = 5;
+
 QString energyList(const QList<double>& energies)
 {
     QStringList items;
-    for (double e : energies)
-        items.append(XrayEnergy::shown(e));
+    const bool cut = energies.size() > ListedInFull;
+    for (qsizetype i = 0; i < energies.size(); ++i) {
+        if (cut && i == ListedAtEachEnd) {
+            items.append(QStringLiteral("…"));
+            i = energies.size() - ListedAtEachEnd;
+        }
+        items.append(XrayEnergy::shown(energies[i]));
+    }
     return items.join(QStringLiteral(", "));
 }
 

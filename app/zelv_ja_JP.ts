@@ -1241,6 +1241,14 @@
         <source>Dataset %1 of %2 is a link to another file; only the file&apos;s own datasets are read.</source>
         <translation>%2 のデータセット %1 は別のファイルへのリンクです。ファイル自身のデータセットだけを読みます。</translation>
     </message>
+    <message>
+        <source>Dataset %1 of %2 is compressed with the HDF5 filter %3 (%4), which is not installed.</source>
+        <translation>%2 のデータセット %1 は HDF5 フィルター %3 (%4) で圧縮されていますが、このフィルターはインストールされていません。</translation>
+    </message>
+    <message>
+        <source>Dataset %1 of %2 is stored in compressed chunks of %3 MB, more than the %4 MB it can be read through; store it in smaller chunks.</source>
+        <translation>%2 のデータセット %1 は %3 MB の圧縮チャンクで保存されており、読み込みに使える %4 MB を超えています。小さいチャンクで保存し直してください。</translation>
+    </message>
 </context>
 <context>
     <name>Hdf5MapWriter</name>
@@ -1667,6 +1675,14 @@
     <message>
         <source>Page %1 of %2 is %3 x %4 pixels, but the first page is %5 x %6; the pages of a stack must all be of one size.</source>
         <translation>%2 の %1 ページは %3 x %4 ピクセルですが、最初のページは %5 x %6 ピクセルです。スタックのページはすべて同じ大きさでなければなりません。</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2 holds palette colours; a stack needs one measured value per pixel.</source>
+        <translation>%2 のページ %1 はパレットの色です。スタックには画素ごとに測定値が 1 つ必要です。</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2 is stored white-is-zero; a stack needs the values as measured.</source>
+        <translation>%2 のページ %1 は白を 0 として保存されています。スタックには測定したとおりの値が必要です。</translation>
     </message>
 </context>
 <context>

@@ -920,6 +920,9 @@ QString path(const QTemporaryDir& dir, const char* name)
     return dir.filePath(QString::fromLatin1(name));
 }
 
+// The number the HDF5 filter lzf is registered under.
+const int LzfFilter = 32000;
+
 // A plain stack.tif of intensities with stack.txt beside it.
 bool plainTiff(const QTemporaryDir& dir, StackRequest& r, int pages = Energies)
 {
@@ -1312,6 +1315,86 @@ const QList<Refusal>& refusalCases()
                     });
          },
          "Dataset /e of s.h5 is a link to another file; only the file's own datasets are read."},
+        {"palette TIFF",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             fixture::TiffLayout l;
+             l.sample = Sample::U8;
+             l.photometric = PHOTOMETRIC_PALETTE;
+             r.files = {path(dir, "palette_7100eV.tif")};
+             return fixture::writeTiff(
+                 r.files[0], 1, [](int, int, int) { return 5; }, l);
+         },
+         "Page 1 of palette_7100eV.tif holds palette colours; a stack needs one measured value "
+         "per pixel."},
+        {"white-is-zero TIFF",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             fixture::TiffLayout l;
+             l.photometric = PHOTOMETRIC_MINISWHITE;
+             r.files = {path(dir, "white_7100eV.tif")};
+             return fixture::writeTiff(
+                 r.files[0], 1, [](int, int, int) { return 5; }, l);
+         },
+         "Page 1 of white_7100eV.tif is stored white-is-zero; a stack needs the values as "
+         "measured."},
+        // Declared, never written: 800 MB chunks of zeros compress to nothing.
+        {"compressed chunks too large",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             r.files = {path(dir, "s.h5")};
+             r.dataset = "/d";
+             r.energyDataset = "/e";
+             return writeHdf5(r.files[0], [](hid_t f) {
+                 const hsize_t dims[3] = {200, 1024, 1024};
+                 const hid_t space = H5Screate_simple(3, dims, nullptr);
+                 const hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
+                 H5Pset_chunk(dcpl, 3, dims);
+                 H5Pset_deflate(dcpl, 1);
+                 const hid_t d =
+                     H5Dcreate2(f, "/d", H5T_STD_U32LE, space, H5P_DEFAULT, dcpl, H5P_DEFAULT);
+                 const bool ok = d >= 0;
+                 H5Dclose(d);
+                 H5Pclose(dcpl);
+                 H5Sclose(space);
+                 return ok && fixture::writeDataset(f, "/e", H5T_IEEE_F64LE, {200},
+                                                    fixture::energyValues(200));
+             });
+         },
+         "Dataset /d of s.h5 is stored in compressed chunks of 800 MB, more than the 512 MB it "
+         "can be read through; store it in smaller chunks."},
+        {"filter not installed",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             // A filter of the test's own while the file is written, gone when it is read.
+             const H5Z_class2_t copy = {H5Z_CLASS_T_VERS,
+                                        H5Z_filter_t(LzfFilter),
+                                        1,
+                                        1,
+                                        "lzf",
+                                        nullptr,
+                                        nullptr,
+                                        [](unsigned, size_t, const unsigned[], size_t n, size_t*,
+                                           void**) { return n; }};
+             if (H5Zregister(&copy) < 0)
+                 return false;
+             const bool ok = plainHdf5(dir, r) && editHdf5(r.files[0], [](hid_t f) {
+                 const hsize_t dims[3] = {Energies, Height, Width};
+                 const hid_t space = H5Screate_simple(3, dims, nullptr);
+                 const hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
+                 H5Pset_chunk(dcpl, 3, dims);
+                 H5Pset_filter(dcpl, H5Z_filter_t(LzfFilter), H5Z_FLAG_MANDATORY, 0, nullptr);
+                 const std::vector<uint16_t> v(size_t(Energies) * Height * Width, 7);
+                 const hid_t d =
+                     H5Dcreate2(f, "/z", H5T_STD_U16LE, space, H5P_DEFAULT, dcpl, H5P_DEFAULT);
+                 const bool written = d >= 0 && H5Dwrite(d, H5T_NATIVE_UINT16, H5S_ALL, H5S_ALL,
+                                                         H5P_DEFAULT, v.data()) >= 0;
+                 H5Dclose(d);
+                 H5Pclose(dcpl);
+                 H5Sclose(space);
+                 return written;
+             });
+             r.dataset = "/z";
+             return H5Zunregister(H5Z_filter_t(LzfFilter)) >= 0 && ok;
+         },
+         "Dataset /z of s.h5 is compressed with the HDF5 filter 32000 (lzf), which is not "
+         "installed."},
         // Files whose reading may wait for ever are not read at all.
         {"stack is a FIFO",
          [](const QTemporaryDir& dir, StackRequest& r) {
