@@ -28,6 +28,8 @@
 #include <QTextStream>
 #include <QTranslator>
 
+#include <sys/stat.h>
+
 #include <cmath>
 
 namespace {
@@ -772,7 +774,48 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
         }
     }
     return checkAlignmentFiles(o, error) && checkQualityFiles(o, error) &&
-           checkClusterFiles(o, error);
+           checkClusterFiles(o, error) && checkCollisions(o, inputFiles(o), outputs, error);
+}
+
+bool BatchRun::sameFile(const QString& a, const QString& b)
+{
+    if (samePath(a, b))
+        return true;
+    // A link or a second name of one file.
+    struct stat sa;
+    struct stat sb;
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// No output replaces an input, and no file is two outputs, with --force or without.
+bool BatchRun::checkCollisions(const Options& o, const QStringList& inputs, QStringList outputs,
+                               QString& error)
+{
+    QStringList readToo = inputs;
+    if (!o.shifts.isEmpty())
+        readToo.append(o.shifts);
+    for (const QString& side : {o.shiftsOut, o.roiOut}) {
+        if (!side.isEmpty())
+            outputs.append(side);
+    }
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        for (const QString& input : std::as_const(readToo)) {
+            if (sameFile(outputs[i], input)) {
+                error = QStringLiteral("%1 is an input; no output is written over it")
+                            .arg(quoted(outputs[i]));
+                return false;
+            }
+        }
+        for (qsizetype j = 0; j < i; ++j) {
+            if (sameFile(outputs[i], outputs[j])) {
+                error = QStringLiteral("%1 is named for two outputs").arg(quoted(outputs[i]));
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 int BatchRun::run(QCoreApplication& app, const QByteArrayList& arguments, QTextStream& out,
@@ -833,7 +876,7 @@ int BatchRun::execute()
         return status;
     const AnalysisInput input = analysisInput();
     if (options.out.isEmpty()) {
-        writeImages(input);
+        writeOutputs(input);
         return status;
     }
     if (!calculate(input))
@@ -842,7 +885,7 @@ int BatchRun::execute()
         writeTile();
         return status;
     }
-    if (writeResult() && writeImages(input))
+    if (writeOutputs(input))
         writeRegion(input);
     return status;
 }
@@ -1000,28 +1043,40 @@ bool BatchRun::calculate(const AnalysisInput& input)
     return computed;
 }
 
-bool BatchRun::writeResult()
+// The result file, its histograms and the images as one set: all new, or all as they were.
+bool BatchRun::writeOutputs(const AnalysisInput& input)
 {
     const Options& o = options;
+    // Components and clusters alone: their images, no result file.
+    const bool withResult = !o.out.isEmpty();
 
     // The window warns before it replaces a file; with --force the answer is yes.
     const QFileInfo info(o.out);
-    if (o.force && info.exists())
+    if (withResult && o.force && info.exists())
         err << QStringLiteral("The file %1 is already there.").arg(info.fileName()) << Qt::endl;
     QStringList messages;
-    err.flush();
-    bool written = false;
-    {
-        BatchProgress progress(QStringLiteral("writing %1").arg(o.out));
-        // Only an analysis of a file changes the header: results of a command line alone keep
-        // theirs byte for byte.
-        QStringList notes;
-        if (fromSessionFile() && provenance().hasSessionFile()) {
-            for (const QString& line : provenance().lines())
-                notes.append(QStringLiteral("# ") + line);
+    const QString refused = withResult ? ResultFile::problem(o.out, result) : QString();
+    bool written = refused.isEmpty();
+    if (written) {
+        OutputFiles files;
+        if (withResult) {
+            // Only an analysis of a file changes the header: results of a command line alone
+            // keep theirs byte for byte.
+            QStringList notes;
+            if (fromSessionFile() && provenance().hasSessionFile()) {
+                for (const QString& line : provenance().lines())
+                    notes.append(QStringLiteral("# ") + line);
+            }
+            ResultFile::add(files, o.out, result, o.record, valenceHistogram, thicknessHistogram,
+                            o.threads, notes);
         }
-        written = ResultFile::save(o.out, result, o.record, valenceHistogram, thicknessHistogram,
-                                   o.force, messages, o.threads, notes);
+        addImages(files, input);
+        err.flush();
+        BatchProgress progress(withResult ? QStringLiteral("writing %1").arg(o.out)
+                                          : QStringLiteral("writing the result images"));
+        written = files.save(o.force ? OutputFiles::Replace : OutputFiles::CreateNew, messages);
+    } else {
+        messages << refused;
     }
     report(messages);
     if (!written)

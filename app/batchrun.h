@@ -25,6 +25,7 @@ class OutputFiles;
 class PixelSpectra;
 class QCommandLineParser;
 class QCoreApplication;
+class OutputFiles;
 class QTextStream;
 
 // zela-batch: the analysis of the window, run from the command line. It reads the spectra and
@@ -229,6 +230,10 @@ private:
     // it has).
     static QString quoted(const QString& path);
     static bool samePath(const QString& a, const QString& b);
+    // The same path, or two names (links) of one file.
+    static bool sameFile(const QString& a, const QString& b);
+    static bool checkCollisions(const Options& o, const QStringList& inputs,
+                                QStringList outputs, QString& error);
     // An output besides the result (a CSV file of the options): false, with the error, when it
     // exists and is no regular file, or exists and --force is not given.
     static bool mayWrite(const QString& path, bool force, QString& error);
@@ -263,7 +268,7 @@ private:
     PixelSpectra pixelSpectra() const;
     // The score maps PC1 … of --pca and the map Cluster, as the image writers take them.
     QList<MapView> decompositionViews() const;
-    bool writeDecompositionImages();
+    void addDecompositionImages(OutputFiles& files) const;
     // Puts files in place (replacing with --force); false, with status set, when it cannot.
     bool saveFiles(const OutputFiles& files);
     // The frames of --stack as the points (app/batchstack.cpp).
@@ -272,10 +277,10 @@ private:
     // batchrunalign.cpp). False, with status set, when they cannot be aligned.
     bool alignMaps();
     // The result images of the options (app/batchstack.cpp).
-    bool writeImages(const AnalysisInput& input);
+    void addImages(OutputFiles& files, const AnalysisInput& input);
     AnalysisInput analysisInput() const;
     bool calculate(const AnalysisInput& input);
-    bool writeResult();
+    bool writeOutputs(const AnalysisInput& input);
     // --roi lies within the maps the result takes its size from; otherwise a usage error.
     bool checkRegion();
     // The region's line on standard output and its spectrum file (app/batchrunquality.cpp).

@@ -339,19 +339,19 @@ QList<MapView> BatchRun::decompositionViews() const
     return views;
 }
 
-bool BatchRun::writeDecompositionImages()
+void BatchRun::addDecompositionImages(OutputFiles& files) const
 {
     const Options& o = options;
     const QList<MapView> views = decompositionViews();
-    QString error;
-    bool written = true;
-    if (!o.tiffPrefix.isEmpty()) {
-        QStringList files;
-        written = TiffMapWriter::writeAll(views, o.tiffPrefix, files, error);
-    }
     for (const MapView& v : views) {
-        if (!written || o.pngPrefix.isEmpty())
-            break;
+        if (!o.tiffPrefix.isEmpty()) {
+            files.addMade(TiffMapWriter::fileName(o.tiffPrefix, v.name),
+                          [v](const QString& path, QString& error) {
+                              return TiffMapWriter::write(v, path, error);
+                          });
+        }
+        if (o.pngPrefix.isEmpty())
+            continue;
         ColorTable colors;
         if (v.name == QLatin1String(ClusterMapName)) {
             colors = ClusterColors::table(o.clusters);
@@ -373,11 +373,9 @@ bool BatchRun::writeDecompositionImages()
                 colors.zmax = 1;
             }
         }
-        written = PngMapWriter::write(v, colors, PngMapWriter::fileName(o.pngPrefix, v.name), error);
+        files.addMade(PngMapWriter::fileName(o.pngPrefix, v.name),
+                      [v, colors](const QString& path, QString& error) {
+                          return PngMapWriter::write(v, colors, path, error);
+                      });
     }
-    if (!written) {
-        err << "zela-batch: " << error.simplified() << Qt::endl;
-        status = Rejected;
-    }
-    return written;
 }

@@ -3,6 +3,7 @@
 #include "app/batchprogress.h"
 #include "app/batchrun.h"
 #include "calc/analysis.h"
+#include "calc/outputfiles.h"
 #include "data/a2ddata.h"
 #include "data/inputfile.h"
 #include "data/xrayenergy.h"
@@ -17,13 +18,26 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <memory>
+
 namespace {
+
+// Energies listed in full up to this many; beyond, the first and last few around an ellipsis,
+// so that a stack of a million pages makes a line and not megabytes.
+const int ListedInFull = 100;
+const int ListedAtEachEnd = 5;
 
 QString energyList(const QList<double>& energies)
 {
     QStringList items;
-    for (double e : energies)
-        items.append(XrayEnergy::shown(e));
+    const bool cut = energies.size() > ListedInFull;
+    for (qsizetype i = 0; i < energies.size(); ++i) {
+        if (cut && i == ListedAtEachEnd) {
+            items.append(QStringLiteral("…"));
+            i = energies.size() - ListedAtEachEnd;
+        }
+        items.append(XrayEnergy::shown(energies[i]));
+    }
     return items.join(QStringLiteral(", "));
 }
 
@@ -100,49 +114,47 @@ bool BatchRun::readStack()
     return true;
 }
 
-bool BatchRun::writeImages(const AnalysisInput& input)
+void BatchRun::addImages(OutputFiles& files, const AnalysisInput& input)
 {
     const Options& o = options;
     if (o.tiffPrefix.isEmpty() && o.pngPrefix.isEmpty() && o.h5File.isEmpty())
-        return true;
-    if (!writeDecompositionImages())
-        return false;
+        return;
+    addDecompositionImages(files);
+    // Held by the makers until the set is written.
     const QList<int> indices = ResultImages::exported(result, imageMaps(o));
-    ResultImages images(result, indices);
+    const auto images = std::make_shared<ResultImages>(result, indices);
     if (fromSessionFile() && provenance().hasSessionFile())
-        images.addDescription(provenance().lines().join(QLatin1Char('\n')));
-    const QList<MapView>& views = images.views();
-    QString error;
-    bool written = true;
-    err.flush();
-    {
-        BatchProgress progress(QStringLiteral("writing the result images"));
-        if (!o.tiffPrefix.isEmpty()) {
-            QStringList files;
-            written = TiffMapWriter::writeAll(views, o.tiffPrefix, files, error);
-        }
-        if (written && !o.pngPrefix.isEmpty()) {
-            const Analysis analysis(input);
-            for (int i = 0; i < views.size() && written; ++i) {
-                const ColorTable colors =
-                    ResultImages::shownColors(result, indices.at(i), analysis);
-                written = PngMapWriter::write(views.at(i), colors,
-                                              PngMapWriter::fileName(o.pngPrefix, views.at(i).name),
-                                              error);
-            }
-        }
-        if (written && !o.h5File.isEmpty()) {
-            const ResultImages::Edge e{edge, preEnd, postStart};
-            const QString program =
-                QStringLiteral("zela-batch %1").arg(QCoreApplication::applicationVersion());
-            MapSetInfo info = ResultImages::describe(input, e, program);
-            info.provenance = provenance().attributes();
-            written = Hdf5MapWriter::write(views + decompositionViews(), info, o.h5File, error);
+        images->addDescription(provenance().lines().join(QLatin1Char('\n')));
+    const QList<MapView>& views = images->views();
+    if (!o.tiffPrefix.isEmpty()) {
+        for (int i = 0; i < views.size(); ++i) {
+            files.addMade(TiffMapWriter::fileName(o.tiffPrefix, views.at(i).name),
+                          [images, i](const QString& path, QString& error) {
+                              return TiffMapWriter::write(images->views().at(i), path, error);
+                          });
         }
     }
-    if (!written) {
-        err << "zela-batch: " << error.simplified() << Qt::endl;
-        status = Rejected;
+    if (!o.pngPrefix.isEmpty()) {
+        const Analysis analysis(input);
+        for (int i = 0; i < views.size(); ++i) {
+            const ColorTable colors =
+                ResultImages::shownColors(result, indices.at(i), analysis);
+            files.addMade(PngMapWriter::fileName(o.pngPrefix, views.at(i).name),
+                          [images, i, colors](const QString& path, QString& error) {
+                              return PngMapWriter::write(images->views().at(i), colors, path,
+                                                         error);
+                          });
+        }
     }
-    return written;
+    if (!o.h5File.isEmpty()) {
+        const ResultImages::Edge e{edge, preEnd, postStart};
+        const QString program =
+            QStringLiteral("zela-batch %1").arg(QCoreApplication::applicationVersion());
+        MapSetInfo info = ResultImages::describe(input, e, program);
+        info.provenance = provenance().attributes();
+        const QList<MapView> decomposed = decompositionViews();
+        files.addMade(o.h5File, [images, decomposed, info](const QString& path, QString& error) {
+            return Hdf5MapWriter::write(images->views() + decomposed, info, path, error);
+        });
+    }
 }

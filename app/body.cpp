@@ -2,6 +2,7 @@
 
 #include "panel/fourps.h"
 #include "session/analysissession.h"
+#include "stack/plainfile.h"
 #include "widgets/screenfit.h"
 
 #include <QCloseEvent>
@@ -103,6 +104,14 @@ QString Body::rememberedAnalysis()
 void Body::restoreSession()
 {
     const QString path = rememberedAnalysis();
+    // A remembered analysis or settings file that is a pipe or a device would hold the window
+    // at its start and its close: the session is then neither read nor kept.
+    for (const QString& file : {path, QSettings().fileName()}) {
+        if (PlainFile::isOther(file)) {
+            qWarning("zela: %s is no plain file; the last session is not used", qPrintable(file));
+            return;
+        }
+    }
     AnalysisSession session;
     QString error;
     // Files of it that are gone are named in the message box as the panel takes it over.

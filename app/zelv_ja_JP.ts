@@ -559,6 +559,14 @@
         <source>%1 eV and %2 eV both pick the stack&apos;s %3 eV.</source>
         <translation>%1 eV と %2 eV がどちらもスタックの %3 eV を選びます。</translation>
     </message>
+    <message>
+        <source>Energy %1 of %2 is %3 eV; X-ray absorption energies lie from %4 eV to %5 keV.</source>
+        <translation>%2 のエネルギー %1 は %3 eV です。X 線吸収のエネルギーは %4 eV から %5 keV の間です。</translation>
+    </message>
+    <message>
+        <source>All %1 energies of %2 are %3 eV; a stack needs its energies.</source>
+        <translation>%2 のエネルギー %1 個はすべて %3 eV です。スタックには異なるエネルギーが必要です。</translation>
+    </message>
 </context>
 <context>
     <name>FourPs</name>
@@ -1345,12 +1353,47 @@
         <source>%1 is truncated or damaged (dataset %2).</source>
         <translation>%1 は途中で切れているか壊れています(データセット %2)。</translation>
     </message>
+    <message>
+        <source>Dataset %1 of %2 is a link to another file; only the file&apos;s own datasets are read.</source>
+        <translation>%2 のデータセット %1 は別のファイルへのリンクです。ファイル自身のデータセットだけを読みます。</translation>
+    </message>
+    <message>
+        <source>Dataset %1 of %2 is compressed with the HDF5 filter %3 (%4), which is not installed.</source>
+        <translation>%2 のデータセット %1 は HDF5 フィルター %3 (%4) で圧縮されていますが、このフィルターはインストールされていません。</translation>
+    </message>
+    <message>
+        <source>Dataset %1 of %2 is stored in compressed chunks of %3 MB, more than the %4 MB it can be read through; store it in smaller chunks.</source>
+        <translation>%2 のデータセット %1 は %3 MB の圧縮チャンクで保存されており、読み込みに使える %4 MB を超えています。小さいチャンクで保存し直してください。</translation>
+    </message>
 </context>
 <context>
     <name>Hdf5MapWriter</name>
     <message>
         <source>%1 can&apos;t be written.</source>
         <translation>%1 を書き込めません。</translation>
+    </message>
+</context>
+<context>
+    <name>Hdf5Sandbox</name>
+    <message>
+        <source>%1: the HDF5 library could not read it (%2).</source>
+        <translation>%1: HDF5 ライブラリが読めませんでした(%2)。</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>%1 秒以内に応答がありません</translation>
+    </message>
+    <message>
+        <source>it stopped on signal %1, %2</source>
+        <translation>シグナル %1(%2)で停止しました</translation>
+    </message>
+    <message>
+        <source>it ended with status %1</source>
+        <translation>終了コード %1 で終了しました</translation>
+    </message>
+    <message>
+        <source>it gave no answer</source>
+        <translation>応答がありませんでした</translation>
     </message>
 </context>
 <context>
@@ -1378,6 +1421,10 @@
     <message>
         <source>%1 is truncated or damaged (dataset %2).</source>
         <translation>%1 は途中で切れているか壊れています(データセット %2)。</translation>
+    </message>
+    <message>
+        <source>The stack %1 has %2 images, but %3 gives %4 energies.</source>
+        <translation>スタック %1 の画像は %2 枚ですが、%3 のエネルギーは %4 個です。</translation>
     </message>
 </context>
 <context>
@@ -1764,6 +1811,14 @@
     <message>
         <source>Page %1 of %2 is %3 x %4 pixels, but the first page is %5 x %6; the pages of a stack must all be of one size.</source>
         <translation>%2 の %1 ページは %3 x %4 ピクセルですが、最初のページは %5 x %6 ピクセルです。スタックのページはすべて同じ大きさでなければなりません。</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2 holds palette colours; a stack needs one measured value per pixel.</source>
+        <translation>%2 のページ %1 はパレットの色です。スタックには画素ごとに測定値が 1 つ必要です。</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2 is stored white-is-zero; a stack needs the values as measured.</source>
+        <translation>%2 のページ %1 は白を 0 として保存されています。スタックには測定したとおりの値が必要です。</translation>
     </message>
 </context>
 <context>

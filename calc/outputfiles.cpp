@@ -5,10 +5,14 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <limits>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -50,6 +54,42 @@ QString besideName(const QString& target, const char* ending)
             .arg(info.fileName())
             .arg(qulonglong(QRandomGenerator::global()->generate()), 8, 16, QLatin1Char('0'))
             .arg(QLatin1String(ending)));
+}
+
+// A temporary name beside target that says whose it is: <name>.<process id>-<8 hex digits>.tmp,
+// so that the next run can tell the temporaries of a run that was killed.
+QString temporaryName(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.dir().filePath(
+        QStringLiteral("%1.%2-%3.tmp")
+            .arg(info.fileName())
+            .arg(QCoreApplication::applicationPid())
+            .arg(qulonglong(QRandomGenerator::global()->generate()), 8, 16, QLatin1Char('0')));
+}
+
+// Removes the temporaries of target that a run left when it was killed: those whose process
+// is gone. A running process's are kept.
+void removeStaleTemporaries(const QString& target)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo info(target);
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    static const QRegularExpression tail(QStringLiteral("^(\\d+)-[0-9a-f]{8}\\.tmp$"));
+    const QDir dir = info.dir();
+    for (const QString& name : dir.entryList({prefix + QStringLiteral("*.tmp")}, QDir::Files)) {
+        const QRegularExpressionMatch m = tail.match(name.mid(prefix.size()));
+        if (!m.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 pid = m.captured(1).toLongLong(&ok);
+        if (ok && pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+            ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(dir.filePath(name));
+    }
+#else
+    Q_UNUSED(target);
+#endif
 }
 
 // Writes through to a file, retrying short writes, so that a failed write comes with its reason
@@ -140,22 +180,59 @@ Placed placeNew(const QString& from, const QString& to, QString& error)
 #endif
 }
 
+// Claims a free temporary name beside target by an exclusive create (with the usual
+// permissions, 0666 less the umask) and leaves file open on it.
+bool claimTemporary(const QString& target, const QString& shown, QFile& file,
+                    QStringList& messages)
+{
+    for (int i = 0; i < MaxNameTries && !file.isOpen(); ++i) {
+        file.setFileName(temporaryName(target));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) &&
+            !taken(file.fileName()))
+            break;
+    }
+    if (!file.isOpen())
+        messages << QCoreApplication::translate("FourPs", "Can't open the file [%1]").arg(shown);
+    return file.isOpen();
+}
+
+// Makes the temporary file of target through make; its name goes to temp.
+bool makeTemporary(const QString& target, const QString& shown, const OutputFiles::Maker& make,
+                   QString& temp, QStringList& messages)
+{
+    QFile file;
+    if (!claimTemporary(target, shown, file, messages))
+        return false;
+    temp = file.fileName();
+    file.close();
+    QString error;
+    bool ok = make(temp, error);
+#ifdef Q_OS_UNIX
+    // On the disk before it replaces anything, as the text files are.
+    if (ok) {
+        const int fd = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC);
+        ok = fd >= 0 && ::fsync(fd) == 0;
+        if (!ok)
+            error = qt_error_string(errno);
+        if (fd >= 0)
+            ::close(fd);
+    }
+#endif
+    if (!ok) {
+        messages << OutputFiles::tr("Can't write the file [%1]: %2").arg(shown, error);
+        QFile::remove(temp);
+        temp.clear();
+    }
+    return ok;
+}
+
 // Writes the temporary file of target through write; its name goes to temp.
 bool writeTemporary(const QString& target, const QString& shown, const OutputFiles::Writer& write,
                     QString& temp, QStringList& messages)
 {
     QFile file;
-    for (int i = 0; i < MaxNameTries && !file.isOpen(); ++i) {
-        file.setFileName(besideName(target, "tmp"));
-        // NewOnly: an exclusive create, with the usual permissions (0666 less the umask).
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) &&
-            !taken(file.fileName()))
-            break;
-    }
-    if (!file.isOpen()) {
-        messages << QCoreApplication::translate("FourPs", "Can't open the file [%1]").arg(shown);
+    if (!claimTemporary(target, shown, file, messages))
         return false;
-    }
     temp = file.fileName();
     WholeWrites sink(file);
     write(sink);
@@ -198,7 +275,20 @@ QString OutputFiles::problem(const QString& path)
 
 void OutputFiles::add(const QString& path, Writer write)
 {
-    files.push_back({path, std::move(write)});
+    files.push_back({path, std::move(write), {}});
+}
+
+void OutputFiles::addMade(const QString& path, Maker make)
+{
+    files.push_back({path, {}, std::move(make)});
+}
+
+QStringList OutputFiles::paths() const
+{
+    QStringList list;
+    for (const File& f : files)
+        list.append(f.path);
+    return list;
 }
 
 bool OutputFiles::save(Mode mode, QStringList& messages) const
@@ -227,6 +317,8 @@ bool OutputFiles::save(Mode mode, QStringList& messages) const
     };
     if (refused())
         return false;
+    for (const QString& target : targets)
+        removeStaleTemporaries(target);
 
     std::vector<QString> temps(n);
     auto removeTemps = [&]() {
@@ -237,7 +329,12 @@ bool OutputFiles::save(Mode mode, QStringList& messages) const
         }
     };
     for (std::size_t i = 0; i < n; ++i) {
-        if (!writeTemporary(targets[i], files[i].path, files[i].write, temps[i], messages)) {
+        const bool made =
+            files[i].make ? makeTemporary(targets[i], files[i].path, files[i].make, temps[i],
+                                          messages)
+                          : writeTemporary(targets[i], files[i].path, files[i].write, temps[i],
+                                           messages);
+        if (!made) {
             removeTemps();
             return false;
         }

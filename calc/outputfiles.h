@@ -26,6 +26,10 @@ class OutputFiles
 public:
     // Writes a file's contents to the device; a failed write shows in the device's error.
     using Writer = std::function<void(QIODevice&)>;
+    // Makes a whole file at the path given (an empty file there, to be overwritten), for the
+    // writers of libraries that open files by name. False, with the reason in error, when it
+    // can't.
+    using Maker = std::function<bool(const QString& path, QString& error)>;
     enum Mode {
         CreateNew, // every file must be new
         Replace,   // existing files are replaced
@@ -40,6 +44,10 @@ public:
 
     // Adds the text file path, whose contents write() gives.
     void add(const QString& path, Writer write);
+    // Adds the file path that make() writes, such as an image.
+    void addMade(const QString& path, Maker make);
+    // The paths added, in order.
+    QStringList paths() const;
     // Writes the files and puts them in place. False, with the reasons in messages, when
     // nothing was written.
     bool save(Mode mode, QStringList& messages) const;
@@ -48,7 +56,8 @@ private:
     struct File
     {
         QString path;
-        Writer write;
+        Writer write; // or
+        Maker make;
     };
     std::vector<File> files;
 };

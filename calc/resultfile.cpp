@@ -136,12 +136,21 @@ bool ResultFile::save(const QString& path, const ResultMap& result, const QList<
         messages << refused;
         return false;
     }
-    const QStringList histograms = histogramPaths(path);
     OutputFiles files;
-    files.add(path, [&](QIODevice& out) { write(out, result, recorded, threads, provenance); });
-    files.add(histograms.at(0), [&](QIODevice& out) { valence.write(out); });
-    files.add(histograms.at(1), [&](QIODevice& out) { thickness.write(out); });
+    add(files, path, result, recorded, valence, thickness, threads, provenance);
     return files.save(replace ? OutputFiles::Replace : OutputFiles::CreateNew, messages);
+}
+
+void ResultFile::add(OutputFiles& files, const QString& path, const ResultMap& result,
+                     const QList<int>& recorded, const HistogramCounts& valence,
+                     const HistogramCounts& thickness, int threads, const QStringList& provenance)
+{
+    const QStringList histograms = histogramPaths(path);
+    files.add(path, [&result, recorded, threads, provenance](QIODevice& out) {
+        write(out, result, recorded, threads, provenance);
+    });
+    files.add(histograms.at(0), [&valence](QIODevice& out) { valence.write(out); });
+    files.add(histograms.at(1), [&thickness](QIODevice& out) { thickness.write(out); });
 }
 
 QStringList ResultFile::histogramPaths(const QString& path)

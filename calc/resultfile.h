@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QIODevice;
+class OutputFiles;
 class ResultMap;
 struct HistogramCounts;
 
@@ -42,6 +43,11 @@ public:
                      const HistogramCounts& valence, const HistogramCounts& thickness, bool replace,
                      QStringList& messages, int threads = 0,
                      const QStringList& provenance = {});
+    // Adds the result file and its histograms to a set of files written together.
+    static void add(OutputFiles& files, const QString& path, const ResultMap& result,
+                    const QList<int>& recorded, const HistogramCounts& valence,
+                    const HistogramCounts& thickness, int threads = 0,
+                    const QStringList& provenance = {});
     // The histogram files save() writes for path.
     static QStringList histogramPaths(const QString& path);
 };

@@ -14,6 +14,7 @@ namespace fuzzinput {
 namespace {
 
 QString inputPath;
+QString folder;
 
 void discard(QtMsgType, const QMessageLogContext&, const QString&) {}
 
@@ -33,6 +34,7 @@ void initialize()
     static QTemporaryDir dir(base + QStringLiteral("/zelv-fuzz-XXXXXX"));
     if (!dir.isValid())
         fail("no folder for the input file", dir.path());
+    folder = dir.path();
     inputPath = dir.filePath(QStringLiteral("input"));
 }
 
@@ -43,6 +45,16 @@ QString write(const uint8_t* data, size_t size)
         file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
         fail("can't write the input file", inputPath);
     return inputPath;
+}
+
+QString write(const uint8_t* data, size_t size, const QString& name)
+{
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+        fail("can't write the input file", path);
+    return path;
 }
 
 void fail(const char* what, const QString& detail)

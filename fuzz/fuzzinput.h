@@ -14,6 +14,8 @@ namespace fuzzinput {
 void initialize();
 // Writes one input to this process's input file (in /dev/shm when it can) and returns its path.
 QString write(const uint8_t* data, size_t size);
+// The same under a name of its own in that folder, for readers that read names too.
+QString write(const uint8_t* data, size_t size, const QString& name);
 // Ends the run with a libFuzzer crash report when a reader broke one of its promises.
 [[noreturn]] void fail(const char* what, const QString& detail = QString());
 

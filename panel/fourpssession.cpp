@@ -6,6 +6,7 @@
 #include "selectors/afileselect.h"
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
+#include "stack/plainfile.h"
 #include "widgets/busycursor.h"
 
 #include <QCheckBox>
@@ -98,7 +99,7 @@ void FourPs::applySession(const PanelSession& s)
         auto existing = [this](const QString& path) {
             if (path.isEmpty())
                 return false;
-            if (QFileInfo(path).isFile())
+            if (PlainFile::is(path))
                 return true;
             showMessage(tr("%1 of the last session is not there any more; not loaded.").arg(path));
             return false;

@@ -14,7 +14,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(spectrum textmap 2ddata takeitem)
+    targets=(spectrum textmap 2ddata takeitem tiffstack hdf5stack energylist shiftsfile)
 fi
 
 ZELV_FUZZ=1 ZELV_BUILD_DIR="$build" \
@@ -38,12 +38,22 @@ for t in "${targets[@]}"; do
     # New inputs go to the build folder's corpus; the seeds in the repository stay as they are.
     corpus="$build/fuzz/corpus/$t"
     mkdir -p "$corpus"
+    seeds_all=("$seeds")
+    # The crafted HDF5 files next to the project, where they are, seed the HDF5 stack reader.
+    hostile="$top/../shared/hostile-hdf5"
+    if [ "$t" = hdf5stack ] && [ -d "$hostile" ]; then
+        seeds_all+=("$hostile")
+    fi
+    dict=()
+    if [ -f "$top/fuzz/$t.dict" ]; then
+        dict=(-dict="$top/fuzz/$t.dict")
+    fi
     log="$build/fuzz/$t.log"
     echo "==> fuzzing $t for $seconds s"
     rc=0
     "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 \
-        -dict="$top/fuzz/$t.dict" -artifact_prefix="$build/fuzz/artifacts/$t-" \
-        "$corpus" "$seeds" >"$log" 2>&1 || rc=$?
+        "${dict[@]}" -artifact_prefix="$build/fuzz/artifacts/$t-" \
+        "$corpus" "${seeds_all[@]}" >"$log" 2>&1 || rc=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     if [ "$rc" -ne 0 ]; then
         tail -n 60 "$log" >&2

@@ -1,5 +1,7 @@
 #include "stack/energylist.h"
 
+#include "stack/plainfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -21,7 +23,7 @@ bool EnergyList::readFile(const QString& path, QList<double>& energies, QString&
 {
     const QString name = QFileInfo(path).fileName();
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!PlainFile::is(path) || !f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         error = QCoreApplication::translate("EnergyList", "The energy list %1 can't be opened.")
                     .arg(name);
         return false;
@@ -94,14 +96,40 @@ bool EnergyList::check(QList<double>& energies, const QString& source, QString& 
             return false;
         }
     }
-    note.clear();
-    const bool keV =
-        std::all_of(energies.begin(), energies.end(), [](double e) { return e < KeVBelow; });
-    if (keV && !energies.isEmpty()) {
-        for (double& e : energies)
-            e *= 1000;
-        note = QCoreApplication::translate("EnergyList", "energies of %1 read as keV").arg(source);
+    // Beyond the range in eV and in keV alike: said before it can turn the reading as keV off.
+    const auto outside = [&](qsizetype i, double e) {
+        error = QCoreApplication::translate(
+                    "EnergyList",
+                    "Energy %1 of %2 is %3 eV; X-ray absorption energies lie from %4 eV to %5 keV.")
+                    .arg(i + 1)
+                    .arg(source, shown(e), shown(MinEV), shown(MaxEV / 1000));
+        return false;
+    };
+    for (qsizetype i = 0; i < energies.size(); ++i) {
+        if (energies[i] > MaxEV)
+            return outside(i, energies[i]);
     }
+    QList<double> eV = energies;
+    const bool keV = std::all_of(eV.begin(), eV.end(), [](double e) { return e < KeVBelow; });
+    if (keV) {
+        for (double& e : eV)
+            e *= 1000;
+    }
+    for (qsizetype i = 0; i < eV.size(); ++i) {
+        if (eV[i] < MinEV)
+            return outside(i, eV[i]);
+    }
+    if (eV.size() > 1 && std::all_of(eV.begin(), eV.end(), [&](double e) { return e == eV[0]; })) {
+        error = QCoreApplication::translate(
+                    "EnergyList", "All %1 energies of %2 are %3 eV; a stack needs its energies.")
+                    .arg(eV.size())
+                    .arg(source, shown(eV[0]));
+        return false;
+    }
+    energies = eV;
+    note = keV && !eV.isEmpty()
+               ? QCoreApplication::translate("EnergyList", "energies of %1 read as keV").arg(source)
+               : QString();
     return true;
 }
 

@@ -11,6 +11,10 @@ class EnergyList
 public:
     // Energies all below this are in keV.
     static constexpr double KeVBelow = 100;
+    // An X-ray absorption measurement's energies lie within these, in eV (as for spectra and
+    // maps).
+    static constexpr double MinEV = 10.0;
+    static constexpr double MaxEV = 500000.0;
 
     // One energy a line: a line's first item (blank-separated) is the number; empty lines and
     // lines starting with '#' or '*' are skipped.
@@ -23,6 +27,7 @@ public:
 
     // Every energy must be a finite positive number; energies all below KeVBelow are then
     // multiplied by 1000, and note says "energies of <source> read as keV" (empty otherwise).
+    // Each must then lie within MinEV … MaxEV, and they must not all be one energy.
     static bool check(QList<double>& energies, const QString& source, QString& note,
                       QString& error);
 

@@ -47,44 +47,128 @@ bool sampleOf(hid_t type, FrameSource::Sample& s, hid_t& memoryType)
     return false;
 }
 
-// Chunks are decompressed once when the cache holds every chunk a frame crosses; HDF5's
-// default of 1 MiB would decompress a chunk of several frames once per frame.
-Hdf5Handle accessFor(hid_t file, const QByteArray& path, int rank, const hsize_t* dims)
+// Whether the library has every filter the dataset's chunks went through; the one it lacks is
+// named (lzf, bitshuffle, … come as plugins that may be missing).
+bool filtersThere(hid_t dataset, const QString& path, const QString& fileName, QString& error)
 {
-    Hdf5Handle access(H5Pcreate(H5P_DATASET_ACCESS));
-    Hdf5Handle probe(H5Dopen2(file, path.constData(), H5P_DEFAULT));
+    Hdf5Handle create(H5Dget_create_plist(dataset));
+    const int count = create.valid() ? H5Pget_nfilters(create) : 0;
+    for (int i = 0; i < count; ++i) {
+        unsigned flags = 0;
+        size_t values = 0;
+        char name[256] = {};
+        const H5Z_filter_t id =
+            H5Pget_filter2(create, unsigned(i), &flags, &values, nullptr, sizeof name, name,
+                           nullptr);
+        if (id >= 0 && (flags & H5Z_FLAG_OPTIONAL) == 0 && H5Zfilter_avail(id) <= 0) {
+            error = QCoreApplication::translate(
+                        "Hdf5Frames",
+                        "Dataset %1 of %2 is compressed with the HDF5 filter %3 (%4), which is "
+                        "not installed.")
+                        .arg(path, fileName)
+                        .arg(id)
+                        .arg(QString::fromLatin1(name).trimmed().isEmpty()
+                                 ? QStringLiteral("?")
+                                 : QString::fromLatin1(name));
+            return false;
+        }
+    }
+    return true;
+}
+
+herr_t refuseOtherFiles(const char*, const char*, const char*, const char*, unsigned*, hid_t,
+                        void*)
+{
+    return -1;
+}
+
+// The most memory the chunks a frame crosses may take in the cache.
+const double ChunkCacheBytes = 512.0 * 1024 * 1024;
+
+// Chunks are decompressed once when the cache holds every chunk a frame crosses; HDF5's
+// default of 1 MiB would decompress a chunk of several frames once per frame. A compressed
+// chunk larger than the cache can hold would be decompressed again for every frame: refused.
+bool accessFor(hid_t file, const QByteArray& path, int rank, const hsize_t* dims,
+               Hdf5Handle& access, QString& error, const QString& fileName)
+{
+    access = Hdf5Frames::datasetAccess();
+    Hdf5Handle probe(H5Dopen2(file, path.constData(), access));
     if (!probe.valid())
-        return access;
+        return true;
     Hdf5Handle create(H5Dget_create_plist(probe));
     if (H5Pget_layout(create) != H5D_CHUNKED)
-        return access;
+        return true;
     hsize_t chunk[3] = {1, 1, 1};
     if (H5Pget_chunk(create, rank, chunk) != rank)
-        return access;
+        return true;
     Hdf5Handle type(H5Dget_type(probe));
     const double chunkBytes =
         double(H5Tget_size(type)) * chunk[0] * chunk[1] * (rank == 3 ? chunk[2] : 1);
+    if (H5Pget_nfilters(create) > 0 && chunkBytes > ChunkCacheBytes) {
+        error = QCoreApplication::translate(
+                    "Hdf5Frames",
+                    "Dataset %1 of %2 is stored in compressed chunks of %3 MB, more than the "
+                    "%4 MB it can be read through; store it in smaller chunks.")
+                    .arg(QString::fromUtf8(path), fileName)
+                    .arg(std::ceil(chunkBytes / (1 << 20)))
+                    .arg(ChunkCacheBytes / (1 << 20));
+        return false;
+    }
     const double perFrame = std::ceil(double(dims[rank - 2]) / chunk[rank - 2]) *
                             std::ceil(double(dims[rank - 1]) / chunk[rank - 1]);
-    const double maxBytes = 512.0 * 1024 * 1024;
-    const size_t bytes = size_t(std::min(maxBytes, chunkBytes * (perFrame + 1)));
+    const size_t bytes = size_t(std::min(ChunkCacheBytes, chunkBytes * (perFrame + 1)));
     H5Pset_chunk_cache(access, 10007, std::max<size_t>(bytes, 1 << 20), 1.0);
-    return access;
+    return true;
 }
 } // namespace
 
-bool Hdf5Frames::exists(hid_t file, const QString& path)
+Hdf5Handle Hdf5Frames::datasetAccess()
+{
+    Hdf5Handle access(H5Pcreate(H5P_DATASET_ACCESS));
+    H5Pset_elink_cb(access, refuseOtherFiles, nullptr);
+    return access;
+}
+
+namespace {
+enum class Step { Missing, Here, OtherFile };
+
+// Walks path a link at a time: each step must be there, and in this file, before HDF5 may be
+// asked about the next.
+Step walk(hid_t file, const QString& path)
 {
     Hdf5Handle::Quiet quiet;
     const QStringList steps = path.split(u'/', Qt::SkipEmptyParts);
     QByteArray at;
     for (const QString& step : steps) {
-        // Each step must be there before HDF5 may be asked about the next.
         at += '/' + step.toUtf8();
         if (H5Lexists(file, at.constData(), H5P_DEFAULT) <= 0)
-            return false;
+            return Step::Missing;
+        H5L_info_t info;
+        if (H5Lget_info(file, at.constData(), &info, H5P_DEFAULT) < 0)
+            return Step::Missing;
+        if (info.type != H5L_TYPE_HARD && info.type != H5L_TYPE_SOFT)
+            return Step::OtherFile;
     }
-    return !steps.isEmpty();
+    return steps.isEmpty() ? Step::Missing : Step::Here;
+}
+} // namespace
+
+QString Hdf5Frames::otherFileRefused(const QString& path, const QString& fileName)
+{
+    return QCoreApplication::translate(
+               "Hdf5Frames",
+               "Dataset %1 of %2 is a link to another file; only the file's own datasets are read.")
+        .arg(path, fileName);
+}
+
+bool Hdf5Frames::exists(hid_t file, const QString& path)
+{
+    return walk(file, path) == Step::Here;
+}
+
+bool Hdf5Frames::external(hid_t file, const QString& path)
+{
+    return walk(file, path) == Step::OtherFile;
 }
 
 std::unique_ptr<Hdf5Frames> Hdf5Frames::open(hid_t file, const QString& fileName,
@@ -95,8 +179,12 @@ std::unique_ptr<Hdf5Frames> Hdf5Frames::open(hid_t file, const QString& fileName
     f->fileName = fileName;
     f->path = path;
     const QByteArray p = path.toUtf8();
+    if (external(file, path)) {
+        error = otherFileRefused(path, fileName);
+        return nullptr;
+    }
     if (exists(file, path))
-        f->dataset = Hdf5Handle(H5Dopen2(file, p.constData(), H5P_DEFAULT));
+        f->dataset = Hdf5Handle(H5Dopen2(file, p.constData(), datasetAccess()));
     if (!f->dataset.valid()) {
         error =
             QCoreApplication::translate("Hdf5Frames", "%1 has no dataset %2.").arg(fileName, path);
@@ -104,6 +192,12 @@ std::unique_ptr<Hdf5Frames> Hdf5Frames::open(hid_t file, const QString& fileName
     }
     f->space = Hdf5Handle(H5Dget_space(f->dataset));
     f->rank = H5Sget_simple_extent_ndims(f->space);
+    if (f->rank < 0) {
+        error =
+            QCoreApplication::translate("Hdf5Frames", "%1 is truncated or damaged (dataset %2).")
+                .arg(fileName, path);
+        return nullptr;
+    }
     const bool rankOk = f->rank == 3 || (role == Role::Reference && f->rank == 2);
     if (!rankOk) {
         error = role == Role::Stack
@@ -152,11 +246,15 @@ std::unique_ptr<Hdf5Frames> Hdf5Frames::open(hid_t file, const QString& fileName
                     .arg(path, fileName);
         return nullptr;
     }
+    if (!filtersThere(f->dataset, path, fileName, error))
+        return nullptr;
     f->n = int(dims[0]);
     f->h = int(dims[1]);
     f->w = int(dims[2]);
     if (f->rank == 3) {
-        Hdf5Handle access = accessFor(file, p, 3, dims);
+        Hdf5Handle access;
+        if (!accessFor(file, p, 3, dims, access, error, fileName))
+            return nullptr;
         Hdf5Handle cached(H5Dopen2(file, p.constData(), access));
         if (cached.valid())
             f->dataset = std::move(cached);
@@ -166,9 +264,17 @@ std::unique_ptr<Hdf5Frames> Hdf5Frames::open(hid_t file, const QString& fileName
 
 bool Hdf5Frames::read(int k, double* dst, QString& error)
 {
+    buffer.resize(size_t(w) * size_t(h) * size_t(bytes(sample)));
+    if (!readRaw(k, buffer.data(), error))
+        return false;
+    convertFlipped(sample, buffer.data(), w, h, dst);
+    return true;
+}
+
+bool Hdf5Frames::readRaw(int k, void* dst, QString& error)
+{
     Hdf5Handle::Quiet quiet;
     const hsize_t frame = hsize_t(w) * hsize_t(h);
-    buffer.resize(size_t(frame) * size_t(bytes(sample)));
     Hdf5Handle memory(H5Screate_simple(1, &frame, nullptr));
     const hsize_t start[3] = {hsize_t(k), 0, 0};
     const hsize_t size[3] = {1, hsize_t(h), hsize_t(w)};
@@ -178,13 +284,12 @@ bool Hdf5Frames::read(int k, double* dst, QString& error)
     else
         status = H5Sselect_all(space);
     if (status >= 0)
-        status = H5Dread(dataset, memoryType, memory, space, H5P_DEFAULT, buffer.data());
+        status = H5Dread(dataset, memoryType, memory, space, H5P_DEFAULT, dst);
     if (status < 0) {
         error =
             QCoreApplication::translate("Hdf5Frames", "%1 is truncated or damaged (dataset %2).")
                 .arg(fileName, path);
         return false;
     }
-    convertFlipped(sample, buffer.data(), w, h, dst);
     return true;
 }

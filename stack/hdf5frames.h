@@ -21,13 +21,22 @@ public:
                                             const QString& path, Role role, QString& error);
 
     // Whether the file has a link at path (absolute, or from the root), each group on the way
-    // included.
+    // included. A link to another file counts as none.
     static bool exists(hid_t file, const QString& path);
+    // Whether a step of path is a link to another file: the data given is read, never other
+    // files it names.
+    static bool external(hid_t file, const QString& path);
+    static QString otherFileRefused(const QString& path, const QString& fileName);
+    // Access properties for opening a dataset that refuse to follow links to other files.
+    static Hdf5Handle datasetAccess();
 
     int count() const override { return n; }
     int width() const override { return w; }
     int height() const override { return h; }
     bool read(int k, double* dst, QString& error) override;
+    // Frame k as the file's samples (width·height of them, rows as in the file) into dst.
+    bool readRaw(int k, void* dst, QString& error);
+    Sample sampleKind() const { return sample; }
 
 private:
     Hdf5Frames() = default;

@@ -33,6 +33,8 @@ public:
 
     bool valid() const { return id >= 0; }
     operator hid_t() const { return id; }
+    // Gives the identifier up without closing it: it was closed otherwise.
+    void release() { id = H5I_INVALID_HID; }
     void reset()
     {
         if (id >= 0)

@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <vector>
 
@@ -184,16 +189,31 @@ bool writeFile(hid_t file, const QList<MapView>& maps, const MapSetInfo& info)
 bool Hdf5MapWriter::write(const QList<MapView>& maps, const MapSetInfo& info, const QString& path,
                           QString& error)
 {
-    Hdf5Handle::Quiet quiet;
     const QByteArray name = QFile::encodeName(path);
-    bool ok = false;
-    {
-        Hdf5Handle file(
-            H5Fcreate(name.constData(), H5F_ACC_TRUNC, untimed(H5P_FILE_CREATE), H5P_DEFAULT));
-        ok = file.valid() && writeFile(file, maps, info);
-        if (file.valid() && H5Fflush(file, H5F_SCOPE_LOCAL) < 0)
+    // In a child of its own: when the disk fills, the library keeps objects it could not close
+    // and crashes on them when the process ends. The child ends without that.
+    const pid_t child = fork();
+    if (child == 0) {
+        Hdf5Handle::Quiet quiet;
+        bool ok = false;
+        {
+            Hdf5Handle file(H5Fcreate(name.constData(), H5F_ACC_TRUNC,
+                                      untimed(H5P_FILE_CREATE), H5P_DEFAULT));
+            ok = file.valid() && writeFile(file, maps, info) &&
+                 H5Fflush(file, H5F_SCOPE_LOCAL) >= 0;
+            if (file.valid() && H5Fclose(file) < 0)
+                ok = false;
+            file.release();
+        }
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    bool ok = child > 0;
+    while (ok && waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
             ok = false;
     }
+    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!ok) {
         QFile::remove(path);
         error = QCoreApplication::translate("Hdf5MapWriter", "%1 can't be written.")

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -42,10 +44,16 @@ QString stringAttribute(hid_t object, const char* name)
 struct NXdataSearch
 {
     QString found;
+    int visited = 0;
 };
 
 herr_t visitLink(hid_t group, const char* name, const H5L_info_t* info, void* data)
 {
+    auto* search = static_cast<NXdataSearch*>(data);
+    // Bounded: the library's walk slows with every level, and a file may nest without end.
+    if (++search->visited > Hdf5StackFile::SearchLinks ||
+        std::count(name, name + std::strlen(name), '/') >= Hdf5StackFile::SearchDepth)
+        return -1;
     if (info->type != H5L_TYPE_HARD)
         return 0;
     Hdf5Handle object(H5Oopen(group, name, H5P_DEFAULT));
@@ -56,15 +64,27 @@ herr_t visitLink(hid_t group, const char* name, const H5L_info_t* info, void* da
     if (H5Lexists(object, "data", H5P_DEFAULT) <= 0 ||
         H5Lexists(object, "energy", H5P_DEFAULT) <= 0)
         return 0;
-    static_cast<NXdataSearch*>(data)->found = QStringLiteral("/") + QString::fromUtf8(name);
+    search->found = QStringLiteral("/") + QString::fromUtf8(name);
     return 1; // found: stop
 }
 } // namespace
 
 bool Hdf5StackFile::isHdf5(const QString& path)
 {
-    Hdf5Handle::Quiet quiet;
-    return H5Fis_hdf5(QFile::encodeName(path).constData()) > 0;
+    // The signature stands at 0, 512, 1024, 2048 … bytes: after a user block of such a size.
+    static const char signature[] = "\x89HDF\r\n\x1a\n";
+    const qint64 length = sizeof signature - 1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    for (qint64 at = 0; at + length <= size; at = at == 0 ? 512 : at * 2) {
+        if (!file.seek(at))
+            return false;
+        if (file.read(length) == QByteArray(signature, int(length)))
+            return true;
+    }
+    return false;
 }
 
 bool Hdf5StackFile::open(const QString& path, const Paths& given, QString& error)
@@ -84,16 +104,22 @@ bool Hdf5StackFile::open(const QString& path, const Paths& given, QString& error
     const auto ifThere = [&has](const char* p) {
         return has(p) ? QString::fromLatin1(p) : QString();
     };
-    if (!given.stack.isEmpty()) {
-        found = Layout::Paths;
-    } else if (has("/exchange/data") && has("/exchange/energy")) {
+    // A layout's own stack named is still that layout, flat and dark included.
+    const QString stackPath =
+        given.stack.startsWith(QLatin1Char('/')) ? given.stack : QLatin1Char('/') + given.stack;
+    const auto named = [&given, &stackPath](const char* p) {
+        return given.stack.isEmpty() || stackPath == QLatin1String(p);
+    };
+    if (named("/exchange/data") && has("/exchange/data") && has("/exchange/energy")) {
         found = Layout::DataExchange;
         where = {QStringLiteral("/exchange/data"), QStringLiteral("/exchange/energy"),
                  ifThere("/exchange/data_white"), ifThere("/exchange/data_dark")};
-    } else if (has("/img_xanes") && has("/X_eng")) {
+    } else if (named("/img_xanes") && has("/img_xanes") && has("/X_eng")) {
         found = Layout::ImgXanes;
         where = {QStringLiteral("/img_xanes"), QStringLiteral("/X_eng"), ifThere("/img_bkg"),
                  ifThere("/img_dark")};
+    } else if (!given.stack.isEmpty()) {
+        found = Layout::Paths;
     } else if (const QString group = findNXdata(); !group.isEmpty()) {
         found = Layout::NeXus;
         where = {group + QStringLiteral("/data"), group + QStringLiteral("/energy"), {}, {}};
@@ -122,18 +148,30 @@ std::unique_ptr<Hdf5Frames> Hdf5StackFile::frames(const QString& dataset, Hdf5Fr
     return Hdf5Frames::open(file, fileName, dataset, role, error);
 }
 
-bool Hdf5StackFile::readEnergies(QList<double>& energies, QString& error) const
+bool Hdf5StackFile::readEnergies(QList<double>& energies, qsizetype frames,
+                                 QString& error) const
 {
     Hdf5Handle::Quiet quiet;
+    if (Hdf5Frames::external(file, where.energy)) {
+        error = Hdf5Frames::otherFileRefused(where.energy, fileName);
+        return false;
+    }
     if (!Hdf5Frames::exists(file, where.energy)) {
         error = QCoreApplication::translate("Hdf5StackFile", "%1 has no dataset %2.")
                     .arg(fileName, where.energy);
         return false;
     }
-    Hdf5Handle dataset(H5Dopen2(file, where.energy.toUtf8().constData(), H5P_DEFAULT));
+    Hdf5Handle dataset(
+        H5Dopen2(file, where.energy.toUtf8().constData(), Hdf5Frames::datasetAccess()));
     Hdf5Handle space(H5Dget_space(dataset));
     Hdf5Handle type(H5Dget_type(dataset));
     const int rank = H5Sget_simple_extent_ndims(space);
+    if (!dataset.valid() || rank < 0) {
+        error =
+            QCoreApplication::translate("Hdf5StackFile", "%1 is truncated or damaged (dataset %2).")
+                .arg(fileName, where.energy);
+        return false;
+    }
     if (rank != 1) {
         error = QCoreApplication::translate("Hdf5StackFile",
                                             "Dataset %1 of %2 has rank %3; energies need rank 1.")
@@ -150,6 +188,15 @@ bool Hdf5StackFile::readEnergies(QList<double>& energies, QString& error) const
     }
     hsize_t n = 0;
     H5Sget_simple_extent_dims(space, &n, nullptr);
+    if (n != hsize_t(frames)) {
+        error = QCoreApplication::translate("Hdf5StackFile",
+                                            "The stack %1 has %2 images, but %3 gives %4 energies.")
+                    .arg(fileName)
+                    .arg(frames)
+                    .arg(fileName)
+                    .arg(n);
+        return false;
+    }
     QList<double> e(qsizetype(n), 0.0);
     if (n > 0 && H5Dread(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, e.data()) < 0) {
         error =

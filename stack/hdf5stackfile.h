@@ -30,7 +30,8 @@ public:
         QString dark;
     };
 
-    // Whether the file is an HDF5 file (a user block before it included).
+    // Whether the file is an HDF5 file (a user block before it included), told by its
+    // signature alone: the library is not let at a file before it is opened in a child.
     static bool isHdf5(const QString& path);
 
     // Opens the file and finds where everything is. False, with a message, when it can't be
@@ -41,8 +42,13 @@ public:
     const Paths& paths() const { return where; }
     std::unique_ptr<Hdf5Frames> frames(const QString& dataset, Hdf5Frames::Role role,
                                        QString& error) const;
-    // The energy dataset as numbers: rank 1, one per frame.
-    bool readEnergies(QList<double>& energies, QString& error) const;
+    // The energy dataset as numbers: rank 1, one for each of the stack's frames (its declared
+    // length is checked before anything is read).
+    bool readEnergies(QList<double>& energies, qsizetype frames, QString& error) const;
+
+    // How far the search for an NXdata group goes: links visited, and groups deep.
+    static constexpr int SearchLinks = 10000;
+    static constexpr int SearchDepth = 32;
 
 private:
     // The first NXdata group holding data and energy, empty when there is none.

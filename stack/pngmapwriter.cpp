@@ -116,9 +116,10 @@ bool PngMapWriter::write(const MapView& map, const ColorTable& colors, const QSt
         for (int x = l.bar.left(); x <= l.bar.right(); ++x)
             put(x, y, c);
     }
-    for (const auto& [text, at] : {std::pair{&l.upperText, l.upperLabel.topLeft()},
-                                   std::pair{&l.lowerText, l.lowerLabel.topLeft()}}) {
-        DigitFont::draw(*text, l.textScale,
+    for (const auto& label : {std::pair{&l.upperText, l.upperLabel.topLeft()},
+                              std::pair{&l.lowerText, l.lowerLabel.topLeft()}}) {
+        const auto at = label.second;
+        DigitFont::draw(*label.first, l.textScale,
                         [&](int x, int y) { put(at.x() + x, at.y() + y, Ink); });
     }
 

@@ -7,9 +7,12 @@ zelv_sources(zelvstack
     hdf5frames.cpp hdf5frames.h
     hdf5handle.h
     hdf5mapwriter.cpp hdf5mapwriter.h
+    hdf5sandbox.cpp hdf5sandbox.h
+    hdf5sandboxframes.cpp hdf5sandboxframes.h
     hdf5stackfile.cpp hdf5stackfile.h
     imagestack.h
     mapview.h
+    plainfile.cpp plainfile.h
     pngmapwriter.cpp pngmapwriter.h
     stackreader.cpp stackreader.h
     tiffframes.cpp tiffframes.h

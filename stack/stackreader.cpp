@@ -1,7 +1,8 @@
 #include "stack/stackreader.h"
 
 #include "stack/energylist.h"
-#include "stack/hdf5stackfile.h"
+#include "stack/hdf5sandbox.h"
+#include "stack/plainfile.h"
 #include "stack/tiffframes.h"
 
 #include <QCoreApplication>
@@ -104,7 +105,7 @@ struct Divisor
 // Everything a stack is made of, before a pixel is read.
 struct Inputs
 {
-    std::unique_ptr<Hdf5StackFile> hdf5;
+    std::unique_ptr<Hdf5Sandbox> hdf5; // before the frames it reads: they go first
     std::unique_ptr<FrameSource> stack;
     std::unique_ptr<FrameSource> flat;
     std::unique_ptr<FrameSource> dark;
@@ -126,8 +127,7 @@ QString nameOf(const QString& path)
 bool readable(const QStringList& files, QString& error)
 {
     for (const QString& f : files) {
-        const QFileInfo info(f);
-        if (!info.isFile() || !info.isReadable()) {
+        if (!PlainFile::is(f) || !QFileInfo(f).isReadable()) {
             error =
                 QCoreApplication::translate("StackReader", "%1 can't be opened.").arg(nameOf(f));
             return false;
@@ -232,7 +232,7 @@ bool hdf5Inputs(const StackRequest& r, Inputs& in, QString& error)
             "The flat and dark of an HDF5 stack are datasets of its file; give their paths.");
         return false;
     }
-    in.hdf5 = std::make_unique<Hdf5StackFile>();
+    in.hdf5 = std::make_unique<Hdf5Sandbox>();
     if (!in.hdf5->open(file, {r.dataset, r.energyDataset, r.flatDataset, r.darkDataset}, error))
         return false;
     const Hdf5StackFile::Paths& p = in.hdf5->paths();
@@ -267,7 +267,7 @@ bool hdf5Inputs(const StackRequest& r, Inputs& in, QString& error)
                     .arg(in.stackName);
         return false;
     } else {
-        if (!in.hdf5->readEnergies(in.energies, error))
+        if (!in.hdf5->readEnergies(in.energies, in.stack->count(), error))
             return false;
         in.energySource = in.stackName;
     }

@@ -97,6 +97,21 @@ std::unique_ptr<TiffFrames> TiffFrames::open(const QStringList& files, QString& 
             TIFFGetFieldDefaulted(t->tif, TIFFTAG_BITSPERSAMPLE, &bits);
             TIFFGetFieldDefaulted(t->tif, TIFFTAG_SAMPLEFORMAT, &format);
             TIFFGetFieldDefaulted(t->tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+            uint16_t photometric = PHOTOMETRIC_MINISBLACK;
+            TIFFGetFieldDefaulted(t->tif, TIFFTAG_PHOTOMETRIC, &photometric);
+            // Too large is said as such, also where libtiff gave up on the page's size.
+            if (qint64(pw) * ph > ImageStack::MaxPixels) {
+                error = QCoreApplication::translate(
+                            "TiffFrames",
+                            "Page %1 of %2 is %3 x %4 pixels, more than the %5 pixels a map may "
+                            "have.")
+                            .arg(page)
+                            .arg(name)
+                            .arg(pw)
+                            .arg(ph)
+                            .arg(ImageStack::MaxPixels);
+                return nullptr;
+            }
             if (pw == 0 || ph == 0 || !t->libError.isEmpty()) {
                 error = QCoreApplication::translate("TiffFrames",
                                                     "%1 is truncated or damaged (page %2).")
@@ -126,16 +141,19 @@ std::unique_ptr<TiffFrames> TiffFrames::open(const QStringList& files, QString& 
                             .arg(bits);
                 return nullptr;
             }
-            if (qint64(pw) * ph > ImageStack::MaxPixels) {
-                error = QCoreApplication::translate(
-                            "TiffFrames",
-                            "Page %1 of %2 is %3 x %4 pixels, more than the %5 pixels a map may "
-                            "have.")
+            // Palette indices and inverted grey are no measured values.
+            if (photometric == PHOTOMETRIC_PALETTE || photometric == PHOTOMETRIC_MINISWHITE) {
+                error = (photometric == PHOTOMETRIC_PALETTE
+                             ? QCoreApplication::translate(
+                                   "TiffFrames",
+                                   "Page %1 of %2 holds palette colours; a stack needs one "
+                                   "measured value per pixel.")
+                             : QCoreApplication::translate(
+                                   "TiffFrames",
+                                   "Page %1 of %2 is stored white-is-zero; a stack needs the "
+                                   "values as measured."))
                             .arg(page)
-                            .arg(name)
-                            .arg(pw)
-                            .arg(ph)
-                            .arg(ImageStack::MaxPixels);
+                            .arg(name);
                 return nullptr;
             }
             if (t->pages.empty()) {

@@ -318,6 +318,10 @@ private slots:
     void masks_data();
     void masks();
     void region();
+    void outputsNeverCollide_data();
+    void outputsNeverCollide();
+    void imagesWithTheResult_data();
+    void imagesWithTheResult();
 };
 
 void TestBatchRun::parseErrors_data()
@@ -1053,6 +1057,142 @@ void TestBatchRun::badOutput()
     if (status == 0) {
         QCOMPARE(contents(folder + "/typed_HGAlpha").count('\n'), 202);
         QVERIFY(contents(folder + "/typed").startsWith("# zelv result map V1.0\n"));
+    }
+#endif
+}
+
+void TestBatchRun::outputsNeverCollide_data()
+{
+    // %1 the test's folder, which holds a copy of map 1 as map.dat and a link to it.
+    QTest::addColumn<QStringList>("outputs");
+    QTest::addColumn<QString>("message");
+
+    const QString input = "zela-batch: '%1/%2' is an input; no output is written over it";
+    const QString twice = "zela-batch: '%1/%2' is named for two outputs";
+    QTest::newRow("HDF5 over an input")
+        << QStringList{"--out", "%1/r.dat", "--h5", "%1/map.dat"} << input.arg("%1", "map.dat");
+    QTest::newRow("result over an input")
+        << QStringList{"--out", "%1/map.dat"} << input.arg("%1", "map.dat");
+    QTest::newRow("result over a link to an input")
+        << QStringList{"--out", "%1/link.dat"} << input.arg("%1", "link.dat");
+    QTest::newRow("result and a TIFF map")
+        << QStringList{"--out", "%1/x_Valence.tif", "--tiff", "%1/x"}
+        << twice.arg("%1", "x_Valence.tif");
+    QTest::newRow("HDF5 and the result")
+        << QStringList{"--out", "%1/r.dat", "--h5", "%1/r.dat"} << twice.arg("%1", "r.dat");
+    QTest::newRow("HDF5 and a histogram")
+        << QStringList{"--out", "%1/r.dat", "--h5", "%1/r_HGAlpha.dat"}
+        << twice.arg("%1", "r_HGAlpha.dat");
+}
+
+// An output never replaces an input, and no file is two outputs: usage errors, nothing
+// written, with --force too.
+void TestBatchRun::outputsNeverCollide()
+{
+    QFETCH(QStringList, outputs);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    QVERIFY(QFile::copy(mapFile(1), folder + "/map.dat"));
+    QVERIFY(QFile::link(folder + "/map.dat", folder + "/link.dat"));
+    const QByteArray map = contents(folder + "/map.dat");
+    QStringList args = QStringList{"-e", "--ref", "2=" + fixture("ref-v2.dat"), "--ref",
+                                   "3=" + fixture("ref-v3.dat"), "--point",
+                                   "=" + folder + "/map.dat"};
+    for (int k = 2; k <= 5; ++k)
+        args << "--point" << "=" + mapFile(k);
+    for (const QString& o : outputs)
+        args << QString(o).replace("%1", folder);
+    const Run r = runBatch(args + QStringList{"--force"});
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err.split('\n', Qt::SkipEmptyParts).filter("zela-batch:"),
+             QStringList{message.arg(folder)});
+    QCOMPARE(entries(folder), (QStringList{"link.dat", "map.dat"}));
+    QCOMPARE(contents(folder + "/map.dat"), map);
+}
+
+void TestBatchRun::imagesWithTheResult_data()
+{
+    QTest::addColumn<bool>("old");   // an earlier set of files in the folder
+    QTest::addColumn<int>("limit");  // bytes a file may take in the run; 0: no limit
+    QTest::addColumn<int>("status");
+
+    // The synthetic maps are 4 x 3: the text files stay small, the pictures are scaled up to
+    // 512 pixels and more, so a limit between the two fails the pictures alone.
+    QTest::newRow("picture cut short, old set kept") << true << 5000 << 1;
+    QTest::newRow("picture cut short, nothing there") << false << 5000 << 1;
+    QTest::newRow("all replaced") << true << 0 << 0;
+}
+
+// The result file, its histograms and the images are put in place together: all new or all
+// as they were, and no temporary file stays behind, not even one a killed run left.
+void TestBatchRun::imagesWithTheResult()
+{
+    QFETCH(bool, old);
+    QFETCH(int, limit);
+    QFETCH(int, status);
+
+#ifndef Q_OS_UNIX
+    QSKIP("needs file size limits");
+#else
+    QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QStringList set = {"res.dat",           "res_HGAlpha.dat",     "res_HGThick.dat",
+                             "res_Total-dMut.png", "res_Total-dMut.tif", "res_Valence.png",
+                             "res_Valence.tif"};
+    QMap<QString, QByteArray> before;
+    if (old) {
+        for (const QString& name : set) {
+            before[name] = "earlier " + name.toUtf8() + "\n";
+            QFile f(folder + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before[name]);
+        }
+    }
+    // Temporaries of a run that was killed (its process gone) and of one still running (this
+    // test's own process).
+    pid_t gone = 4000000;
+    while (::kill(gone, 0) == 0 || errno != ESRCH)
+        ++gone;
+    const QString stale = QStringLiteral("res.dat.%1-0badf00d.tmp").arg(gone);
+    const QString running =
+        QStringLiteral("res_Valence.png.%1-0badf00d.tmp").arg(QCoreApplication::applicationPid());
+    for (const QString& name : {stale, running}) {
+        QFile f(folder + "/" + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    QProcess p;
+    if (limit > 0) {
+        p.setChildProcessModifier([limit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit l{};
+            getrlimit(RLIMIT_FSIZE, &l);
+            l.rlim_cur = rlim_t(limit);
+            setrlimit(RLIMIT_FSIZE, &l);
+        });
+    }
+    p.start(QStringLiteral(ZELV_BATCH_PATH),
+            QStringList{"-e"} + synthetic() +
+                QStringList{"--force", "--out", folder + "/res.dat", "--tiff", folder + "/res",
+                            "--png", folder + "/res"});
+    QVERIFY(p.waitForFinished(120000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit, qPrintable(err));
+    QCOMPARE(p.exitCode(), status);
+    QStringList expected = (old || status == 0) ? set : QStringList();
+    expected << running;
+    expected.sort();
+    QCOMPARE(entries(folder), expected);
+    if (status == 0) {
+        for (const QString& name : set)
+            QVERIFY2(contents(folder + "/" + name) != before.value(name), qPrintable(name));
+        QVERIFY(contents(folder + "/res.dat").startsWith("# zelv result map V1.0\n"));
+    } else {
+        QVERIFY2(err.contains(QRegularExpression("Can.t write the file .*png")), qPrintable(err));
+        for (auto i = before.cbegin(); i != before.cend(); ++i)
+            QCOMPARE(contents(folder + "/" + i.key()), i.value());
     }
 #endif
 }

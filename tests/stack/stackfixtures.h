@@ -135,6 +135,7 @@ struct TiffLayout
     int bitsOverride = 0; // another bits-per-sample tag, for files of a kind not read
     int oddPage = -1;     // this page (from 0) is oddHeight rows high instead
     int oddHeight = 0;
+    int photometric = -1; // another photometric tag (palette with a grey colour map); -1: none
 };
 
 // A TIFF file of pages pages through libtiff.
@@ -158,7 +159,16 @@ inline bool writeTiff(const QString& path, int pages, const FileValue& value,
         TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, uint16_t(format(l.sample)));
         TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(spp));
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
-                     uint16_t(spp == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK));
+                     uint16_t(l.photometric >= 0 ? l.photometric
+                              : spp == 3        ? PHOTOMETRIC_RGB
+                                                : PHOTOMETRIC_MINISBLACK));
+        std::vector<uint16_t> grey;
+        if (l.photometric == PHOTOMETRIC_PALETTE) {
+            grey.resize(size_t(1) << bits(l.sample));
+            for (size_t i = 0; i < grey.size(); ++i)
+                grey[i] = uint16_t(i * 65535 / (grey.size() - 1));
+            TIFFSetField(tif, TIFFTAG_COLORMAP, grey.data(), grey.data(), grey.data());
+        }
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
         TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(l.compression));
         if (l.bitsOverride) {

@@ -128,6 +128,21 @@ void TestEnergyList::check_data()
     QTest::newRow("infinite") << QList<double>{7100, Inf} << QList<double>{} << QString()
                               << QString("Energy 2 of e.txt is inf; energies must be positive "
                                          "numbers.");
+    const QString range = "; X-ray absorption energies lie from 10 eV to 500 keV.";
+    QTest::newRow("below 10 eV") << QList<double>{7100, 8.3} << QList<double>{} << QString()
+                                 << "Energy 2 of e.txt is 8.3 eV" + range;
+    QTest::newRow("keV below 10 eV") << QList<double>{7.1, 1e-297} << QList<double>{} << QString()
+                                     << "Energy 2 of e.txt is 1e-294 eV" + range;
+    QTest::newRow("above 500 keV") << QList<double>{7100, 1.8e19} << QList<double>{} << QString()
+                                   << "Energy 2 of e.txt is 1.8e+19 eV" + range;
+    QTest::newRow("a stray one among keV")
+        << QList<double>{7.1, 7.105, 1e300} << QList<double>{} << QString()
+        << "Energy 3 of e.txt is 1e+300 eV" + range;
+    QTest::newRow("all equal") << QList<double>{7100, 7100, 7100} << QList<double>{} << QString()
+                               << QString("All 3 energies of e.txt are 7100 eV; a stack needs its "
+                                          "energies.");
+    QTest::newRow("one energy") << QList<double>{7100} << QList<double>{7100} << QString()
+                                << QString();
 }
 
 void TestEnergyList::check()

@@ -1,5 +1,6 @@
 #include "data/tddata0.h"
 #include "stack/hdf5mapwriter.h"
+#include "stack/hdf5sandbox.h"
 #include "stack/stackreader.h"
 #include "stack/tiffmapwriter.h"
 #include "tests/stack/stackfixtures.h"
@@ -8,7 +9,13 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <sys/stat.h>
+
+#include <QDir>
+
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 
 using fixture::Energies;
@@ -47,6 +54,8 @@ private slots:
     void frameTargets_data();
     void frameTargets();
     void framesNotChosenAreNotRead();
+    void hostileHdf5Files();
+    void layoutDatasetsNamedKeepFlatAndDark();
 };
 
 // The stack library keeps its own copy of the map limit, not to depend on the widget library.
@@ -166,6 +175,17 @@ bool writeHdf5(const QString& path, const std::function<bool(hid_t)>& fill)
     if (f < 0)
         return false;
     const bool ok = fill(f);
+    H5Fclose(f);
+    return ok;
+}
+
+// An HDF5 file changed by a function, then closed.
+bool editHdf5(const QString& path, const std::function<bool(hid_t)>& change)
+{
+    const hid_t f = H5Fopen(QFile::encodeName(path).constData(), H5F_ACC_RDWR, H5P_DEFAULT);
+    if (f < 0)
+        return false;
+    const bool ok = change(f);
     H5Fclose(f);
     return ok;
 }
@@ -900,6 +920,9 @@ QString path(const QTemporaryDir& dir, const char* name)
     return dir.filePath(QString::fromLatin1(name));
 }
 
+// The number the HDF5 filter lzf is registered under.
+const int LzfFilter = 32000;
+
 // A plain stack.tif of intensities with stack.txt beside it.
 bool plainTiff(const QTemporaryDir& dir, StackRequest& r, int pages = Energies)
 {
@@ -1256,6 +1279,162 @@ const QList<Refusal>& refusalCases()
                     fixture::writeTiff(r.flatFiles[0], 1, [](int, int, int) { return 9; });
          },
          "The flat and dark of an HDF5 stack are datasets of its file; give their paths."},
+        // Declared, never stored: a chunked dataset without chunks costs nothing on disk.
+        {"energy dataset declaring 2^36 values",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             return plainHdf5(dir, r) && editHdf5(r.files[0], [](hid_t f) {
+                        return H5Ldelete(f, "/e", H5P_DEFAULT) >= 0 &&
+                               fixture::writeDataset(f, "/e", H5T_IEEE_F64LE,
+                                                     {hsize_t(1) << 36}, {});
+                    });
+         },
+         "The stack s.h5 has 10 images, but s.h5 gives 68719476736 energies."},
+        {"stack in another file",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             StackRequest other;
+             QTemporaryDir sub(dir.filePath("other-XXXXXX"));
+             sub.setAutoRemove(false);
+             if (!plainHdf5(sub, other) || !plainHdf5(dir, r))
+                 return false;
+             const QByteArray target = QFile::encodeName(other.files[0]);
+             return editHdf5(r.files[0], [&](hid_t f) {
+                 return H5Ldelete(f, "/d", H5P_DEFAULT) >= 0 &&
+                        H5Lcreate_external(target.constData(), "/d", f, "/d", H5P_DEFAULT,
+                                           H5P_DEFAULT) >= 0;
+             });
+         },
+         "Dataset /d of s.h5 is a link to another file; only the file's own datasets are read."},
+        {"energies behind a link to a FIFO",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             const QByteArray fifo = QFile::encodeName(dir.filePath("fifo"));
+             return mkfifo(fifo.constData(), 0600) == 0 && plainHdf5(dir, r) &&
+                    editHdf5(r.files[0], [&](hid_t f) {
+                        return H5Ldelete(f, "/e", H5P_DEFAULT) >= 0 &&
+                               H5Lcreate_external(fifo.constData(), "/e", f, "/e", H5P_DEFAULT,
+                                                  H5P_DEFAULT) >= 0;
+                    });
+         },
+         "Dataset /e of s.h5 is a link to another file; only the file's own datasets are read."},
+        {"palette TIFF",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             fixture::TiffLayout l;
+             l.sample = Sample::U8;
+             l.photometric = PHOTOMETRIC_PALETTE;
+             r.files = {path(dir, "palette_7100eV.tif")};
+             return fixture::writeTiff(
+                 r.files[0], 1, [](int, int, int) { return 5; }, l);
+         },
+         "Page 1 of palette_7100eV.tif holds palette colours; a stack needs one measured value "
+         "per pixel."},
+        {"white-is-zero TIFF",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             fixture::TiffLayout l;
+             l.photometric = PHOTOMETRIC_MINISWHITE;
+             r.files = {path(dir, "white_7100eV.tif")};
+             return fixture::writeTiff(
+                 r.files[0], 1, [](int, int, int) { return 5; }, l);
+         },
+         "Page 1 of white_7100eV.tif is stored white-is-zero; a stack needs the values as "
+         "measured."},
+        // Declared, never written: 800 MB chunks of zeros compress to nothing.
+        {"compressed chunks too large",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             r.files = {path(dir, "s.h5")};
+             r.dataset = "/d";
+             r.energyDataset = "/e";
+             return writeHdf5(r.files[0], [](hid_t f) {
+                 const hsize_t dims[3] = {200, 1024, 1024};
+                 const hid_t space = H5Screate_simple(3, dims, nullptr);
+                 const hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
+                 H5Pset_chunk(dcpl, 3, dims);
+                 H5Pset_deflate(dcpl, 1);
+                 const hid_t d =
+                     H5Dcreate2(f, "/d", H5T_STD_U32LE, space, H5P_DEFAULT, dcpl, H5P_DEFAULT);
+                 const bool ok = d >= 0;
+                 H5Dclose(d);
+                 H5Pclose(dcpl);
+                 H5Sclose(space);
+                 return ok && fixture::writeDataset(f, "/e", H5T_IEEE_F64LE, {200},
+                                                    fixture::energyValues(200));
+             });
+         },
+         "Dataset /d of s.h5 is stored in compressed chunks of 800 MB, more than the 512 MB it "
+         "can be read through; store it in smaller chunks."},
+        {"filter not installed",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             // A filter of the test's own while the file is written, gone when it is read.
+             const H5Z_class2_t copy = {H5Z_CLASS_T_VERS,
+                                        H5Z_filter_t(LzfFilter),
+                                        1,
+                                        1,
+                                        "lzf",
+                                        nullptr,
+                                        nullptr,
+                                        [](unsigned, size_t, const unsigned[], size_t n, size_t*,
+                                           void**) { return n; }};
+             if (H5Zregister(&copy) < 0)
+                 return false;
+             const bool ok = plainHdf5(dir, r) && editHdf5(r.files[0], [](hid_t f) {
+                 const hsize_t dims[3] = {Energies, Height, Width};
+                 const hid_t space = H5Screate_simple(3, dims, nullptr);
+                 const hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
+                 H5Pset_chunk(dcpl, 3, dims);
+                 H5Pset_filter(dcpl, H5Z_filter_t(LzfFilter), H5Z_FLAG_MANDATORY, 0, nullptr);
+                 const std::vector<uint16_t> v(size_t(Energies) * Height * Width, 7);
+                 const hid_t d =
+                     H5Dcreate2(f, "/z", H5T_STD_U16LE, space, H5P_DEFAULT, dcpl, H5P_DEFAULT);
+                 const bool written = d >= 0 && H5Dwrite(d, H5T_NATIVE_UINT16, H5S_ALL, H5S_ALL,
+                                                         H5P_DEFAULT, v.data()) >= 0;
+                 H5Dclose(d);
+                 H5Pclose(dcpl);
+                 H5Sclose(space);
+                 return written;
+             });
+             r.dataset = "/z";
+             return H5Zunregister(H5Z_filter_t(LzfFilter)) >= 0 && ok;
+         },
+         "Dataset /z of s.h5 is compressed with the HDF5 filter 32000 (lzf), which is not "
+         "installed."},
+        // Files whose reading may wait for ever are not read at all.
+        {"stack is a FIFO",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             r.files = {path(dir, "fifo.tif")};
+             return mkfifo(QFile::encodeName(r.files[0]).constData(), 0600) == 0;
+         },
+         "fifo.tif can't be opened."},
+        {"stack is a file of the kernel's",
+         [](const QTemporaryDir&, StackRequest& r) {
+             r.files = {"/proc/self/status"};
+             return true;
+         },
+         "status can't be opened."},
+        {"energy list of the kernel's",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             r.energyFile = "/proc/self/status";
+             return plainTiff(dir, r);
+         },
+         "status can't be opened."},
+        {"groups nested 2000 deep",
+         [](const QTemporaryDir& dir, StackRequest& r) {
+             const bool ok = plainHdf5(dir, r) && editHdf5(r.files[0], [](hid_t f) {
+                 hid_t at = H5Gopen2(f, "/", H5P_DEFAULT);
+                 bool made = at >= 0;
+                 for (int i = 0; made && i < 2000; ++i) {
+                     const hid_t g = H5Gcreate2(at, "g", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+                     H5Gclose(at);
+                     at = g;
+                     made = g >= 0;
+                 }
+                 if (at >= 0)
+                     H5Gclose(at);
+                 return made;
+             });
+             r.dataset.clear();
+             r.energyDataset.clear();
+             return ok;
+         },
+         "s.h5 holds no stack in a known layout (Data Exchange, /img_xanes, NeXus NXdata); give "
+         "the path of its stack dataset."},
     };
     return cases;
 }
@@ -1298,12 +1477,15 @@ void TestStackReader::notEnoughMemory()
     request.dataset = "/d";
     request.energyDataset = "/e";
     QVERIFY(writeHdf5(request.files[0], [](hid_t f) {
-        // Nothing written: the file is small, the fill values are read.
+        // The frames not written: the file is small, the fill values are read.
         // 2^21 frames of 4096 x 4096 doubles, 2^48 bytes: more than a process can address.
+        std::vector<double> energies(size_t(1) << 21);
+        for (size_t k = 0; k < energies.size(); ++k)
+            energies[k] = 7100 + 0.001 * double(k);
         return fixture::writeDataset(f, "/d", H5T_STD_U8LE, dims3(1 << 21, 4096, 4096), {}) &&
-               fixture::writeDataset(f, "/e", H5T_IEEE_F64LE, {1 << 21}, {}, 7100);
+               fixture::writeDataset(f, "/e", H5T_IEEE_F64LE, {1 << 21}, energies);
     }));
-    QVERIFY(QFileInfo(request.files[0]).size() < 1 << 20);
+    QVERIFY(QFileInfo(request.files[0]).size() < 32 << 20);
     StackResult result = occupied();
     QString error;
     QVERIFY(!StackReader::read(request, result, error));
@@ -1464,4 +1646,87 @@ void TestStackReader::framesNotChosenAreNotRead()
 }
 
 QTEST_GUILESS_MAIN(TestStackReader)
+// Files made to crash or hang the HDF5 library (../shared/hostile-hdf5 next to the project):
+// each ends in a message, none takes the process down or keeps it for long. Read all at once,
+// since those the library loops on cost the full wait for an answer each.
+void TestStackReader::hostileHdf5Files()
+{
+    const QDir folder(QDir::cleanPath(QStringLiteral(ZELV_TEST_DIR "/../../../shared/hostile-hdf5")));
+    const QStringList files = folder.entryList({"*.h5", "hdf5stack-*"}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        QSKIP("no hostile HDF5 files next to the project");
+    struct Outcome
+    {
+        bool read = false;
+        QString error;
+        double seconds = 0;
+    };
+    std::vector<std::future<Outcome>> runs;
+    for (const QString& name : files) {
+        runs.push_back(std::async(std::launch::async, [path = folder.filePath(name)] {
+            const auto start = std::chrono::steady_clock::now();
+            StackRequest request;
+            request.files = {path};
+            StackResult result;
+            Outcome o;
+            o.read = StackReader::read(request, result, o.error);
+            o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                            .count();
+            return o;
+        }));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Outcome o = runs[i].get();
+        const QByteArray name = files[int(i)].toUtf8();
+        QVERIFY2(!o.read, name.constData());
+        QVERIFY2(!o.error.isEmpty(), name.constData());
+        // The wait for one answer, and room for a loaded machine.
+        QVERIFY2(o.seconds < 3 * Hdf5Sandbox::AnswerSeconds, name.constData());
+    }
+}
+
+// Naming the datasets of a known layout keeps the layout, its flat and dark included.
+void TestStackReader::layoutDatasetsNamedKeepFlatAndDark()
+{
+    QTemporaryDir dir;
+    const QString h5 = dir.filePath("de.h5");
+    const auto rawI = [](int k, int c, int r) {
+        return std::round(fixture::intensity(fixture::absorbance(k, c, r), fixture::flat(c, r),
+                                             fixture::dark(c, r)));
+    };
+    QVERIFY(writeHdf5(h5, [&](hid_t f) {
+        return fixture::writeDataset(f, "/exchange/data", H5T_STD_U16LE, dims3(Energies),
+                                     fixture::frames(Energies, rawI)) &&
+               fixture::writeDataset(f, "/exchange/data_white", H5T_STD_U16LE, dims3(1),
+                                     fixture::frames(1, [](int, int c, int r) {
+                                         return fixture::flat(c, r);
+                                     })) &&
+               fixture::writeDataset(f, "/exchange/data_dark", H5T_STD_U16LE, dims3(1),
+                                     fixture::frames(1, [](int, int c, int r) {
+                                         return fixture::dark(c, r);
+                                     })) &&
+               fixture::writeDataset(f, "/exchange/energy", H5T_IEEE_F64LE, {hsize_t(Energies)},
+                                     fixture::energyValues(Energies));
+    }));
+    StackRequest named;
+    named.files = {h5};
+    named.dataset = "/exchange/data";
+    named.energyDataset = "exchange/energy";
+    StackResult result;
+    QString error;
+    QVERIFY2(StackReader::read(named, result, error), qPrintable(error));
+    QCOMPARE(result.layout, StackLayout::DataExchange);
+    QCOMPARE(result.signal, StackSignal::Intensity);
+    QString where;
+    QVERIFY2(matches(
+                 result.stack,
+                 [&](int k, int x, int y) {
+                     const int r = fixture::fileRow(y);
+                     const double d = fixture::dark(x, r);
+                     return -std::log((rawI(k, x, r) - d) / (fixture::flat(x, r) - d));
+                 },
+                 1e-12, where),
+             qPrintable(where));
+}
+
 #include "tst_stackreader.moc"

@@ -1,0 +1,33 @@
+// libFuzzer target: a TIFF stack of one page per file (its energy in its name), read as
+// absorbance and as intensities over a flat made of the same file.
+#include "fuzz/fuzzinput.h"
+#include "stack/stackreader.h"
+
+#include <cmath>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzinput::initialize();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString path = fuzzinput::write(data, size, QStringLiteral("page_7112.5eV.tif"));
+    for (StackSignal signal : {StackSignal::Absorbance, StackSignal::Intensity}) {
+        StackRequest request;
+        request.files = {path};
+        request.signal = signal;
+        if (signal == StackSignal::Intensity)
+            request.flatFiles = {path};
+        StackResult result;
+        QString error;
+        const bool read = StackReader::read(request, result, error);
+        if (read == !error.isEmpty())
+            fuzzinput::fail("StackReader: result and error disagree", error);
+        if (read && result.stack.values.size() !=
+                        size_t(result.stack.count()) * size_t(result.stack.frameSize()))
+            fuzzinput::fail("StackReader: a stack without all its pixels");
+    }
+    return 0;
+}
