@@ -174,11 +174,6 @@ JobRunner::Run JobRunner::prepare(const JobManifest::Job& job, int task, const S
                 r.inputs.append(path);
         }
         r.outputs = BatchRun::outputFiles(o);
-    } else if (job.session && r.parseError.contains(QLatin1String("session"))) {
-        // The job runs all the same and says what is wrong in its log.
-        r.note = QStringLiteral("zela-batch: %1 is a session file, and this zela-batch reads "
-                                "none (--session); give the options instead")
-                     .arg(session);
     }
 
     // A file unchanged since the last run (same size and time) keeps the hash logged then.
@@ -285,8 +280,6 @@ QString JobRunner::finish(Run& r, int waitStatus, const rusage& ru, QTextStream&
 
     const QJsonArray printed = lines(r.stdoutFile);
     QJsonArray messages = lines(r.stderrFile);
-    if (!r.note.isEmpty())
-        messages.append(r.note);
     QFile::remove(r.stdoutFile);
     QFile::remove(r.stderrFile);
 

@@ -51,7 +51,6 @@ private:
         QJsonObject inputHashes; // path: hash
         QByteArray key;
         QString parseError;
-        QString note; // said after the job's own messages
         qint64 pid = -1;
         qint64 startedMs = 0;
         QString stdoutFile;

@@ -340,7 +340,7 @@ void TestBatchJobs::taskAndFailures()
     QVERIFY(r.err.endsWith("3 jobs: 1 done, 1 skipped, 1 failed\n"));
 }
 
-// A session file is handed on as --session; a zela-batch that reads none says so in the log.
+// A session file is handed on as --session, and its contents count among the job's inputs.
 void TestBatchJobs::sessionLine()
 {
     QTemporaryDir dir;
@@ -352,13 +352,10 @@ void TestBatchJobs::sessionLine()
     QCOMPARE(log.value("arguments").toArray().at(1).toString(), QStringLiteral("sample.zela"));
     QCOMPARE(log.value("inputs").toArray().at(0).toObject().value("sha256").toString(),
              QString::fromLatin1(jobs::sha256(dir.filePath("sample.zela"))));
-    if (runBatch({"--session", "x.zela", "--out", "x.dat"})
-            .err.contains("Unknown option 'session'")) {
-        QCOMPARE(r.status, 1);
-        QVERIFY2(r.err.contains("sample.zela is a session file, and this zela-batch reads none"),
-                 qPrintable(r.err));
-        QCOMPARE(log.value("exit_status").toInt(), 2);
-    }
+    // "{}" is no analysis: the job fails, and its log says why.
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("sample.zela is no zela analysis."), qPrintable(r.err));
+    QCOMPARE(log.value("exit_status").toInt(), 2);
 }
 
 void TestBatchJobs::tiles_data()
