@@ -14,7 +14,8 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(spectrum textmap 2ddata takeitem tiffstack hdf5stack energylist shiftsfile)
+    targets=(spectrum textmap 2ddata takeitem tiffstack hdf5stack energylist shiftsfile session
+        csvcolumn)
 fi
 
 ZELV_FUZZ=1 ZELV_BUILD_DIR="$build" \
