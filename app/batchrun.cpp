@@ -770,7 +770,10 @@ BatchRun::~BatchRun() = default;
 int BatchRun::execute()
 {
     status = Success;
-    if (!readInputs() || !alignMaps() || !checkRegion())
+    if (!readInputs() || !alignMaps())
+        return status;
+    placeMaps();
+    if (!checkRegion())
         return status;
     const AnalysisInput input = analysisInput();
     if (!calculate(input))

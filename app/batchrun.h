@@ -4,6 +4,7 @@
 #include "calc/histogramcounts.h"
 #include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
+#include "imaging/imagecoordinates.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -187,6 +188,12 @@ private:
     AnalysisInput analysisInput() const;
     bool calculate(const AnalysisInput& input);
     bool writeResult();
+    // The map the result takes its size and coordinates from: the V point's, or the first
+    // used point's; -1 for none.
+    int geometryMap() const;
+    // Positions as the user reads them: the result's coordinates of a stack's maps are
+    // columns and rows of its image (app/batchrunquality.cpp).
+    void placeMaps();
     // --roi lies within the maps the result takes its size from; otherwise a usage error.
     bool checkRegion();
     // The region's line on standard output and its spectrum file (app/batchrunquality.cpp).
@@ -204,6 +211,7 @@ private:
     std::vector<std::unique_ptr<AMutE>> refs; // as given
     std::unique_ptr<AMutE> target;
     std::vector<std::unique_ptr<A2DData>> maps; // one per given point
+    ImageCoordinates coordinates;               // of the maps, as the user gives and reads them
     QStringList energies;                       // the energy field of each point, as text
     double edge = 0.0;                          // the edge field, as read back
     double preEnd = 0.0;                        // the pre-edge end and post-edge start fields

@@ -70,6 +70,7 @@ bool BatchRun::readStack()
     }
     report(frames.stack.notes);
     const ImageStack& shape = frames.stack.stack;
+    coordinates = ImageCoordinates(shape.width, shape.height, true);
     err << QStringLiteral("zela-batch: --stack: %1 images of %2 x %3 pixels, %4 eV, read as %5")
                .arg(shape.count())
                .arg(shape.width)

@@ -83,6 +83,8 @@ void StackMaps::moveMap(A2DData& from, A2DData& to)
 {
     to.clear();
     to.mu = std::move(from.mu);
+    to.x = std::move(from.x);
+    to.y = std::move(from.y);
     to.width = from.width;
     to.height = from.height;
     to.headerLines = from.headerLines;

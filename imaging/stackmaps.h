@@ -44,6 +44,7 @@ public:
     static bool read(const StackRequest& request, const Choice& choose, Frames& frames,
                      QString& error);
 
-    // Moves the map from into to, as if to had read it from a file; from is left empty.
+    // Moves the map from into to (its coordinates too), as if to had read it from a file; from
+    // is left empty.
     static void moveMap(A2DData& from, A2DData& to);
 };

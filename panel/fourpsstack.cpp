@@ -5,6 +5,7 @@
 #include "data/aepoint.h"
 #include "data/inputfile.h"
 #include "data/xrayenergy.h"
+#include "imaging/imagecoordinates.h"
 #include "imaging/resultimages.h"
 #include "imaging/stackmaps.h"
 #include "panel/stackimportdialog.h"
@@ -242,6 +243,9 @@ void FourPs::takeStack()
                 p->UseCB->setChecked(false);
                 continue;
             }
+            // The result file's x y: column and row of the image.
+            ImageCoordinates(frames.stack.stack.width, frames.stack.stack.height, true)
+                .label(*frames.maps[size_t(j)]);
             StackMaps::moveMap(*frames.maps[size_t(j)], *p);
             stackPoints.insert(p);
             p->UseCB->setChecked(true);

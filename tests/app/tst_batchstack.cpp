@@ -50,6 +50,9 @@ const QList<double> StackEnergies{8320, 8330, 8336, 8340, 8342, 8344, 8348, 8352
 constexpr int HoleX = 5;
 constexpr int HoleY = 3;
 constexpr int HoleFrame = 6; // 8348 eV, among the picked
+// The example maps' rows; the truth files count them from the bottom, the stack's result from
+// the image's top.
+constexpr int ExampleRows = 64;
 
 // The normalised references of fixtures/batch (make_fixtures.py): valence 2 (edge jump 1.0)
 // and valence 3 (0.8).
@@ -233,7 +236,7 @@ void TestBatchStack::stackRun()
     QMap<QPair<int, int>, QMap<QString, double>> byPixel;
     for (const QMap<QString, double>& row : rows) {
         const int x = int(row.value("x"));
-        const int y = int(row.value("y"));
+        const int y = fixture::fileRow(int(row.value("y")), H); // the result's rows: the image's
         byPixel.insert({x, y}, row);
         const double v = row.value("Valence");
         if (x == HoleX && y == HoleY) {
@@ -533,7 +536,8 @@ void TestBatchStack::readmeExample()
     QCOMPARE(rows.size(), truth.size());
     for (const QMap<QString, double>& row : rows) {
         const double e =
-            row.value("Valence") - truth.value({int(row.value("x")), int(row.value("y"))});
+            row.value("Valence") -
+            truth.value({int(row.value("x")), ExampleRows - 1 - int(row.value("y"))});
         sum2 += e * e;
     }
     QVERIFY(std::sqrt(sum2 / rows.size()) < 0.0035);
@@ -631,7 +635,7 @@ void TestBatchStack::maskedImages()
     QSet<QPair<int, int>> masked;
     for (const QMap<QString, double>& row : readResult(out)) {
         const int x = int(row.value("x"));
-        const int y = int(row.value("y"));
+        const int y = fixture::fileRow(int(row.value("y")), H); // the result's rows: the image's
         if (std::isnan(row.value("Valence")) && !(x == HoleX && y == HoleY))
             masked.insert({x, y});
     }
