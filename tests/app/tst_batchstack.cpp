@@ -13,6 +13,7 @@
 #include "selectors/axafsfileselect.h"
 #include "stack/colortable.h"
 #include "tests/app/batchprocess.h"
+#include "tests/app/stackmodel.h"
 #include "tests/stack/readback.h"
 #include "tests/stack/stackfixtures.h"
 #include "tests/useractions.h"
@@ -38,6 +39,8 @@ namespace {
 using UserActions::click;
 using UserActions::dropFile;
 using UserActions::typeInto;
+using stackmodel::batchFixture;
+using stackmodel::references;
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -45,7 +48,7 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 // give the model's absorbances exactly.
 constexpr int W = 24;
 constexpr int H = 16;
-const QList<double> StackEnergies{8320, 8330, 8336, 8340, 8342, 8344, 8348, 8352, 8354, 8400};
+const QList<double>& StackEnergies = stackmodel::Energies;
 // One pixel has no absorbance in one frame: it has no result.
 constexpr int HoleX = 5;
 constexpr int HoleY = 3;
@@ -53,20 +56,6 @@ constexpr int HoleFrame = 6; // 8348 eV, among the picked
 // The example maps' rows; the truth files count them from the bottom, the stack's result from
 // the image's top.
 constexpr int ExampleRows = 64;
-
-// The normalised references of fixtures/batch (make_fixtures.py): valence 2 (edge jump 1.0)
-// and valence 3 (0.8).
-double normalised(double e, double edge, double white)
-{
-    const double from = edge - 6;
-    const double to = edge + 6;
-    const double step = e <= from ? 0.0
-                        : e >= to ? 1.0
-                                  : 0.5 * (1 - std::cos(M_PI * (e - from) / (to - from)));
-    const double centre = edge + 4;
-    const double c = std::cos(M_PI * (e - centre) / 20);
-    return step + white * (std::abs(e - centre) < 10 ? c * c : 0.0);
-}
 
 // Share of valence 3 and amount of pixel (x, y), y = 0 the bottom row.
 double share(int x, int y)
@@ -79,21 +68,12 @@ double amount(int x, int y)
     return 0.5 + 0.02 * x + 0.03 * y;
 }
 
-// mu*t of frame k: the mix of the normalised references over a linear background, as the maps
-// of fixtures/batch are made.
+// mu*t of frame k.
 double muT(int k, int x, int y)
 {
     if (k == HoleFrame && x == HoleX && y == HoleY)
         return NaN;
-    const double e = StackEnergies.at(k);
-    const double s = share(x, y);
-    return amount(x, y) * ((1 - s) * normalised(e, 8340, 0.4) + s * normalised(e, 8346, 0.8)) +
-           0.6 + 0.01 * y - 2e-5 * e;
-}
-
-QString batchFixture(const char* name)
-{
-    return QStringLiteral(ZELV_TEST_DIR "/fixtures/batch/") + QString::fromLatin1(name);
+    return stackmodel::muT(StackEnergies.at(k), share(x, y), amount(x, y), 0.6 + 0.01 * y);
 }
 
 // stack.tif (64-bit float absorbances, the top row first) and its energy list stack.txt.
@@ -111,17 +91,6 @@ QString writeStack(const QTemporaryDir& dir)
     for (double e : StackEnergies)
         list += QByteArray::number(e) + '\n';
     return pages && fixture::writeText(dir.filePath("stack.txt"), list) ? tif : QString();
-}
-
-QStringList references()
-{
-    return {"-e",
-            "--ref",
-            "2=" + batchFixture("ref-v2.dat"),
-            "--ref",
-            "3=" + batchFixture("ref-v3.dat"),
-            "--target",
-            batchFixture("target.dat")};
 }
 
 // The value of map name in a row of the result file, and how far a float of it may lie from
