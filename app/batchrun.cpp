@@ -257,6 +257,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     addImageOptions(parser);
+    addCheckOptions(parser);
 
     if (!parser.parse(latin1)) {
         error = decoded(parser.errorText());
@@ -455,7 +456,8 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
             return false;
         }
     }
-    if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error))
+    if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error) ||
+        !parseChecks(parser, o, error))
         return false;
     o.force = parser.isSet(QStringLiteral("force"));
     const QByteArray out = parser.value(QStringLiteral("out")).toLatin1();
@@ -776,7 +778,7 @@ int BatchRun::execute()
     if (!checkRegion())
         return status;
     const AnalysisInput input = analysisInput();
-    if (!calculate(input))
+    if (!calculate(input) || !checkOutcome())
         return status;
     if (writeResult() && writeImages(input))
         writeRegion(input);

@@ -5,6 +5,7 @@
 #include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
 #include "imaging/imagecoordinates.h"
+#include "stack/stackreader.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -66,6 +67,9 @@ public:
         QString darkDataset;
         QString signal;     // intensity, transmission, absorbance; empty: the layout's kind
         QList<double> pick; // eV; empty: every energy of the stack
+        QList<double> drop; // eV; the images nearest these are not read
+        bool flatAverage = false; // several flat or dark images are exposures to average
+        bool darkAverage = false;
     };
 
     struct Histogram
@@ -171,6 +175,9 @@ private:
     // The stack and result image options of the command line (after the points).
     static void addImageOptions(QCommandLineParser& parser);
     static bool parseImageOptions(const QCommandLineParser& parser, Options& o, QString& error);
+    // --drop-energy, --flat-average and --dark-average (app/batchrunchecks.cpp).
+    static void addCheckOptions(QCommandLineParser& parser);
+    static bool parseChecks(const QCommandLineParser& parser, Options& o, QString& error);
     // The point numbers of the options (--v-point, --lcf-points, --unused) name one of given
     // points.
     static bool checkPointNumbers(const Options& o, int given, QString& error);
@@ -180,6 +187,11 @@ private:
     bool readInputs();
     // The frames of --stack as the points (app/batchstack.cpp).
     bool readStack();
+    // Frames without a measurement that are used, pixels of another signal kind: a usage
+    // error (app/batchrunchecks.cpp). indices: the frames read, in the points' order.
+    bool checkFrames(const StackResult& stack, const QList<int>& indices);
+    // A map without any result, or with the edge step negative in most pixels: rejected.
+    bool checkOutcome();
     // Replaces the maps of the used points by the aligned ones, when asked to (app/
     // batchrunalign.cpp). False, with status set, when they cannot be aligned.
     bool alignMaps();

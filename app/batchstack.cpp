@@ -42,16 +42,19 @@ bool BatchRun::readStack()
     request.darkDataset = s.darkDataset;
     if (!s.signal.isEmpty())
         StackReader::parseSignal(s.signal, request.signal);
+    request.flatAverage = s.flatAverage;
+    request.darkAverage = s.darkAverage;
 
     // A pick that does not fit the stack is the command line's fault, not the file's.
     bool pickRefused = false;
     const StackMaps::Choice pickNearest = StackMaps::nearest(s.pick);
-    const StackMaps::Choice choose =
+    const StackMaps::Choice wanted =
         s.pick.isEmpty() ? StackMaps::all()
                          : [&](const QList<double>& energies, QList<int>& chosen, QString& error) {
                                pickRefused = !pickNearest(energies, chosen, error);
                                return !pickRefused;
                            };
+    const StackMaps::Choice choose = StackMaps::without(wanted, s.drop);
     StackMaps::Frames frames;
     QString error;
     bool read = false;
@@ -92,6 +95,8 @@ bool BatchRun::readStack()
         usage(error);
         return false;
     }
+    if (!checkFrames(frames.stack, frames.indices))
+        return false;
     for (size_t j = 0; j < frames.maps.size(); ++j) {
         // The energy field, as a row shows the energy of a map read from a file.
         energies.append(XrayEnergy::shown(frames.maps[j]->headerEnergy));

@@ -4,6 +4,7 @@ zelv_sources(zelvbatch
     batchprogress.cpp batchprogress.h
     batchrun.cpp batchrun.h
     batchrunalign.cpp
+    batchrunchecks.cpp
     batchrunquality.cpp
     batchstack.cpp)
 zelv_sources(zelvcore

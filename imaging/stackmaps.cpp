@@ -43,6 +43,20 @@ StackMaps::Choice StackMaps::none()
     };
 }
 
+StackMaps::Choice StackMaps::without(const Choice& choice, const QList<double>& dropped)
+{
+    if (dropped.isEmpty())
+        return choice;
+    return [choice, dropped](const QList<double>& energies, QList<int>& chosen, QString& error) {
+        QList<int> left;
+        if (!choice(energies, chosen, error) || !EnergyList::pick(energies, dropped, left, error))
+            return false;
+        for (int k : std::as_const(left))
+            chosen.removeAll(k);
+        return true;
+    };
+}
+
 bool StackMaps::read(const StackRequest& request, const Choice& choose, Frames& frames,
                      QString& error)
 {

@@ -38,6 +38,8 @@ public:
     static Choice nearest(const QList<double>& wanted);
     // No frame: only the energies and the size.
     static Choice none();
+    // The frames choice takes but those nearest the energies dropped (EnergyList::pick).
+    static Choice without(const Choice& choice, const QList<double>& dropped);
 
     // Reads the chosen frames of the stack. False, with a message and frames unchanged, when the
     // stack can't be read or the choice refuses it.

@@ -230,6 +230,19 @@ void FourPs::takeStack()
         return;
     }
     showMessages(frames.stack.notes);
+    showMessages(frames.stack.frameNotes);
+    // Nothing taken from pixels of another kind or from a frame without a measurement.
+    if (!frames.stack.signalProblem.isEmpty()) {
+        showMessage(frames.stack.signalProblem);
+        return;
+    }
+    if (!frames.stack.badFrames.isEmpty()) {
+        const int k = frames.stack.badFrames.first();
+        showMessage(tr("Image %1 (%2 eV) of %3 holds no measurement; leave it out of the list.")
+                        .arg(k + 1)
+                        .arg(XrayEnergy::shown(frames.stack.stack.energies.at(k)), name));
+        return;
+    }
     {
         // One calculation, at the end.
         const QScopedValueRollback<bool> hold(calcHeld, true);

@@ -1,0 +1,109 @@
+// zela-batch's checks of what a stack and a calculation gave: frames without a measurement,
+// pixels that cannot be of the signal kind, no result at all, a negative edge step; and the
+// options --flat-average, --dark-average and --drop-energy.
+#include "app/batchrun.h"
+#include "calc/neqfit.h"
+#include "data/xrayenergy.h"
+#include "stack/energylist.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+
+#include <cmath>
+
+void BatchRun::addCheckOptions(QCommandLineParser& parser)
+{
+    parser.addOption(QCommandLineOption(QStringLiteral("drop-energy"), QString(),
+                                        QStringLiteral("value")));
+    for (const char* flag : {"flat-average", "dark-average"})
+        parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
+}
+
+bool BatchRun::parseChecks(const QCommandLineParser& parser, Options& o, QString& error)
+{
+    Stack& s = o.stack;
+    s.flatAverage = parser.isSet(QStringLiteral("flat-average"));
+    s.darkAverage = parser.isSet(QStringLiteral("dark-average"));
+    for (const QString& list : parser.values(QStringLiteral("drop-energy"))) {
+        for (const QString& item : list.split(QLatin1Char(','))) {
+            bool ok = false;
+            double e = item.trimmed().toDouble(&ok);
+            if (!ok || !std::isfinite(e) || e <= 0) {
+                error = QStringLiteral("--drop-energy: '%1' is no X-ray energy").arg(item.trimmed());
+                return false;
+            }
+            if (e < EnergyList::KeVBelow)
+                e *= 1000;
+            s.drop.append(e);
+        }
+    }
+    const bool stack = !s.files.isEmpty();
+    for (const char* name : {"drop-energy", "flat-average", "dark-average"}) {
+        if (!stack && parser.isSet(QString::fromLatin1(name))) {
+            error = QStringLiteral("--%1 needs --stack").arg(QString::fromLatin1(name));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BatchRun::checkFrames(const StackResult& stack, const QList<int>& indices)
+{
+    const Stack& s = options.stack;
+    report(stack.frameNotes);
+    const QString name = quoted(s.files.first());
+    if (!stack.signalProblem.isEmpty()) {
+        usage(QStringLiteral("--stack %1: %2").arg(name, stack.signalProblem));
+        return false;
+    }
+    for (int k : stack.badFrames) {
+        const int point = int(indices.indexOf(k)) + 1;
+        if (point == 0 || options.unused.contains(point))
+            continue;
+        const QString e = XrayEnergy::shown(stack.stack.energies.at(k));
+        usage(QStringLiteral("--stack %1: frame %2 (%3 eV) holds no measurement; leave it out "
+                             "with --unused %4 or --drop-energy %3")
+                  .arg(name)
+                  .arg(k + 1)
+                  .arg(e)
+                  .arg(point));
+        return false;
+    }
+    return true;
+}
+
+bool BatchRun::checkOutcome()
+{
+    const std::int64_t n = result.pixelCount();
+    if (n == 0)
+        return true;
+    const bool stack = !options.stack.files.isEmpty();
+    QString refusal;
+    if (result.masked == n) {
+        refusal = QStringLiteral("no pixel has a result: the mask leaves out every pixel");
+    } else if (result.unresolved + result.masked == n) {
+        refusal = QStringLiteral("no pixel has a result: a used map holds no numbers, or the "
+                                 "references cannot be told apart over these energies");
+    } else if (stack) {
+        // Absorbance read the wrong way up (transmission as intensity, a wrong flat) turns the
+        // edge step over.
+        std::int64_t negative = 0;
+        std::int64_t counted = 0;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const double a = result.value(i, NeqTotal);
+            if (!std::isfinite(a))
+                continue;
+            ++counted;
+            negative += a < 0 ? 1 : 0;
+        }
+        if (2 * negative > counted)
+            refusal = QStringLiteral("the edge step is negative in %1 % of the pixels: check "
+                                     "--signal and the flat")
+                          .arg(std::lround(100.0 * double(negative) / double(counted)));
+    }
+    if (refusal.isEmpty())
+        return true;
+    err << "zela-batch: " << refusal << Qt::endl;
+    status = Rejected;
+    return false;
+}
