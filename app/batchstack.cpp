@@ -26,6 +26,18 @@ QString energyList(const QList<double>& energies)
     return items.join(QStringLiteral(", "));
 }
 
+// "2, 1 (8330, 8320 eV)": the numbers of the stack's images and their energies.
+QString images(const QList<int>& indices, const ImageStack& stack)
+{
+    QList<double> at;
+    QStringList numbers;
+    for (int k : indices) {
+        at.append(stack.energies.at(k));
+        numbers.append(QString::number(k + 1));
+    }
+    return QStringLiteral("%1 (%2 eV)").arg(numbers.join(QStringLiteral(", ")), energyList(at));
+}
+
 } // namespace
 
 bool BatchRun::readStack()
@@ -80,15 +92,14 @@ bool BatchRun::readStack()
                .arg(shape.height)
                .arg(energyList(shape.energies), StackReader::signalName(frames.stack.signal))
         << Qt::endl;
-    if (!s.pick.isEmpty()) {
-        QList<double> picked;
-        QStringList numbers;
-        for (int k : std::as_const(frames.indices)) {
-            picked.append(shape.energies.at(k));
-            numbers.append(QString::number(k + 1));
-        }
-        err << QStringLiteral("zela-batch: --pick: images %1 (%2 eV)")
-                   .arg(numbers.join(QStringLiteral(", ")), energyList(picked))
+    if (!s.pick.isEmpty())
+        err << QStringLiteral("zela-batch: --pick: images %1").arg(images(frames.indices, shape))
+            << Qt::endl;
+    if (!s.drop.isEmpty()) {
+        QList<int> dropped;
+        EnergyList::pick(shape.energies, s.drop, dropped, error);
+        err << QStringLiteral("zela-batch: --drop-energy: images %1 left out")
+                   .arg(images(dropped, shape))
             << Qt::endl;
     }
     if (!checkPointNumbers(options, int(frames.maps.size()), error)) {

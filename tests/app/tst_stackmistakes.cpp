@@ -1,0 +1,228 @@
+// Common mistakes with image stacks through zela-batch: each is said, with the exit status,
+// and nothing is written; sound stacks with the same mistake left out still run.
+#include "tests/app/batchprocess.h"
+#include "tests/app/stackmodel.h"
+#include "tests/stack/stackfixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int W = 16;
+constexpr int H = 12;
+const int Count = int(stackmodel::Energies.size());
+
+double share(int c, int r)
+{
+    return (c + 2.0 * r) / (W - 1 + 2.0 * (H - 1));
+}
+
+double absorbance(int k, int c, int r)
+{
+    // No two pixels of a frame alike, as in a measured one.
+    return stackmodel::muT(stackmodel::Energies.at(k), share(c, r), 0.6 + 0.02 * c,
+                           0.5 + 0.01 * r + 0.001 * c);
+}
+
+double flat(int c, int r)
+{
+    return 40000.0 - 300.0 * c - 170.0 * r;
+}
+
+// How a row's stack is made.
+enum class Stack {
+    Absorbance,             // float absorbance, no flat
+    Counts,                 // 16-bit counts I, no flat
+    CountsWithFlat,         // 16-bit counts I with their flat
+    CountsWithNineFlats,    // the flat as nine exposures for ten energies
+    AbsorbanceWithFlat,     // float absorbance and a flat of counts
+    Transmission,           // float I/I0, no flat
+    TransmissionWithFlat,   // float I/I0 and a flat of counts
+    NanFrame,               // absorbance with frame 3 all NaN
+    ConstantFrame,          // absorbance with frame 3 one value
+    Saturated,              // counts with flat, two pixels of frame 5 at 65535
+};
+
+double value(Stack kind, int k, int c, int r)
+{
+    const double a = absorbance(k, c, r);
+    switch (kind) {
+    case Stack::Absorbance:
+    case Stack::AbsorbanceWithFlat:
+        return a;
+    case Stack::Counts:
+    case Stack::CountsWithFlat:
+    case Stack::CountsWithNineFlats:
+        return std::round(flat(c, r) * std::exp(-a));
+    case Stack::Transmission:
+    case Stack::TransmissionWithFlat:
+        return std::exp(-a);
+    case Stack::NanFrame:
+        return k == 2 ? std::numeric_limits<double>::quiet_NaN() : a;
+    case Stack::ConstantFrame:
+        return k == 2 ? 0.25 : a;
+    case Stack::Saturated:
+        return k == 4 && r == 1 && (c == 3 || c == 4) ? 65535
+                                                      : std::round(flat(c, r) * std::exp(-a));
+    }
+    return a;
+}
+
+bool counts(Stack kind)
+{
+    return kind == Stack::Counts || kind == Stack::CountsWithFlat ||
+           kind == Stack::CountsWithNineFlats || kind == Stack::Saturated;
+}
+
+int flatPages(Stack kind)
+{
+    switch (kind) {
+    case Stack::CountsWithFlat:
+    case Stack::AbsorbanceWithFlat:
+    case Stack::TransmissionWithFlat:
+    case Stack::Saturated:
+        return 1;
+    case Stack::CountsWithNineFlats:
+        return Count - 1;
+    default:
+        return 0;
+    }
+}
+
+// stack.tif with stack.txt, and flat.tif when the kind has one; the options naming them.
+QStringList writeStack(const QTemporaryDir& dir, Stack kind)
+{
+    fixture::TiffLayout layout;
+    layout.sample = counts(kind) ? fixture::Sample::U16 : fixture::Sample::F64;
+    layout.width = W;
+    layout.height = H;
+    const QString tif = dir.filePath("stack.tif");
+    QByteArray list;
+    for (double e : stackmodel::Energies)
+        list += QByteArray::number(e) + '\n';
+    if (!fixture::writeTiff(
+            tif, Count, [kind](int k, int c, int r) { return value(kind, k, c, r); }, layout) ||
+        !fixture::writeText(dir.filePath("stack.txt"), list))
+        return {};
+    QStringList args{"--stack", tif};
+    if (flatPages(kind) > 0) {
+        fixture::TiffLayout f = layout;
+        f.sample = fixture::Sample::U16;
+        const QString flatTif = dir.filePath("flat.tif");
+        if (!fixture::writeTiff(
+                flatTif, flatPages(kind), [](int, int c, int r) { return flat(c, r); }, f))
+            return {};
+        args << "--flat" << flatTif;
+    }
+    return args;
+}
+
+} // namespace
+
+class TestStackMistakes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mistakes_data();
+    void mistakes();
+};
+
+void TestStackMistakes::mistakes_data()
+{
+    QTest::addColumn<int>("stack");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("phrase"); // of standard error
+
+    const auto row = [](const char* name, Stack kind, const QStringList& options, int status,
+                        const QString& phrase) {
+        QTest::newRow(name) << int(kind) << options << status << phrase;
+    };
+    row("sound absorbance", Stack::Absorbance, {}, 0, "read as absorbance");
+    row("sound counts with their flat", Stack::CountsWithFlat, {}, 0, "read as intensity");
+    row("counts without a flat", Stack::Counts, {}, 2,
+        "are integers up to %2, which no absorbance takes: they look like intensities");
+    row("counts as transmission", Stack::Counts, {"--signal", "transmission"}, 2,
+        "which no transmission takes");
+    row("absorbance with a flat", Stack::AbsorbanceWithFlat, {}, 2,
+        "look like transmission or absorbance, not intensities");
+    row("absorbance with a flat, said so", Stack::AbsorbanceWithFlat, {"--signal", "absorbance"}, 2,
+        "A flat or dark image only goes with intensities");
+    row("transmission with a flat", Stack::TransmissionWithFlat, {}, 2,
+        "look like transmission or absorbance, not intensities");
+    row("transmission read as absorbance", Stack::Transmission, {}, 1,
+        "the edge step is negative in 100 % of the pixels: check --signal and the flat");
+    row("sound transmission", Stack::Transmission, {"--signal", "transmission"}, 0,
+        "read as transmission");
+    row("nine flats for ten energies", Stack::CountsWithNineFlats, {}, 2,
+        "has 9 images for 10 energies: give one, one per energy, or --flat-average");
+    row("nine exposures averaged", Stack::CountsWithNineFlats, {"--flat-average"}, 0,
+        "9 flat images of flat.tif averaged into one");
+    row("a NaN frame", Stack::NanFrame, {}, 2,
+        QStringLiteral("frame 3 (8336 eV): %1 NaN values\n").arg(W * H) +
+            "zela-batch: --stack %1: frame 3 (8336 eV) holds no measurement; leave it out with "
+            "--unused 3 or --drop-energy 8336");
+    row("a NaN frame unused", Stack::NanFrame, {"--unused", "3"}, 0,
+        QStringLiteral("frame 3 (8336 eV): %1 NaN values").arg(W * H));
+    row("a NaN frame dropped", Stack::NanFrame, {"--drop-energy", "8.336"}, 0,
+        "zela-batch: --drop-energy: images 3 (8336 eV) left out\n");
+    row("a constant frame", Stack::ConstantFrame, {}, 2,
+        "frame 3 (8336 eV): every pixel is 0.25 (constant)");
+    row("saturated pixels", Stack::Saturated, {}, 0,
+        "frame 5 (8342 eV): 2 saturated pixels (65535) without a result");
+    row("two identical references", Stack::Absorbance,
+        {"--ref", "3=" + stackmodel::batchFixture("ref-v2.dat")}, 1, "no pixel has a result");
+}
+
+void TestStackMistakes::mistakes()
+{
+    QFETCH(int, stack);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, phrase);
+
+    QTemporaryDir dir;
+    const QStringList stackArgs = writeStack(dir, Stack(stack));
+    QVERIFY(!stackArgs.isEmpty());
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    QStringList refs = stackmodel::references();
+    // A second reference of the options takes the place of the fixtures' second.
+    if (options.size() >= 2 && options.first() == QLatin1String("--ref")) {
+        refs[4] = options.at(1);
+        options = options.mid(2);
+    }
+    const QString out = dir.filePath("res.dat");
+    const Run r = runBatch(refs + stackArgs + options +
+                           QStringList{"--out", out, "--tiff", dir.filePath("res")});
+    QVERIFY2(r.status == status, qPrintable(QString::number(r.status) + '\n' + r.err));
+    // The stack's name as the message quotes it, the largest count of the stack.
+    if (phrase.contains("%1"))
+        phrase = phrase.arg('\'' + dir.filePath("stack.tif") + '\'');
+    if (phrase.contains("%2")) {
+        double top = 0;
+        for (int k = 0; k < Count; ++k) {
+            for (int r = 0; r < H; ++r) {
+                for (int c = 0; c < W; ++c)
+                    top = std::max(top, value(Stack(stack), k, c, r));
+            }
+        }
+        phrase = phrase.arg(top);
+    }
+    QVERIFY2(r.err.contains(phrase), qPrintable(r.err));
+    const QStringList after = QDir(dir.path()).entryList(QDir::Files);
+    if (status == 0) {
+        QVERIFY(after.contains("res.dat"));
+        QVERIFY(after.contains("res_Valence.tif"));
+    } else {
+        QCOMPARE(after, before);
+    }
+}
+
+QTEST_MAIN(TestStackMistakes)
+#include "tst_stackmistakes.moc"
