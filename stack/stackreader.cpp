@@ -410,7 +410,9 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
     shape.height = h;
     try {
         std::vector<double*> buffers(size_t(n), nullptr);
-        if (!targets(shape, buffers, error))
+        // Once there is room for the stack: a stack too large says so first.
+        if (!targets(shape, buffers, error) ||
+            !EnergyList::distinct(in.energies, in.energySource, error))
             return false;
         const bool any = std::any_of(buffers.begin(), buffers.end(),
                                      [](const double* b) { return b != nullptr; });

@@ -46,6 +46,8 @@ enum class Stack {
     NanFrame,               // absorbance with frame 3 all NaN
     ConstantFrame,          // absorbance with frame 3 one value
     Saturated,              // counts with flat, two pixels of frame 5 at 65535
+    EnergyTwice,            // absorbance, the list giving frame 3 the energy of frame 2
+    EnergyInKeV,            // absorbance, the list giving frame 4 in keV
 };
 
 double value(Stack kind, int k, int c, int r)
@@ -54,6 +56,8 @@ double value(Stack kind, int k, int c, int r)
     switch (kind) {
     case Stack::Absorbance:
     case Stack::AbsorbanceWithFlat:
+    case Stack::EnergyTwice:
+    case Stack::EnergyInKeV:
         return a;
     case Stack::Counts:
     case Stack::CountsWithFlat:
@@ -103,8 +107,13 @@ QStringList writeStack(const QTemporaryDir& dir, Stack kind)
     layout.height = H;
     const QString tif = dir.filePath("stack.tif");
     QByteArray list;
-    for (double e : stackmodel::Energies)
-        list += QByteArray::number(e) + '\n';
+    for (int k = 0; k < Count; ++k) {
+        const double e = stackmodel::Energies.at(k);
+        list += kind == Stack::EnergyTwice && k == 2   ? QByteArray::number(stackmodel::Energies.at(1))
+                : kind == Stack::EnergyInKeV && k == 3 ? QByteArray::number(e / 1000)
+                                                       : QByteArray::number(e);
+        list += '\n';
+    }
     if (!fixture::writeTiff(
             tif, Count, [kind](int k, int c, int r) { return value(kind, k, c, r); }, layout) ||
         !fixture::writeText(dir.filePath("stack.txt"), list))
@@ -176,6 +185,10 @@ void TestStackMistakes::mistakes_data()
         "frame 3 (8336 eV): every pixel is 0.25 (constant)");
     row("saturated pixels", Stack::Saturated, {}, 0,
         "frame 5 (8342 eV): 2 saturated pixels (65535) without a result");
+    row("an energy twice", Stack::EnergyTwice, {}, 2,
+        "The energies on line 2 of stack.txt and line 3 of stack.txt are both 8330.");
+    row("one energy in keV", Stack::EnergyInKeV, {}, 2,
+        "The energy on line 4 of stack.txt is 8.34, in keV among energies in eV");
     row("two identical references", Stack::Absorbance,
         {"--ref", "3=" + stackmodel::batchFixture("ref-v2.dat")}, 1, "no pixel has a result");
 }
