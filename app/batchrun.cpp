@@ -874,6 +874,7 @@ AnalysisInput BatchRun::analysisInput() const
         in.refs.push_back(r);
     }
     in.target = target.get();
+    in.allowExtrapolation = o.allowExtrapolation;
 
     // The table's absorbance of a spectrum at energy e, as its field shows it; empty is 0.
     auto shownMu = [](const AMutE* s, double e, bool post) {

@@ -127,6 +127,7 @@ public:
         bool roi = false;
         PixelRegion region;
         QString roiOut; // the region's spectrum as CSV; empty: none
+        bool allowExtrapolation = false; // references beyond their measured energies
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):

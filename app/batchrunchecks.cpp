@@ -1,6 +1,6 @@
 // zela-batch's checks of what a stack and a calculation gave: frames without a measurement,
 // pixels that cannot be of the signal kind, no result at all, a negative edge step; and the
-// options --flat-average, --dark-average and --drop-energy.
+// options --flat-average, --dark-average, --drop-energy and --allow-extrapolation.
 #include "app/batchrun.h"
 #include "calc/neqfit.h"
 #include "data/xrayenergy.h"
@@ -15,7 +15,7 @@ void BatchRun::addCheckOptions(QCommandLineParser& parser)
 {
     parser.addOption(QCommandLineOption(QStringLiteral("drop-energy"), QString(),
                                         QStringLiteral("value")));
-    for (const char* flag : {"flat-average", "dark-average"})
+    for (const char* flag : {"flat-average", "dark-average", "allow-extrapolation"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
 }
 
@@ -24,6 +24,7 @@ bool BatchRun::parseChecks(const QCommandLineParser& parser, Options& o, QString
     Stack& s = o.stack;
     s.flatAverage = parser.isSet(QStringLiteral("flat-average"));
     s.darkAverage = parser.isSet(QStringLiteral("dark-average"));
+    o.allowExtrapolation = parser.isSet(QStringLiteral("allow-extrapolation"));
     for (const QString& list : parser.values(QStringLiteral("drop-energy"))) {
         for (const QString& item : list.split(QLatin1Char(','))) {
             bool ok = false;

@@ -4,6 +4,7 @@
 #include "calc/histogramcounts.h"
 #include "calc/lcffit.h"
 #include "calc/neqsolver.h"
+#include "calc/referencecoverage.h"
 #include "calc/resultmap.h"
 #include "calc/workpool.h"
 #include "data/a2ddata.h"
@@ -519,6 +520,10 @@ MapOutcome Analysis::calcMap(ResultMap& result, const MapHistograms& histograms,
     }
     if (!edgeJumpsPositive(out.messages) ||
         !mapsFit(in.fourPoints ? roles.vRow : firstUsedPoint(), out.messages))
+        return out;
+    const QStringList gaps = ReferenceCoverage::gaps(in, in.allowExtrapolation);
+    out.messages << gaps;
+    if (!gaps.isEmpty() && !in.allowExtrapolation)
         return out;
     if (in.nonEquivalent) {
         const int needed = neqUnknownCount(in.background, c);

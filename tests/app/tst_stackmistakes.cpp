@@ -189,6 +189,14 @@ void TestStackMistakes::mistakes_data()
         "The energies on line 2 of stack.txt and line 3 of stack.txt are both 8330.");
     row("one energy in keV", Stack::EnergyInKeV, {}, 2,
         "The energy on line 4 of stack.txt is 8.34, in keV among energies in eV");
+    // The post-edge line from 8350 eV, where the short reference still has points.
+    row("a reference short of the energies", Stack::Absorbance,
+        {"--ref", "cut", "--post-start", "5"}, 1,
+        "Ref 2 (cut.dat) is measured from 8200.0 to 8360.0 eV, not at 8400.0 eV; its values "
+        "there would be extrapolated.");
+    row("a reference short of the energies, allowed", Stack::Absorbance,
+        {"--ref", "cut", "--post-start", "5", "--allow-extrapolation"}, 0,
+        "Ref 2 (cut.dat) is measured from 8200.0 to 8360.0 eV; extrapolated at 8400.0 eV.");
     row("two identical references", Stack::Absorbance,
         {"--ref", "3=" + stackmodel::batchFixture("ref-v2.dat")}, 1, "no pixel has a result");
 }
@@ -203,13 +211,25 @@ void TestStackMistakes::mistakes()
     QTemporaryDir dir;
     const QStringList stackArgs = writeStack(dir, Stack(stack));
     QVERIFY(!stackArgs.isEmpty());
-    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
     QStringList refs = stackmodel::references();
-    // A second reference of the options takes the place of the fixtures' second.
+    // A second reference of the options takes the place of the fixtures' second; "cut" is
+    // that reference measured up to 8360 eV only.
     if (options.size() >= 2 && options.first() == QLatin1String("--ref")) {
         refs[4] = options.at(1);
         options = options.mid(2);
     }
+    if (refs[4] == QLatin1String("cut")) {
+        QFile full(stackmodel::batchFixture("ref-v3.dat"));
+        QVERIFY(full.open(QIODevice::ReadOnly));
+        QByteArray cut;
+        for (const QByteArray& line : full.readAll().split('\n')) {
+            if (line.startsWith('#') || line.split(' ').first().toDouble() <= 8360)
+                cut += line + '\n';
+        }
+        QVERIFY(fixture::writeText(dir.filePath("cut.dat"), cut));
+        refs[4] = "3=" + dir.filePath("cut.dat");
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
     const QString out = dir.filePath("res.dat");
     const Run r = runBatch(refs + stackArgs + options +
                            QStringList{"--out", out, "--tiff", dir.filePath("res")});
