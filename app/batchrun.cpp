@@ -49,7 +49,12 @@ const char* const HelpText =
     "  --energies FILE        the stack's energy list (default: FILE with .txt for its\n"
     "                         suffix, else the energies in the TIFF names, e.g. 7112.5eV)\n"
     "  --flat FILE, --dark FILE\n"
-    "                         TIFF flat (I0) and dark images of the stack; repeatable\n"
+    "                         TIFF flat (I0) and dark images of the stack; repeatable; one\n"
+    "                         image, or one per energy\n"
+    "  --flat-average, --dark-average\n"
+    "                         the flat or dark images are exposures: average them into one\n"
+    "                         (an HDF5 dataset whose \"axes\" attribute starts with\n"
+    "                         \"exposure\" says so itself)\n"
     "  --signal intensity|transmission|absorbance\n"
     "                         what the stack's pixels are (default: intensity with a flat,\n"
     "                         else absorbance)\n"
@@ -57,6 +62,8 @@ const char* const HelpText =
     "                         HDF5 datasets of the stack, its energies, flat and dark\n"
     "  --pick E[,E...]        only the stack images nearest these energies, as the points in\n"
     "                         this order (each within half the stack's energy step)\n"
+    "  --drop-energy E[,E...] leave out the stack images nearest these energies (a frame\n"
+    "                         without a measurement must be left out, or --unused)\n"
     "  --v-point N            the V point (1 ... 8; with --stack the N-th point) of\n"
     "                         --method points, which needs one\n"
     "  --lcf-points N[,N...]  the points of the LCF fit range (needs --target)\n"
@@ -78,8 +85,10 @@ const char* const HelpText =
     "                         pixels whose amount (Total-dMut, or t/ts) is below T\n"
     "  --mask-rfactor T       the same for the pixels whose R-factor is above T\n"
     "  --roi X0,Y0,X1,Y1      the cells from column X0, row Y0 to column X1, row Y1 of the\n"
-    "                         map (from 0): prints their number and the mean and standard\n"
-    "                         deviation of their valence and amount (masked cells left out)\n"
+    "                         map (from 0; for a stack, columns from the left and rows from\n"
+    "                         the top of its images, also after --align): prints their number\n"
+    "                         and the mean and standard deviation of their valence and\n"
+    "                         amount (masked cells left out)\n"
     "  --roi-out FILE         write the region's mean absorbance at each used point and the\n"
     "                         method's fit of it as CSV (energy,mean absorbance,fitted)\n"
     "  --hist-valence FROM:TO:BINS, --hist-thickness FROM:TO:BINS\n"
@@ -95,6 +104,8 @@ const char* const HelpText =
     "  --shifts-out FILE      write the shifts --align found as CSV (energy,dx,dy)\n"
     "  --shifts FILE          align by the shifts of such a file instead: each used point\n"
     "                         takes the shift given within 0.05 eV of its energy\n"
+    "  --allow-extrapolation  calculate also where a reference has no measured points (its\n"
+    "                         values extrapolated, said); refused otherwise\n"
     "  --force                replace an existing RESULT and its histogram files (regular\n"
     "                         files only; all three are put in place together)\n"
     "  --out RESULT           the result map file to write\n"
@@ -972,10 +983,7 @@ bool BatchRun::writeResult()
 {
     const Options& o = options;
 
-    // The window warns before it replaces a file; with --force the answer is yes.
-    const QFileInfo info(o.out);
-    if (o.force && info.exists())
-        err << QStringLiteral("The file %1 is already there.").arg(info.fileName()) << Qt::endl;
+    // --force is the answer to the window's question before it replaces a file: not asked.
     QStringList messages;
     err.flush();
     bool written = false;

@@ -926,10 +926,10 @@ void TestBatchRun::forceReplaces()
         f.write("earlier\n");
     }
 
-    // The panel's warning box is answered; the run does not wait for a user.
+    // --force answers the window's question: nothing is asked or said about the old files.
     const Run r = runBatch(QStringList{"-e"} + synthetic() + QStringList{"--force", "--out", out});
     QCOMPARE(r.status, 0);
-    QVERIFY2(r.err.split('\n').contains("The file res.dat is already there."), qPrintable(r.err));
+    QVERIFY2(!r.err.contains("already there"), qPrintable(r.err));
     for (const char* tag : {"HGAlpha", "HGThick"})
         QCOMPARE(contents(histogramFile(out, tag)), contents(histogramFile(first, tag)));
     QCOMPARE(contents(out), contents(first));
