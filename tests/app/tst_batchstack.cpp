@@ -6,6 +6,7 @@
 #include "panel/mappainter.h"
 #include "panel/stackimportdialog.h"
 #include "plot/cbar.h"
+#include "plot/chcoord.h"
 #include "plot/disparea.h"
 #include "plot/dispmbase.h"
 #include "selectors/afileselect.h"
@@ -147,6 +148,7 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void importInWindow();
+    void windowRegionInImageRows();
     void readmeExample();
     void alignedImagesSayTheirCrop();
     void maskedImages_data();
@@ -448,6 +450,46 @@ void TestBatchStack::importInWindow()
         for (size_t i = 0; i < fromWindow.size(); ++i)
             QVERIFY2(sameFloat(fromWindow[i], fromBatch[i]), name);
     }
+}
+
+// A cell clicked in the result map of a stack is said at the image's column and row.
+void TestBatchStack::windowRegionInImageRows()
+{
+    QTemporaryDir dir;
+    const QString tif = writeStack(dir);
+    QVERIFY(!tif.isEmpty());
+    FourPs panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    typeInto(panel.refRow(0)->ui().Valence, "2");
+    typeInto(panel.refRow(1)->ui().Valence, "3");
+    emit panel.refRow(0)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v2.dat"));
+    emit panel.refRow(1)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v3.dat"));
+    dropFile(panel.FourPsFiles, tif);
+    StackImportDialog* dialog = panel.stackImportDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    click(dialog->Buttons->button(QDialogButtonBox::Ok));
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(std::as_const(panel).results().width, W);
+
+    panel.displaySet()->resize(1285, 853);
+    panel.displaySet()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.displaySet()));
+    DispMBase* map = panel.resultMapPanel();
+    map->show();
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+    DispArea* area = map->area();
+    area->grab();
+    // Cell (7, 3) of the map, rows growing upward: column 7, row H − 1 − 3 of the image.
+    const ChCoord* cc = area->coord();
+    const QPoint centre(ChCoord::truncPixel(cc->toScreenX(7.5)),
+                        ChCoord::truncPixel(cc->toScreenY(3.5)));
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centre);
+    const QString expected = QStringLiteral("Pixel (7, %1): valence %2, amount %3")
+                                 .arg(fixture::fileRow(3, H))
+                                 .arg(QString::number(2 + share(7, 3), 'f', 3),
+                                      QString::number(amount(7, 3), 'f', 3));
+    QVERIFY2(panel.messages().contains(expected), qPrintable(panel.messages().join('\n')));
 }
 
 // The worked example of the README: the example sample as a stack of counts with flat and
