@@ -197,6 +197,8 @@ void TestStackMistakes::mistakes_data()
     row("a reference short of the energies, allowed", Stack::Absorbance,
         {"--ref", "cut", "--post-start", "5", "--allow-extrapolation"}, 0,
         "Ref 2 (cut.dat) is measured from 8200.0 to 8360.0 eV; extrapolated at 8400.0 eV.");
+    row("no reference points above the post-edge start", Stack::Absorbance, {"--ref", "cut"}, 1,
+        "Ref 2: no edge jump: no points above the post-edge start 8445 eV (edge + post start)");
     row("two identical references", Stack::Absorbance,
         {"--ref", "3=" + stackmodel::batchFixture("ref-v2.dat")}, 1, "no pixel has a result");
 }
