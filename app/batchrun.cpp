@@ -108,7 +108,8 @@ const char* const HelpText =
     "                         values extrapolated, said); refused otherwise\n"
     "  --force                replace an existing RESULT and its histogram files (regular\n"
     "                         files only; all three are put in place together)\n"
-    "  --out RESULT           the result map file to write\n"
+    "  --out RESULT           the result map file to write (may be left out when --tiff,\n"
+    "                         --png or --h5 is given)\n"
     "  --tiff PREFIX          also each recorded map as PREFIX_<map>.tif (32-bit float)\n"
     "  --png PREFIX           also each recorded map as PREFIX_<map>.png, as the window shows\n"
     "                         it first (colour table 0, the map's automatic range)\n"
@@ -473,8 +474,8 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     o.force = parser.isSet(QStringLiteral("force"));
     const QByteArray out = parser.value(QStringLiteral("out")).toLatin1();
     o.out = QFile::decodeName(out);
-    if (o.out.isEmpty()) {
-        error = QStringLiteral("--out RESULT is required");
+    if (o.out.isEmpty() && o.tiffPrefix.isEmpty() && o.pngPrefix.isEmpty() && o.h5File.isEmpty()) {
+        error = QStringLiteral("--out RESULT is required (or --tiff, --png, --h5)");
         return false;
     }
     // The output files are made by name: a name that is no text would come out as another.
@@ -659,6 +660,11 @@ QStringList BatchRun::imageFiles(const Options& o)
     return files;
 }
 
+QStringList BatchRun::resultFiles(const Options& o)
+{
+    return o.out.isEmpty() ? QStringList() : QStringList{o.out} + ResultFile::histogramPaths(o.out);
+}
+
 QString BatchRun::quoted(const QString& path)
 {
     return QLatin1Char('\'') + InputFile::shown(path) + QLatin1Char('\'');
@@ -708,14 +714,13 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
     }
 
     const QFileInfo result(o.out);
-    if (!result.absoluteDir().exists()) {
+    if (!o.out.isEmpty() && !result.absoluteDir().exists()) {
         error = QStringLiteral("no such folder %1").arg(quoted(result.absolutePath()));
         return false;
     }
     // Only regular files are replaced: never a device (/dev/null), a pipe (/dev/stdout) or a
     // folder, not even with --force.
-    const QStringList outputs =
-        QStringList{o.out} + ResultFile::histogramPaths(o.out) + imageFiles(o);
+    const QStringList outputs = resultFiles(o) + imageFiles(o);
     for (const QString& path : outputs) {
         if (!QFileInfo(path).absoluteDir().exists()) {
             error = QStringLiteral("no such folder %1").arg(quoted(QFileInfo(path).absolutePath()));
@@ -982,6 +987,8 @@ bool BatchRun::calculate(const AnalysisInput& input)
 bool BatchRun::writeResult()
 {
     const Options& o = options;
+    if (o.out.isEmpty())
+        return true; // only the images are asked for
 
     // --force is the answer to the window's question before it replaces a file: not asked.
     QStringList messages;

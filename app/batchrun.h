@@ -107,7 +107,7 @@ public:
         Histogram histThickness;
         bool force = false;
         int threads = 0; // 0: one per core
-        QString out;
+        QString out; // empty: no result file (images only)
         // The used points' maps aligned before the calculation (app/batchrunalign.cpp):
         // registered (align) or moved by the shifts of a file (shifts), never both.
         bool align = false;
@@ -141,6 +141,8 @@ public:
     static bool checkFiles(const Options& options, QString& error);
     // The result image files the options ask for, in the order they are written.
     static QStringList imageFiles(const Options& options);
+    // RESULT and its histogram files; none without --out.
+    static QStringList resultFiles(const Options& options);
 
     // The whole program on its command line in bytes: options, translation, the
     // calculations, the files. Results go to out, the calculations' messages and all

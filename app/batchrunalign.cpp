@@ -97,7 +97,7 @@ bool BatchRun::checkAlignmentFiles(const Options& o, QString& error)
         error = QStringLiteral("no such folder %1").arg(quoted(info.absolutePath()));
         return false;
     }
-    for (const QString& path : QStringList{o.out} + ResultFile::histogramPaths(o.out)) {
+    for (const QString& path : resultFiles(o)) {
         if (samePath(path, o.shiftsOut)) {
             error = QStringLiteral("--shifts-out: %1 is a result file").arg(quoted(path));
             return false;

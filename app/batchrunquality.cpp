@@ -101,7 +101,7 @@ bool BatchRun::checkQualityFiles(const Options& o, QString& error)
         error = QStringLiteral("no such folder %1").arg(quoted(info.absolutePath()));
         return false;
     }
-    const QStringList others = QStringList{o.out} + ResultFile::histogramPaths(o.out) +
+    const QStringList others = resultFiles(o) +
                                imageFiles(o) + QStringList{o.shiftsOut};
     for (const QString& path : others) {
         if (!path.isEmpty() && samePath(path, o.roiOut)) {

@@ -1214,6 +1214,14 @@
         <source>Image %1 (%2 eV) of %3 holds no measurement; leave it out of the list.</source>
         <translation>%3 の画像 %1 (%2 eV) には測定値がありません。リストから外してください。</translation>
     </message>
+    <message>
+        <source>Ref %1: no edge jump: no points above the post-edge start %2 eV (edge + post start)</source>
+        <translation>標準%1: エッジジャンプがありません。ポストエッジ開始 %2 eV (エッジ + ポスト開始) より上に点がありません</translation>
+    </message>
+    <message>
+        <source>Ref %1: no edge jump: no points below the pre-edge end %2 eV (edge + pre end)</source>
+        <translation>標準%1: エッジジャンプがありません。プリエッジ終了 %2 eV (エッジ + プリ終了) より下に点がありません</translation>
+    </message>
 </context>
 <context>
     <name>FrameCheck</name>

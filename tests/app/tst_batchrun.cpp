@@ -329,7 +329,7 @@ void TestBatchRun::parseErrors_data()
     QTest::newRow("unknown option") << QStringList{"--bogus", out} << "Unknown option 'bogus'.";
     QTest::newRow("letters are no bundle") << QStringList{"-ej", out} << "Unknown option 'ej'.";
     QTest::newRow("argument") << QStringList{"stray", out} << "unexpected argument 'stray'";
-    QTest::newRow("no out") << QStringList{} << "--out RESULT is required";
+    QTest::newRow("no out") << QStringList{} << "--out RESULT is required (or --tiff, --png, --h5)";
     QTest::newRow("missing value") << QStringList{out, "--edge"} << "Missing value after '--edge'.";
     QTest::newRow("valence") << QStringList{"--ref", "two=a.dat", out}
                              << "--ref: valence 'two' is not a number";

@@ -140,6 +140,7 @@ class TestStackMistakes : public QObject
 private slots:
     void mistakes_data();
     void mistakes();
+    void imagesWithoutResultFile();
 };
 
 void TestStackMistakes::mistakes_data()
@@ -257,6 +258,20 @@ void TestStackMistakes::mistakes()
     } else {
         QCOMPARE(after, before);
     }
+}
+
+// Images alone need no result file: no 90 MB text file to be thrown away.
+void TestStackMistakes::imagesWithoutResultFile()
+{
+    QTemporaryDir dir;
+    const QStringList stackArgs = writeStack(dir, Stack::Absorbance);
+    QVERIFY(!stackArgs.isEmpty());
+    const Run r = runBatch(stackmodel::references() + stackArgs +
+                           QStringList{"--tiff", dir.filePath("res"), "--h5", dir.filePath("res.h5")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             (QStringList{"res.h5", "res_Total-dMut.tif", "res_Valence.tif", "stack.tif",
+                          "stack.txt"}));
 }
 
 QTEST_MAIN(TestStackMistakes)
