@@ -793,6 +793,7 @@ int BatchRun::execute()
     placeMaps();
     if (!checkRegion())
         return status;
+    reportReferences();
     const AnalysisInput input = analysisInput();
     if (!calculate(input) || !checkOutcome())
         return status;

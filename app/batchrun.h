@@ -195,6 +195,8 @@ private:
     bool checkFrames(const StackResult& stack, const QList<int>& indices);
     // A map without any result, or with the edge step negative in most pixels: rejected.
     bool checkOutcome();
+    // One line per reference on standard error: file, edge, jump and the curves' fit ranges.
+    void reportReferences();
     // Replaces the maps of the used points by the aligned ones, when asked to (app/
     // batchrunalign.cpp). False, with status set, when they cannot be aligned.
     bool alignMaps();

@@ -3,6 +3,7 @@
 // options --flat-average, --dark-average, --drop-energy and --allow-extrapolation.
 #include "app/batchrun.h"
 #include "calc/neqfit.h"
+#include "data/amute.h"
 #include "data/xrayenergy.h"
 #include "stack/energylist.h"
 
@@ -107,4 +108,37 @@ bool BatchRun::checkOutcome()
     err << "zela-batch: " << refusal << Qt::endl;
     status = Rejected;
     return false;
+}
+
+void BatchRun::reportReferences()
+{
+    for (size_t i = 0; i < refs.size(); ++i) {
+        const AMutE& s = *refs[i];
+        // The points each curve was fitted to, on the shifted scale as the fit takes them.
+        double preFrom = qQNaN(), preTo = qQNaN(), postFrom = qQNaN(), postTo = qQNaN();
+        int pre = 0, post = 0;
+        for (const MuPoint& p : s.points) {
+            const double e = p.energy - s.energyShift;
+            if (e < s.preEdgeEnd) {
+                preFrom = pre++ == 0 ? e : preFrom;
+                preTo = e;
+            }
+            if (e > s.postEdgeStart) {
+                postFrom = post++ == 0 ? e : postFrom;
+                postTo = e;
+            }
+        }
+        const auto number = [](double v) {
+            return QString::number(v, 'g', 6);
+        };
+        err << QStringLiteral("Ref %1 %2: edge %3 eV, jump %4, pre-edge fit %5–%6 eV (%7 "
+                              "points), post-edge fit %8–%9 eV (%10 points)")
+                   .arg(i + 1)
+                   .arg(quoted(options.refs.at(int(i)).file), number(s.edgeEnergy),
+                        number(s.edgeJump()), number(preFrom), number(preTo))
+                   .arg(pre)
+                   .arg(number(postFrom), number(postTo))
+                   .arg(post)
+            << Qt::endl;
+    }
 }

@@ -141,6 +141,7 @@ private slots:
     void mistakes_data();
     void mistakes();
     void imagesWithoutResultFile();
+    void referenceLines();
 };
 
 void TestStackMistakes::mistakes_data()
@@ -272,6 +273,52 @@ void TestStackMistakes::imagesWithoutResultFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
              (QStringList{"res.h5", "res_Total-dMut.tif", "res_Valence.tif", "stack.tif",
                           "stack.txt"}));
+}
+
+// Each reference's normalisation said: edge, jump and the points each curve was fitted to.
+void TestStackMistakes::referenceLines()
+{
+    QTemporaryDir dir;
+    const QStringList stackArgs = writeStack(dir, Stack::Absorbance);
+    QVERIFY(!stackArgs.isEmpty());
+    const Run r = runBatch(stackmodel::references() + stackArgs +
+                           QStringList{"--edge", "8343", "--pre-end", "-30", "--post-start", "40",
+                                       "--out", dir.filePath("res.dat")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    // The fixture's points below 8313 eV and above 8383 eV; its steps are flat on both sides,
+    // so the jump at the edge is the step's height.
+    const struct
+    {
+        const char* file;
+        const char* jump;
+    } refs[] = {{"ref-v2.dat", "1"}, {"ref-v3.dat", "0.8"}};
+    for (int i = 0; i < 2; ++i) {
+        QFile f(stackmodel::batchFixture(refs[i].file));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QList<double> below;
+        QList<double> above;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.isEmpty() || line.startsWith('#'))
+                continue;
+            const double e = line.split(' ').first().toDouble();
+            if (e < 8313)
+                below << e;
+            if (e > 8383)
+                above << e;
+        }
+        const QString expected =
+            QStringLiteral("Ref %1 '%2': edge 8343 eV, jump %3, pre-edge fit %4–%5 eV (%6 "
+                           "points), post-edge fit %7–%8 eV (%9 points)")
+                .arg(i + 1)
+                .arg(stackmodel::batchFixture(refs[i].file), refs[i].jump)
+                .arg(below.first())
+                .arg(below.last())
+                .arg(below.size())
+                .arg(above.first())
+                .arg(above.last())
+                .arg(above.size());
+        QVERIFY2(r.err.split('\n').contains(expected), qPrintable(r.err + expected));
+    }
 }
 
 QTEST_MAIN(TestStackMistakes)
