@@ -246,6 +246,8 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     QStringList latin1;
     for (const QByteArray& arg : args)
         latin1.append(QString::fromLatin1(arg));
+    for (const QByteArray& arg : args.mid(1))
+        o.commandLine.append(QFile::decodeName(arg));
     QCommandLineParser parser;
     // "-e" is the whole switch, as in the window; "-edge" is no bundle of letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -21,6 +21,7 @@ class AMutE;
 class QCommandLineParser;
 class QCoreApplication;
 class QTextStream;
+class ResultProvenance;
 
 // zela-batch: the analysis of the window, run from the command line. It reads the spectra and
 // maps with the data layer, builds the input of the analysis core as the window's fields
@@ -128,6 +129,7 @@ public:
         PixelRegion region;
         QString roiOut; // the region's spectrum as CSV; empty: none
         bool allowExtrapolation = false; // references beyond their measured energies
+        QStringList commandLine;         // the arguments as given, for the record
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):
@@ -197,6 +199,8 @@ private:
     bool checkOutcome();
     // One line per reference on standard error: file, edge, jump and the curves' fit ranges.
     void reportReferences();
+    // What the result came from (app/batchrunprovenance.cpp).
+    ResultProvenance provenance() const;
     // Replaces the maps of the used points by the aligned ones, when asked to (app/
     // batchrunalign.cpp). False, with status set, when they cannot be aligned.
     bool alignMaps();
@@ -229,6 +233,7 @@ private:
     std::unique_ptr<AMutE> target;
     std::vector<std::unique_ptr<A2DData>> maps; // one per given point
     ImageCoordinates coordinates;               // of the maps, as the user gives and reads them
+    QString stackSignal;                        // the kind a stack's pixels were read as
     QStringList energies;                       // the energy field of each point, as text
     double edge = 0.0;                          // the edge field, as read back
     double preEnd = 0.0;                        // the pre-edge end and post-edge start fields

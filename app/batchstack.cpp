@@ -7,6 +7,7 @@
 #include "data/inputfile.h"
 #include "data/xrayenergy.h"
 #include "imaging/resultimages.h"
+#include "imaging/resultprovenance.h"
 #include "imaging/stackmaps.h"
 #include "stack/energylist.h"
 #include "stack/hdf5mapwriter.h"
@@ -86,6 +87,7 @@ bool BatchRun::readStack()
     report(frames.stack.notes);
     const ImageStack& shape = frames.stack.stack;
     coordinates = ImageCoordinates(shape.width, shape.height, true);
+    stackSignal = StackReader::signalName(frames.stack.signal);
     err << QStringLiteral("zela-batch: --stack: %1 images of %2 x %3 pixels, %4 eV, read as %5")
                .arg(shape.count())
                .arg(shape.width)
@@ -123,7 +125,14 @@ bool BatchRun::writeImages(const AnalysisInput& input)
         return true;
     const QList<int> indices = ResultImages::exported(result, imageMaps(o));
     const ResultImages images(result, indices);
-    const QList<MapView>& views = images.views();
+    const ResultProvenance record = provenance();
+    // Each image says in short what it came from, after its crop.
+    const QString said = record.shortForm(
+        {QStringLiteral("program"), QStringLiteral("signal"), QStringLiteral("mask amount below"),
+         QStringLiteral("mask R-factor above")});
+    QList<MapView> views = images.views();
+    for (MapView& v : views)
+        v.description += (v.description.isEmpty() ? QString() : QStringLiteral("\n")) + said;
     QString error;
     bool written = true;
     err.flush();
@@ -147,8 +156,9 @@ bool BatchRun::writeImages(const AnalysisInput& input)
             const ResultImages::Edge e{edge, preEnd, postStart};
             const QString program =
                 QStringLiteral("zela-batch %1").arg(QCoreApplication::applicationVersion());
-            written = Hdf5MapWriter::write(views, ResultImages::describe(input, e, program),
-                                           o.h5File, error);
+            MapSetInfo info = ResultImages::describe(input, e, program);
+            info.provenance = record.entries();
+            written = Hdf5MapWriter::write(views, info, o.h5File, error);
         }
     }
     if (!written) {

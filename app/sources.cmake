@@ -5,6 +5,7 @@ zelv_sources(zelvbatch
     batchrun.cpp batchrun.h
     batchrunalign.cpp
     batchrunchecks.cpp
+    batchrunprovenance.cpp
     batchrunquality.cpp
     batchstack.cpp)
 zelv_sources(zelvcore

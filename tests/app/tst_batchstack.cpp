@@ -602,15 +602,45 @@ void TestBatchStack::alignedImagesSayTheirCrop()
     QVERIFY(t != nullptr);
     char* description = nullptr;
     QVERIFY(TIFFGetField(t, TIFFTAG_IMAGEDESCRIPTION, &description) == 1);
-    QCOMPARE(QString::fromUtf8(description), expected);
+    // The crop, then in short what the map came from.
+    const QStringList said = QString::fromUtf8(description).split('\n');
     TIFFClose(t);
+    QCOMPARE(said.size(), 2);
+    QCOMPARE(said.first(), expected);
+    QVERIFY2(QRegularExpression("^program zela-batch [0-9.]+, signal absorbance, 4 input files "
+                                "\\(SHA-256 in the HDF5 result\\)$")
+                 .match(said.last())
+                 .hasMatch(),
+             qPrintable(said.last()));
 
     const hid_t file = H5Fopen(QFile::encodeName(h5).constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
     QVERIFY(file >= 0);
     const hid_t valence = H5Dopen2(file, "/maps/Valence", H5P_DEFAULT);
     QVERIFY(valence >= 0);
-    QCOMPARE(readback::readString(valence, "description"), expected);
+    QCOMPARE(readback::readString(valence, "description").split('\n').first(), expected);
     H5Dclose(valence);
+
+    // In full: each input with its SHA-256 (as sha256sum gives it), how it was read.
+    const hid_t provenance = H5Gopen2(file, "/provenance", H5P_DEFAULT);
+    QVERIFY(provenance >= 0);
+    const auto sha256sum = [](const QString& path) {
+        QProcess p;
+        p.start("sha256sum", {path});
+        return p.waitForFinished() ? QString::fromLatin1(p.readAllStandardOutput()).section(' ', 0, 0)
+                                   : QString();
+    };
+    QCOMPARE(readback::readString(provenance, "stack"), tif + " sha256:" + sha256sum(tif));
+    QCOMPARE(readback::readString(provenance, "reference 2"),
+             batchFixture("ref-v3.dat") + " sha256:" + sha256sum(batchFixture("ref-v3.dat")));
+    QCOMPARE(readback::readString(provenance, "signal"), QStringLiteral("absorbance"));
+    QVERIFY2(readback::readString(provenance, "command line").contains("--shifts " + shiftsFile),
+             qPrintable(readback::readString(provenance, "command line")));
+    // The references' edge jumps: the fixtures' steps, flat on both sides.
+    QVERIFY(std::abs(readback::readString(provenance, "reference 1 edge jump").toDouble() - 1) <
+            1e-8);
+    QVERIFY(std::abs(readback::readString(provenance, "reference 2 edge jump").toDouble() - 0.8) <
+            1e-8);
+    H5Gclose(provenance);
     H5Fclose(file);
 }
 
