@@ -119,6 +119,9 @@ public:
         QString tiffPrefix;
         QString pngPrefix;
         QString h5File;
+        bool pngRange = false; // --png-range: the pictures' range, else their percentiles
+        double pngFrom = 0.0;
+        double pngTo = 1.0;
         // Pixels left out of the maps (app/batchrunquality.cpp): either threshold turns the
         // mask on; NaN is none.
         bool mask = false;

@@ -1,6 +1,7 @@
 // zela-batch's checks of what a stack and a calculation gave: frames without a measurement,
 // pixels that cannot be of the signal kind, no result at all, a negative edge step; and the
-// options --flat-average, --dark-average, --drop-energy and --allow-extrapolation.
+// options --flat-average, --dark-average, --drop-energy, --allow-extrapolation and
+// --png-range.
 #include "app/batchrun.h"
 #include "calc/neqfit.h"
 #include "data/amute.h"
@@ -14,8 +15,9 @@
 
 void BatchRun::addCheckOptions(QCommandLineParser& parser)
 {
-    parser.addOption(QCommandLineOption(QStringLiteral("drop-energy"), QString(),
-                                        QStringLiteral("value")));
+    for (const char* name : {"drop-energy", "png-range"})
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(),
+                                            QStringLiteral("value")));
     for (const char* flag : {"flat-average", "dark-average", "allow-extrapolation"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
 }
@@ -38,6 +40,22 @@ bool BatchRun::parseChecks(const QCommandLineParser& parser, Options& o, QString
                 e *= 1000;
             s.drop.append(e);
         }
+    }
+    if (parser.isSet(QStringLiteral("png-range"))) {
+        const QString typed = parser.value(QStringLiteral("png-range"));
+        const QStringList ends = typed.split(QLatin1Char(':'));
+        bool from = false;
+        bool to = false;
+        if (ends.size() == 2) {
+            o.pngFrom = ends.at(0).trimmed().toDouble(&from);
+            o.pngTo = ends.at(1).trimmed().toDouble(&to);
+        }
+        if (!from || !to || !std::isfinite(o.pngFrom) || !std::isfinite(o.pngTo) ||
+            !(o.pngFrom < o.pngTo)) {
+            error = QStringLiteral("--png-range: '%1' is not LO:HI with LO below HI").arg(typed);
+            return false;
+        }
+        o.pngRange = true;
     }
     const bool stack = !s.files.isEmpty();
     for (const char* name : {"drop-energy", "flat-average", "dark-average"}) {

@@ -143,10 +143,12 @@ bool BatchRun::writeImages(const AnalysisInput& input)
             written = TiffMapWriter::writeAll(views, o.tiffPrefix, files, error);
         }
         if (written && !o.pngPrefix.isEmpty()) {
-            const Analysis analysis(input);
             for (int i = 0; i < views.size() && written; ++i) {
-                const ColorTable colors =
-                    ResultImages::shownColors(result, indices.at(i), analysis);
+                ColorTable colors = ResultImages::pictureColors(result, indices.at(i));
+                if (o.pngRange) {
+                    colors.zmin = o.pngFrom;
+                    colors.zmax = o.pngTo;
+                }
                 written = PngMapWriter::write(views.at(i), colors,
                                               PngMapWriter::fileName(o.pngPrefix, views.at(i).name),
                                               error);

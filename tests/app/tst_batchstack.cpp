@@ -392,13 +392,14 @@ void TestBatchStack::importInWindow()
     QVERIFY(!dialog->isVisible());
     QCOMPARE(panel.energyPoint(2)->Energy->text(), QStringLiteral("8340"));
 
-    // zela-batch picking the same energies writes the same files as the window.
+    // zela-batch picking the same energies writes the same files as the window; its picture
+    // over the valence range the panel starts in (0.5 beyond the valences) that of the panel.
     const QString batchOut = dir.filePath("batch.dat");
     const QString windowOut = dir.filePath("window.dat");
-    const Run r =
-        runBatch(references() + QStringList{"--stack", tif, "--pick", picked.join(','), "--out",
-                                            batchOut, "--png", dir.filePath("batch"), "--h5",
-                                            dir.filePath("batch.h5")});
+    const Run r = runBatch(references() + QStringList{"--stack", tif, "--pick", picked.join(','),
+                                                      "--out", batchOut, "--png",
+                                                      dir.filePath("batch"), "--png-range",
+                                                      "1.5:3.5", "--h5", dir.filePath("batch.h5")});
     QVERIFY2(r.status == 0, qPrintable(r.err));
     emit panel.SaveFSelect->fileDialog()->fileSelected(windowOut);
     click(panel.WriteB);
