@@ -330,6 +330,10 @@ void TestBatchRun::parseErrors_data()
     QTest::newRow("letters are no bundle") << QStringList{"-ej", out} << "Unknown option 'ej'.";
     QTest::newRow("argument") << QStringList{"stray", out} << "unexpected argument 'stray'";
     QTest::newRow("no out") << QStringList{} << "--out RESULT is required (or --tiff, --png, --h5)";
+    QTest::newRow("picture range upside down")
+        << QStringList{"--png-range", "3:1", out} << "--png-range: '3:1' is not LO:HI with LO below HI";
+    QTest::newRow("drop without a stack")
+        << QStringList{"--drop-energy", "8330", out} << "--drop-energy needs --stack";
     QTest::newRow("missing value") << QStringList{out, "--edge"} << "Missing value after '--edge'.";
     QTest::newRow("valence") << QStringList{"--ref", "two=a.dat", out}
                              << "--ref: valence 'two' is not a number";
