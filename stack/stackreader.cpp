@@ -425,7 +425,8 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
         const qint64 size = shape.frameSize();
         Divisor divisor;
         bool divisorSet = false;
-        SignalCheck signal(in.signal, in.stack->sampleKind(0));
+        SignalCheck signal(in.signal,
+                           n > 0 ? in.stack->sampleKind(0) : FrameSource::Sample::F64);
         for (int k = 0; k < n; ++k) {
             double* v = buffers[size_t(k)];
             if (v == nullptr)

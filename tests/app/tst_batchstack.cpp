@@ -126,6 +126,18 @@ QRgb rgbOf(const Rgb& c)
     return qRgb(c.r, c.g, c.b);
 }
 
+// The window shown with the references and the target of zela-batch's runs loaded.
+void showWithReferences(FourPs& panel)
+{
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    typeInto(panel.refRow(0)->ui().Valence, "2");
+    typeInto(panel.refRow(1)->ui().Valence, "3");
+    emit panel.refRow(0)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v2.dat"));
+    emit panel.refRow(1)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v3.dat"));
+    dropFile(panel.TargetFile, batchFixture("target.dat"));
+}
+
 // Types path into a shown file dialog of the program and accepts it with Return.
 void chooseFile(QFileDialog* dialog, const QString& path)
 {
@@ -335,13 +347,7 @@ void TestBatchStack::importInWindow()
     QVERIFY(!tif.isEmpty());
 
     FourPs panel;
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    typeInto(panel.refRow(0)->ui().Valence, "2");
-    typeInto(panel.refRow(1)->ui().Valence, "3");
-    emit panel.refRow(0)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v2.dat"));
-    emit panel.refRow(1)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v3.dat"));
-    dropFile(panel.TargetFile, batchFixture("target.dat"));
+    showWithReferences(panel);
 
     // The stack dropped onto the energy table: the eight energies nearest the points' energies
     // (8313, 8381, 8390, 8404.5, 8460, 8475) are checked, 8344 and 8348 are not.
@@ -460,12 +466,7 @@ void TestBatchStack::windowRegionInImageRows()
     const QString tif = writeStack(dir);
     QVERIFY(!tif.isEmpty());
     FourPs panel;
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    typeInto(panel.refRow(0)->ui().Valence, "2");
-    typeInto(panel.refRow(1)->ui().Valence, "3");
-    emit panel.refRow(0)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v2.dat"));
-    emit panel.refRow(1)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v3.dat"));
+    showWithReferences(panel);
     dropFile(panel.FourPsFiles, tif);
     StackImportDialog* dialog = panel.stackImportDialog();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));

@@ -36,18 +36,18 @@ double flat(int c, int r)
 
 // How a row's stack is made.
 enum class Stack {
-    Absorbance,             // float absorbance, no flat
-    Counts,                 // 16-bit counts I, no flat
-    CountsWithFlat,         // 16-bit counts I with their flat
-    CountsWithNineFlats,    // the flat as nine exposures for ten energies
-    AbsorbanceWithFlat,     // float absorbance and a flat of counts
-    Transmission,           // float I/I0, no flat
-    TransmissionWithFlat,   // float I/I0 and a flat of counts
-    NanFrame,               // absorbance with frame 3 all NaN
-    ConstantFrame,          // absorbance with frame 3 one value
-    Saturated,              // counts with flat, two pixels of frame 5 at 65535
-    EnergyTwice,            // absorbance, the list giving frame 3 the energy of frame 2
-    EnergyInKeV,            // absorbance, the list giving frame 4 in keV
+    Absorbance,           // float absorbance, no flat
+    Counts,               // 16-bit counts I, no flat
+    CountsWithFlat,       // 16-bit counts I with their flat
+    CountsWithNineFlats,  // the flat as nine exposures for ten energies
+    AbsorbanceWithFlat,   // float absorbance and a flat of counts
+    Transmission,         // float I/I0, no flat
+    TransmissionWithFlat, // float I/I0 and a flat of counts
+    NanFrame,             // absorbance with frame 3 all NaN
+    ConstantFrame,        // absorbance with frame 3 one value
+    Saturated,            // counts with flat, two pixels of frame 5 at 65535
+    EnergyTwice,          // absorbance, the list giving frame 3 the energy of frame 2
+    EnergyInKeV,          // absorbance, the list giving frame 4 in keV
 };
 
 double value(Stack kind, int k, int c, int r)
@@ -109,7 +109,8 @@ QStringList writeStack(const QTemporaryDir& dir, Stack kind)
     QByteArray list;
     for (int k = 0; k < Count; ++k) {
         const double e = stackmodel::Energies.at(k);
-        list += kind == Stack::EnergyTwice && k == 2   ? QByteArray::number(stackmodel::Energies.at(1))
+        list += kind == Stack::EnergyTwice && k == 2
+                    ? QByteArray::number(stackmodel::Energies.at(1))
                 : kind == Stack::EnergyInKeV && k == 3 ? QByteArray::number(e / 1000)
                                                        : QByteArray::number(e);
         list += '\n';
@@ -267,12 +268,13 @@ void TestStackMistakes::imagesWithoutResultFile()
     QTemporaryDir dir;
     const QStringList stackArgs = writeStack(dir, Stack::Absorbance);
     QVERIFY(!stackArgs.isEmpty());
-    const Run r = runBatch(stackmodel::references() + stackArgs +
-                           QStringList{"--tiff", dir.filePath("res"), "--h5", dir.filePath("res.h5")});
+    const Run r =
+        runBatch(stackmodel::references() + stackArgs +
+                 QStringList{"--tiff", dir.filePath("res"), "--h5", dir.filePath("res.h5")});
     QVERIFY2(r.status == 0, qPrintable(r.err));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
-             (QStringList{"res.h5", "res_Total-dMut.tif", "res_Valence.tif", "stack.tif",
-                          "stack.txt"}));
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::Files),
+        (QStringList{"res.h5", "res_Total-dMut.tif", "res_Valence.tif", "stack.tif", "stack.txt"}));
 }
 
 // Each reference's normalisation said: edge, jump and the points each curve was fitted to.
