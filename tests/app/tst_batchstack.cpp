@@ -459,7 +459,8 @@ void TestBatchStack::importInWindow()
     }
 }
 
-// A cell clicked in the result map of a stack is said at the image's column and row.
+// A cell pointed at and clicked in the result map of a stack is said at the image's column and
+// row.
 void TestBatchStack::windowRegionInImageRows()
 {
     QTemporaryDir dir;
@@ -474,9 +475,8 @@ void TestBatchStack::windowRegionInImageRows()
     QVERIFY(!dialog->isVisible());
     QCOMPARE(std::as_const(panel).results().width, W);
 
-    panel.displaySet()->resize(1285, 853);
-    panel.displaySet()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(panel.displaySet()));
+    // The map alone on the screen, where the pointer goes.
+    panel.hide();
     DispMBase* map = panel.resultMapPanel();
     map->show();
     QVERIFY(QTest::qWaitForWindowExposed(map));
@@ -486,6 +486,11 @@ void TestBatchStack::windowRegionInImageRows()
     const ChCoord* cc = area->coord();
     const QPoint centre(ChCoord::truncPixel(cc->toScreenX(7.5)),
                         ChCoord::truncPixel(cc->toScreenY(3.5)));
+    // The pointer's row read out from the image's top: H − the map's upward coordinate.
+    QTest::mouseMove(area, area->rect().center());
+    QTest::mouseMove(area, centre);
+    QCOMPARE(map->ui().YPos->text(), QString::number(H - cc->toRealY(centre.y()), 'g', 6));
+    QCOMPARE(map->ui().XPos->text(), QString::number(cc->toRealX(centre.x()), 'g', 6));
     QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centre);
     const QString expected = QStringLiteral("Pixel (7, %1): valence %2, amount %3")
                                  .arg(fixture::fileRow(3, H))
