@@ -19,12 +19,14 @@
 #include "tests/stack/stackfixtures.h"
 #include "tests/useractions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -475,8 +477,6 @@ void TestBatchStack::windowRegionInImageRows()
     QVERIFY(!dialog->isVisible());
     QCOMPARE(std::as_const(panel).results().width, W);
 
-    // The map alone on the screen, where the pointer goes.
-    panel.hide();
     DispMBase* map = panel.resultMapPanel();
     map->show();
     QVERIFY(QTest::qWaitForWindowExposed(map));
@@ -486,9 +486,11 @@ void TestBatchStack::windowRegionInImageRows()
     const ChCoord* cc = area->coord();
     const QPoint centre(ChCoord::truncPixel(cc->toScreenX(7.5)),
                         ChCoord::truncPixel(cc->toScreenY(3.5)));
-    // The pointer's row read out from the image's top: H − the map's upward coordinate.
-    QTest::mouseMove(area, area->rect().center());
-    QTest::mouseMove(area, centre);
+    // The pointer's row read out from the image's top: H − the map's upward coordinate. The
+    // move goes to the area itself, whatever other test window lies under the pointer.
+    QMouseEvent move(QEvent::MouseMove, QPointF(centre), QPointF(area->mapToGlobal(centre)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &move);
     QCOMPARE(map->ui().YPos->text(), QString::number(H - cc->toRealY(centre.y()), 'g', 6));
     QCOMPARE(map->ui().XPos->text(), QString::number(cc->toRealX(centre.x()), 'g', 6));
     QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centre);
