@@ -53,7 +53,12 @@ const char* const HelpText =
     "  --energies FILE        the stack's energy list (default: FILE with .txt for its\n"
     "                         suffix, else the energies in the TIFF names, e.g. 7112.5eV)\n"
     "  --flat FILE, --dark FILE\n"
-    "                         TIFF flat (I0) and dark images of the stack; repeatable\n"
+    "                         TIFF flat (I0) and dark images of the stack; repeatable; one\n"
+    "                         image, or one per energy\n"
+    "  --flat-average, --dark-average\n"
+    "                         the flat or dark images are exposures: average them into one\n"
+    "                         (an HDF5 dataset whose \"axes\" attribute starts with\n"
+    "                         \"exposure\" says so itself)\n"
     "  --signal intensity|transmission|absorbance\n"
     "                         what the stack's pixels are (default: intensity with a flat,\n"
     "                         else absorbance)\n"
@@ -61,6 +66,8 @@ const char* const HelpText =
     "                         HDF5 datasets of the stack, its energies, flat and dark\n"
     "  --pick E[,E...]        only the stack images nearest these energies, as the points in\n"
     "                         this order (each within half the stack's energy step)\n"
+    "  --drop-energy E[,E...] leave out the stack images nearest these energies (a frame\n"
+    "                         without a measurement must be left out, or --unused)\n"
     "  --v-point N            the V point (1 ... 8; with --stack the N-th point) of\n"
     "                         --method points, which needs one\n"
     "  --lcf-points N[,N...]  the points of the LCF fit range (needs --target)\n"
@@ -82,8 +89,10 @@ const char* const HelpText =
     "                         pixels whose amount (Total-dMut, or t/ts) is below T\n"
     "  --mask-rfactor T       the same for the pixels whose R-factor is above T\n"
     "  --roi X0,Y0,X1,Y1      the cells from column X0, row Y0 to column X1, row Y1 of the\n"
-    "                         map (from 0): prints their number and the mean and standard\n"
-    "                         deviation of their valence and amount (masked cells left out)\n"
+    "                         map (from 0; for a stack, columns from the left and rows from\n"
+    "                         the top of its images, also after --align): prints their number\n"
+    "                         and the mean and standard deviation of their valence and\n"
+    "                         amount (masked cells left out)\n"
     "  --roi-out FILE         write the region's mean absorbance at each used point and the\n"
     "                         method's fit of it as CSV (energy,mean absorbance,fitted)\n"
     "  --pca N                principal components of the used points' spectra (their\n"
@@ -113,17 +122,21 @@ const char* const HelpText =
     "  --shifts-out FILE      write the shifts --align found as CSV (energy,dx,dy,peak)\n"
     "  --shifts FILE          align by the shifts of such a file instead: each used point\n"
     "                         takes the shift given within 0.05 eV of its energy\n"
+    "  --allow-extrapolation  calculate also where a reference has no measured points (its\n"
+    "                         values extrapolated, said); refused otherwise\n"
     "  --force                replace an existing RESULT and its histogram files (regular\n"
     "                         files only; all three are put in place together)\n"
-    "  --out RESULT           the result map file to write (not needed by --pca and\n"
-    "                         --clusters without --ref, which then calculate nothing else)\n"
+    "  --out RESULT           the result map file to write (may be left out when --tiff,\n"
+    "                         --png or --h5 is given, and by --pca and --clusters without\n"
+    "                         --ref, which then calculate nothing else)\n"
     "  --session FILE.zela    run the analysis saved in FILE (by the window or by\n"
     "                         --save-session); the options given besides replace its values\n"
     "  --save-session FILE    write the analysis these options describe as FILE (.zela); without\n"
     "                         --out nothing else is done\n"
     "  --tiff PREFIX          also each recorded map as PREFIX_<map>.tif (32-bit float)\n"
-    "  --png PREFIX           also each recorded map as PREFIX_<map>.png, as the window shows\n"
-    "                         it first (colour table 0, the map's automatic range)\n"
+    "  --png PREFIX           also each recorded map as PREFIX_<map>.png (colour table 0,\n"
+    "                         from the 0.5th to the 99.5th percentile of its finite values)\n"
+    "  --png-range LO:HI      the pictures' range instead\n"
     "  --h5 FILE              also every recorded map in one HDF5 file, /maps/<map>\n"
     "  --tile I/N             compute only the rows of tile I of N (1 <= I <= N) into\n"
     "                         RESULT.tile-I-of-N; nothing else is written\n"
@@ -262,6 +275,9 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     QStringList latin1;
     for (const QByteArray& arg : std::as_const(expanded))
         latin1.append(QString::fromLatin1(arg));
+    // As recorded in the outputs: without what changes none of them (threads, tiles).
+    for (const QByteArray& arg : outputArguments(args))
+        o.commandLine.append(QFile::decodeName(arg));
     QCommandLineParser parser;
     // "-e" is the whole switch, as in the window; "-edge" is no bundle of letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -288,6 +304,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     addImageOptions(parser);
     addTileOptions(parser);
     addClusterOptions(parser);
+    addCheckOptions(parser);
 
     if (!parser.parse(latin1)) {
         error = decoded(parser.errorText());
@@ -492,17 +509,19 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         }
     }
     if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error) ||
-        !parseTiles(parser, o, error) || !parseClusters(parser, o, error))
+        !parseTiles(parser, o, error) || !parseClusters(parser, o, error) ||
+        !parseChecks(parser, o, error))
         return false;
     o.job = jobKey(args);
     o.force = parser.isSet(QStringLiteral("force"));
     const QByteArray out = parser.value(QStringLiteral("out")).toLatin1();
     o.out = QFile::decodeName(out);
     o.saveSession = QFile::decodeName(parser.value(QStringLiteral("save-session")).toLatin1());
-    // Components and clusters alone need no references and write no result.
-    if (o.out.isEmpty() && o.saveSession.isEmpty() &&
+    // Images alone, and components and clusters alone, need no result file.
+    if (o.out.isEmpty() && o.saveSession.isEmpty() && o.tiffPrefix.isEmpty() &&
+        o.pngPrefix.isEmpty() && o.h5File.isEmpty() &&
         !(o.refs.isEmpty() && (o.pca > 0 || o.clusters > 0))) {
-        error = QStringLiteral("--out RESULT is required");
+        error = QStringLiteral("--out RESULT is required (or --tiff, --png, --h5)");
         return false;
     }
     // The output files are made by name: a name that is no text would come out as another.
@@ -688,6 +707,11 @@ QStringList BatchRun::imageFiles(const Options& o)
     return files;
 }
 
+QStringList BatchRun::resultFiles(const Options& o)
+{
+    return o.out.isEmpty() ? QStringList() : QStringList{o.out} + ResultFile::histogramPaths(o.out);
+}
+
 QString BatchRun::quoted(const QString& path)
 {
     return QLatin1Char('\'') + InputFile::shown(path) + QLatin1Char('\'');
@@ -748,7 +772,7 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
     }
 
     const QFileInfo result(o.out);
-    if (!result.absoluteDir().exists()) {
+    if (!o.out.isEmpty() && !result.absoluteDir().exists()) {
         error = QStringLiteral("no such folder %1").arg(quoted(result.absolutePath()));
         return false;
     }
@@ -841,8 +865,9 @@ int BatchRun::run(QCoreApplication& app, const QByteArrayList& arguments, QTextS
         err << "zela-batch: " << error << Qt::endl;
         return UsageError;
     }
-    // --save-session without a result, components or clusters: nothing else to do.
-    if (o.out.isEmpty() && o.pca == 0 && o.clusters == 0)
+    // --save-session without a result, images, components or clusters: nothing else to do.
+    if (o.out.isEmpty() && o.tiffPrefix.isEmpty() && o.pngPrefix.isEmpty() && o.h5File.isEmpty() &&
+        o.pca == 0 && o.clusters == 0)
         return Success;
     if (!checkFiles(o, error)) {
         err << "zela-batch: " << error << Qt::endl;
@@ -871,15 +896,18 @@ BatchRun::~BatchRun() = default;
 int BatchRun::execute()
 {
     status = Success;
-    if (!readInputs() || !(options.merge || alignMaps()) || !takeTileRows() || !checkRegion() ||
-        !decompose())
+    if (!readInputs() || !(options.merge || alignMaps()))
         return status;
+    placeMaps();
+    if (!takeTileRows() || !checkRegion() || !decompose())
+        return status;
+    reportReferences();
     const AnalysisInput input = analysisInput();
-    if (options.out.isEmpty()) {
+    if (options.out.isEmpty() && options.refs.isEmpty()) {
         writeOutputs(input);
         return status;
     }
-    if (!calculate(input))
+    if (!calculate(input) || !checkOutcome())
         return status;
     if (options.tileCount > 0) {
         writeTile();
@@ -992,7 +1020,9 @@ AnalysisInput BatchRun::analysisInput() const
     std::vector<const AMutE*> spectra;
     for (const std::unique_ptr<AMutE>& r : refs)
         spectra.push_back(r.get());
-    return s.analysisInput(spectra, target.get(), read);
+    AnalysisInput in = s.analysisInput(spectra, target.get(), read);
+    in.allowExtrapolation = o.allowExtrapolation;
+    return in;
 }
 
 bool BatchRun::calculate(const AnalysisInput& input)
@@ -1047,13 +1077,10 @@ bool BatchRun::calculate(const AnalysisInput& input)
 bool BatchRun::writeOutputs(const AnalysisInput& input)
 {
     const Options& o = options;
-    // Components and clusters alone: their images, no result file.
+    // Images alone, or components and clusters alone: no result file.
     const bool withResult = !o.out.isEmpty();
 
-    // The window warns before it replaces a file; with --force the answer is yes.
-    const QFileInfo info(o.out);
-    if (withResult && o.force && info.exists())
-        err << QStringLiteral("The file %1 is already there.").arg(info.fileName()) << Qt::endl;
+    // --force is the answer to the window's question before it replaces a file: not asked.
     QStringList messages;
     const QString refused = withResult ? ResultFile::problem(o.out, result) : QString();
     bool written = refused.isEmpty();

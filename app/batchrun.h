@@ -5,6 +5,8 @@
 #include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
 #include "stack/mapview.h"
+#include "imaging/imagecoordinates.h"
+#include "stack/stackreader.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -25,8 +27,8 @@ class OutputFiles;
 class PixelSpectra;
 class QCommandLineParser;
 class QCoreApplication;
-class OutputFiles;
 class QTextStream;
+class ResultProvenance;
 
 // zela-batch: the analysis of the window, run from the command line. It reads the spectra and
 // maps with the data layer, builds the input of the analysis core as the window's fields
@@ -74,6 +76,9 @@ public:
         QString darkDataset;
         QString signal;     // intensity, transmission, absorbance; empty: the layout's kind
         QList<double> pick; // eV; empty: every energy of the stack
+        QList<double> drop; // eV; the images nearest these are not read
+        bool flatAverage = false; // several flat or dark images are exposures to average
+        bool darkAverage = false;
     };
 
     struct Histogram
@@ -111,7 +116,7 @@ public:
         Histogram histThickness;
         bool force = false;
         int threads = 0; // 0: one per core
-        QString out;
+        QString out; // empty: no result file (images only)
         // The used points' maps aligned before the calculation (app/batchrunalign.cpp):
         // registered (align) or moved by the shifts of a file (shifts), never both.
         bool align = false;
@@ -123,6 +128,9 @@ public:
         QString tiffPrefix;
         QString pngPrefix;
         QString h5File;
+        bool pngRange = false; // --png-range: the pictures' range, else their percentiles
+        double pngFrom = 0.0;
+        double pngTo = 1.0;
         // Pixels left out of the maps (app/batchrunquality.cpp): either threshold turns the
         // mask on; NaN is none.
         bool mask = false;
@@ -150,6 +158,8 @@ public:
         double fitTo = 0.0;
         QString pcaSpectra;     // CSV of the mean and the components; empty: none
         QString clusterSpectra; // CSV of the clusters' mean spectra; empty: none
+        bool allowExtrapolation = false; // references beyond their measured energies
+        QStringList commandLine;         // the arguments as given, for the record
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):
@@ -169,6 +179,10 @@ public:
     // A key of the command line (args[0] the program) without the options that change no
     // output (--threads, --force, -e, -j, --tile, --merge): the same for every tile of one job.
     static QByteArray jobKey(const QByteArrayList& args);
+    // The arguments (args[0] the program) without those jobKey leaves out.
+    static QByteArrayList outputArguments(const QByteArrayList& args);
+    // RESULT and its histogram files; none without --out.
+    static QStringList resultFiles(const Options& options);
 
     // The whole program on its command line in bytes: options, translation, the
     // calculations, the files. Results go to out, the calculations' messages and all
@@ -248,6 +262,9 @@ private:
     // The stack and result image options of the command line (after the points).
     static void addImageOptions(QCommandLineParser& parser);
     static bool parseImageOptions(const QCommandLineParser& parser, Options& o, QString& error);
+    // --drop-energy, --flat-average and --dark-average (app/batchrunchecks.cpp).
+    static void addCheckOptions(QCommandLineParser& parser);
+    static bool parseChecks(const QCommandLineParser& parser, Options& o, QString& error);
     // The point numbers of the options (--v-point, --lcf-points, --unused) name one of given
     // points.
     static bool checkPointNumbers(const Options& o, int given, QString& error);
@@ -273,6 +290,15 @@ private:
     bool saveFiles(const OutputFiles& files);
     // The frames of --stack as the points (app/batchstack.cpp).
     bool readStack();
+    // Frames without a measurement that are used, pixels of another signal kind: a usage
+    // error (app/batchrunchecks.cpp). indices: the frames read, in the points' order.
+    bool checkFrames(const StackResult& stack, const QList<int>& indices);
+    // A map without any result, or with the edge step negative in most pixels: rejected.
+    bool checkOutcome();
+    // One line per reference on standard error: file, edge, jump and the curves' fit ranges.
+    void reportReferences();
+    // What the result came from (app/batchrunprovenance.cpp).
+    ResultProvenance record() const;
     // Replaces the maps of the used points by the aligned ones, when asked to (app/
     // batchrunalign.cpp). False, with status set, when they cannot be aligned.
     bool alignMaps();
@@ -281,6 +307,13 @@ private:
     AnalysisInput analysisInput() const;
     bool calculate(const AnalysisInput& input);
     bool writeOutputs(const AnalysisInput& input);
+    bool writeResult();
+    // The map the result takes its size and coordinates from: the V point's, or the first
+    // used point's; -1 for none.
+    int geometryMap() const;
+    // Positions as the user reads them: the result's coordinates of a stack's maps are
+    // columns and rows of its image (app/batchrunquality.cpp).
+    void placeMaps();
     // --roi lies within the maps the result takes its size from; otherwise a usage error.
     bool checkRegion();
     // The region's line on standard output and its spectrum file (app/batchrunquality.cpp).
@@ -298,6 +331,8 @@ private:
     std::vector<std::unique_ptr<AMutE>> refs; // as given
     std::unique_ptr<AMutE> target;
     std::vector<std::unique_ptr<A2DData>> maps; // one per given point
+    ImageCoordinates coordinates;               // of the maps, as the user gives and reads them
+    QString stackSignal;                        // the kind a stack's pixels were read as
     QStringList energies;                       // the energy field of each point, as text
     double edge = 0.0;                          // the edge field, as read back
     double preEnd = 0.0;                        // the pre-edge end and post-edge start fields

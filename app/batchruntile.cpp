@@ -51,6 +51,16 @@ template <typename Vector> void keepRows(Vector& v, int width, int first, int en
 QByteArray BatchRun::jobKey(const QByteArrayList& args)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QByteArray& arg : outputArguments(args)) {
+        hash.addData(arg);
+        hash.addData(QByteArray(1, '\0'));
+    }
+    return hash.result().toHex();
+}
+
+QByteArrayList BatchRun::outputArguments(const QByteArrayList& args)
+{
+    QByteArrayList kept;
     for (int i = 1; i < args.size(); ++i) {
         QByteArray name = args.at(i);
         const bool option = name.startsWith('-');
@@ -66,10 +76,9 @@ QByteArray BatchRun::jobKey(const QByteArrayList& args)
                 ++i;
             continue;
         }
-        hash.addData(args.at(i));
-        hash.addData(QByteArray(1, '\0'));
+        kept.append(args.at(i));
     }
-    return hash.result().toHex();
+    return kept;
 }
 
 void BatchRun::addTileOptions(QCommandLineParser& parser)
@@ -171,6 +180,7 @@ bool BatchRun::writeTile()
     tile.firstRow = tileFirstRow;
     tile.fullHeight = tileFullHeight;
     tile.energies = energies;
+    tile.signal = stackSignal;
     // The pixel counts come last and are the tile's own: the merge counts the whole map.
     tile.messages = mapMessages;
     const QStringList counts = Analysis::pixelCountMessages(result, options.mask);
@@ -230,6 +240,7 @@ bool BatchRun::readTiles()
     }
     // The points as the tiles had them; their maps are not needed any more.
     energies = tiles->energies;
+    stackSignal = tiles->signal;
     for (int i = 0; i < energies.size(); ++i)
         maps.push_back(std::make_unique<A2DData>());
     return true;

@@ -8,6 +8,7 @@
 #include "data/inputfile.h"
 #include "data/xrayenergy.h"
 #include "imaging/resultimages.h"
+#include "imaging/resultprovenance.h"
 #include "imaging/stackmaps.h"
 #include "session/provenance.h"
 #include "stack/energylist.h"
@@ -41,6 +42,18 @@ QString energyList(const QList<double>& energies)
     return items.join(QStringLiteral(", "));
 }
 
+// "2, 1 (8330, 8320 eV)": the numbers of the stack's images and their energies.
+QString images(const QList<int>& indices, const ImageStack& stack)
+{
+    QList<double> at;
+    QStringList numbers;
+    for (int k : indices) {
+        at.append(stack.energies.at(k));
+        numbers.append(QString::number(k + 1));
+    }
+    return QStringLiteral("%1 (%2 eV)").arg(numbers.join(QStringLiteral(", ")), energyList(at));
+}
+
 } // namespace
 
 bool BatchRun::readStack()
@@ -57,16 +70,19 @@ bool BatchRun::readStack()
     request.darkDataset = s.darkDataset;
     if (!s.signal.isEmpty())
         StackReader::parseSignal(s.signal, request.signal);
+    request.flatAverage = s.flatAverage;
+    request.darkAverage = s.darkAverage;
 
     // A pick that does not fit the stack is the command line's fault, not the file's.
     bool pickRefused = false;
     const StackMaps::Choice pickNearest = StackMaps::nearest(s.pick);
-    const StackMaps::Choice choose =
+    const StackMaps::Choice wanted =
         s.pick.isEmpty() ? StackMaps::all()
                          : [&](const QList<double>& energies, QList<int>& chosen, QString& error) {
                                pickRefused = !pickNearest(energies, chosen, error);
                                return !pickRefused;
                            };
+    const StackMaps::Choice choose = StackMaps::without(wanted, s.drop);
     StackMaps::Frames frames;
     QString error;
     bool read = false;
@@ -85,27 +101,30 @@ bool BatchRun::readStack()
     }
     report(frames.stack.notes);
     const ImageStack& shape = frames.stack.stack;
+    coordinates = ImageCoordinates(shape.width, shape.height, true);
+    stackSignal = StackReader::signalName(frames.stack.signal);
     err << QStringLiteral("zela-batch: --stack: %1 images of %2 x %3 pixels, %4 eV, read as %5")
                .arg(shape.count())
                .arg(shape.width)
                .arg(shape.height)
                .arg(energyList(shape.energies), StackReader::signalName(frames.stack.signal))
         << Qt::endl;
-    if (!s.pick.isEmpty()) {
-        QList<double> picked;
-        QStringList numbers;
-        for (int k : std::as_const(frames.indices)) {
-            picked.append(shape.energies.at(k));
-            numbers.append(QString::number(k + 1));
-        }
-        err << QStringLiteral("zela-batch: --pick: images %1 (%2 eV)")
-                   .arg(numbers.join(QStringLiteral(", ")), energyList(picked))
+    if (!s.pick.isEmpty())
+        err << QStringLiteral("zela-batch: --pick: images %1").arg(images(frames.indices, shape))
+            << Qt::endl;
+    if (!s.drop.isEmpty()) {
+        QList<int> dropped;
+        EnergyList::pick(shape.energies, s.drop, dropped, error);
+        err << QStringLiteral("zela-batch: --drop-energy: images %1 left out")
+                   .arg(images(dropped, shape))
             << Qt::endl;
     }
     if (!checkPointNumbers(options, int(frames.maps.size()), error)) {
         usage(error);
         return false;
     }
+    if (!checkFrames(frames.stack, frames.indices))
+        return false;
     for (size_t j = 0; j < frames.maps.size(); ++j) {
         // The energy field, as a row shows the energy of a map read from a file.
         energies.append(XrayEnergy::shown(frames.maps[j]->headerEnergy));
@@ -120,29 +139,38 @@ void BatchRun::addImages(OutputFiles& files, const AnalysisInput& input)
     if (o.tiffPrefix.isEmpty() && o.pngPrefix.isEmpty() && o.h5File.isEmpty())
         return;
     addDecompositionImages(files);
-    // Held by the makers until the set is written.
+    // Held by the makers until the set is written: the views point into it.
     const QList<int> indices = ResultImages::exported(result, imageMaps(o));
     const auto images = std::make_shared<ResultImages>(result, indices);
     if (fromSessionFile() && provenance().hasSessionFile())
         images->addDescription(provenance().lines().join(QLatin1Char('\n')));
-    const QList<MapView>& views = images->views();
+    const ResultProvenance said = record();
+    // Each image says in short what it came from, after its crop.
+    const QString brief = said.shortForm(
+        {QStringLiteral("program"), QStringLiteral("signal"), QStringLiteral("mask amount below"),
+         QStringLiteral("mask R-factor above")});
+    QList<MapView> views = images->views();
+    for (MapView& v : views)
+        v.description += (v.description.isEmpty() ? QString() : QStringLiteral("\n")) + brief;
     if (!o.tiffPrefix.isEmpty()) {
-        for (int i = 0; i < views.size(); ++i) {
-            files.addMade(TiffMapWriter::fileName(o.tiffPrefix, views.at(i).name),
-                          [images, i](const QString& path, QString& error) {
-                              return TiffMapWriter::write(images->views().at(i), path, error);
+        for (const MapView& v : std::as_const(views)) {
+            files.addMade(TiffMapWriter::fileName(o.tiffPrefix, v.name),
+                          [images, v](const QString& path, QString& error) {
+                              return TiffMapWriter::write(v, path, error);
                           });
         }
     }
     if (!o.pngPrefix.isEmpty()) {
-        const Analysis analysis(input);
         for (int i = 0; i < views.size(); ++i) {
-            const ColorTable colors =
-                ResultImages::shownColors(result, indices.at(i), analysis);
-            files.addMade(PngMapWriter::fileName(o.pngPrefix, views.at(i).name),
-                          [images, i, colors](const QString& path, QString& error) {
-                              return PngMapWriter::write(images->views().at(i), colors, path,
-                                                         error);
+            ColorTable colors = ResultImages::pictureColors(result, indices.at(i));
+            if (o.pngRange) {
+                colors.zmin = o.pngFrom;
+                colors.zmax = o.pngTo;
+            }
+            const MapView v = views.at(i);
+            files.addMade(PngMapWriter::fileName(o.pngPrefix, v.name),
+                          [images, v, colors](const QString& path, QString& error) {
+                              return PngMapWriter::write(v, colors, path, error);
                           });
         }
     }
@@ -151,10 +179,11 @@ void BatchRun::addImages(OutputFiles& files, const AnalysisInput& input)
         const QString program =
             QStringLiteral("zela-batch %1").arg(QCoreApplication::applicationVersion());
         MapSetInfo info = ResultImages::describe(input, e, program);
-        info.provenance = provenance().attributes();
-        const QList<MapView> decomposed = decompositionViews();
-        files.addMade(o.h5File, [images, decomposed, info](const QString& path, QString& error) {
-            return Hdf5MapWriter::write(images->views() + decomposed, info, path, error);
+        info.provenance = said.entries();
+        info.rootAttributes = provenance().attributes();
+        const QList<MapView> all = views + decompositionViews();
+        files.addMade(o.h5File, [images, all, info](const QString& path, QString& error) {
+            return Hdf5MapWriter::write(all, info, path, error);
         });
     }
 }

@@ -5,6 +5,8 @@ zelv_sources(zelvbatch
     batchrun.cpp batchrun.h
     batchrunalign.cpp
     batchrunclusters.cpp
+    batchrunchecks.cpp
+    batchrunprovenance.cpp
     batchrunquality.cpp
     batchruntile.cpp
     tilefile.cpp tilefile.h

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char Magic[] = "zela-batch tile 1\n";
+const char Magic[] = "zela-batch tile 2\n";
 // Values are stored as the machine holds them; a tile from a machine of the other byte order
 // is refused rather than misread.
 const quint32 ByteOrderMark = 0x01020304;
@@ -110,7 +110,7 @@ bool TileFile::save(const QString& file, QString& error) const
     s.writeRawData(Magic, int(sizeof(Magic) - 1));
     s.writeRawData(reinterpret_cast<const char*>(&ByteOrderMark), int(sizeof(ByteOrderMark)));
     s << job << qint32(index) << qint32(count) << qint32(firstRow) << qint32(fullHeight) << energies
-      << messages;
+      << messages << signal;
     const ResultMap& r = result;
     s << r.valid << r.headerLines << qint32(r.width) << qint32(r.height) << qint64(r.pixels);
     writeArray(s, r.x);
@@ -153,7 +153,7 @@ bool TileFile::load(const QString& file, QString& error)
     qint32 i = 0, n = 0, first = 0, full = 0, w = 0, h = 0;
     qint64 pixels = 0, unresolved = 0, masked = 0;
     ResultMap& r = result;
-    s >> job >> i >> n >> first >> full >> energies >> messages;
+    s >> job >> i >> n >> first >> full >> energies >> messages >> signal;
     s >> r.valid >> r.headerLines >> w >> h >> pixels;
     bool ok = readArray(s, r.x) && readArray(s, r.y) && readArray(s, r.fraction) &&
               readArray(s, r.amount);

@@ -36,6 +36,7 @@ public:
     int fullHeight = 0;
     QStringList energies; // the energy field of every point, as the full run shows them
     QStringList messages; // the map calculation's, without the pixel counts
+    QString signal;       // the kind a stack's pixels were read as; empty: no stack
     ResultMap result;
     HistogramCounts valence;
     HistogramCounts thickness;

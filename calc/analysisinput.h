@@ -78,4 +78,8 @@ struct AnalysisInput
 
     // Threads for the pixel loops (0: one per core); the results do not depend on it.
     int threads = 0;
+
+    // References may be extrapolated beyond their measured energies (with a note); otherwise
+    // the map is refused.
+    bool allowExtrapolation = false;
 };

@@ -16,6 +16,7 @@ zelv_sources(zelvcalc
     outputfiles.cpp outputfiles.h
     pixelspectra.cpp pixelspectra.h
     principalcomponents.cpp principalcomponents.h
+    referencecoverage.cpp referencecoverage.h
     regionspectrum.cpp regionspectrum.h
     resultfile.cpp resultfile.h
     resultmap.cpp resultmap.h

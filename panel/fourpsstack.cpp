@@ -5,6 +5,7 @@
 #include "data/aepoint.h"
 #include "data/inputfile.h"
 #include "data/xrayenergy.h"
+#include "imaging/imagecoordinates.h"
 #include "imaging/resultimages.h"
 #include "imaging/stackmaps.h"
 #include "panel/stackimportdialog.h"
@@ -98,7 +99,14 @@ void FourPs::buildStackActions()
     for (AEPoint* p : std::as_const(ePoints)) {
         // A file chosen for the point replaces its frame.
         connect(p->FileSelect, &AFileSelect::newFilePath, this,
-                [this, p](const QString&) { stackPoints.remove(p); });
+                [this, p](const QString&) {
+                    stackPoints.remove(p);
+                    // Maps of files count their rows upward again.
+                    if (stackPoints.isEmpty()) {
+                        for (DispMBase* m : {resultMap, dataMap})
+                            m->setImageRows(0);
+                    }
+                });
     }
 }
 
@@ -229,6 +237,19 @@ void FourPs::takeStack()
         return;
     }
     showMessages(frames.stack.notes);
+    showMessages(frames.stack.frameNotes);
+    // Nothing taken from pixels of another kind or from a frame without a measurement.
+    if (!frames.stack.signalProblem.isEmpty()) {
+        showMessage(frames.stack.signalProblem);
+        return;
+    }
+    if (!frames.stack.badFrames.isEmpty()) {
+        const int k = frames.stack.badFrames.first();
+        showMessage(tr("Image %1 (%2 eV) of %3 holds no measurement; leave it out of the list.")
+                        .arg(k + 1)
+                        .arg(XrayEnergy::shown(frames.stack.stack.energies.at(k)), name));
+        return;
+    }
     {
         // One calculation, at the end.
         const QScopedValueRollback<bool> hold(calcHeld, true);
@@ -242,12 +263,18 @@ void FourPs::takeStack()
                 p->UseCB->setChecked(false);
                 continue;
             }
+            // The result file's x y: column and row of the image.
+            ImageCoordinates(frames.stack.stack.width, frames.stack.stack.height, true)
+                .label(*frames.maps[size_t(j)]);
             StackMaps::moveMap(*frames.maps[size_t(j)], *p);
             stackPoints.insert(p);
             p->UseCB->setChecked(true);
             p->showTakenMap(tr("%1, image %2").arg(name).arg(frames.indices.at(j) + 1));
         }
     }
+    // The pointer's row as image viewers count it, from the top.
+    for (DispMBase* m : {resultMap, dataMap})
+        m->setImageRows(frames.stack.stack.height);
     showMessage(tr("%1 images of %2 taken into the energy points 1 to %1.")
                     .arg(frames.maps.size())
                     .arg(name));
@@ -290,7 +317,7 @@ void FourPs::exportMaps(const QString& path)
                                       PostEStartDE->text().toDouble()};
         const AnalysisInput input = analysisInput();
         MapSetInfo info = ResultImages::describe(input, edge, program());
-        info.provenance = origin.attributes();
+        info.rootAttributes = origin.attributes();
         if (!Hdf5MapWriter::write(images.views(), info, file, error)) {
             showMessage(error);
             return;

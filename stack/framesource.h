@@ -20,6 +20,8 @@ public:
     // Frame k into dst (width·height doubles), turned as an ImageStack frame: the image's
     // first row becomes the last row of dst. False, with a message, when it can't be read.
     virtual bool read(int k, double* dst, QString& error) = 0;
+    // The kind of frame k's samples.
+    virtual Sample sampleKind(int k) const = 0;
 
     static int bytes(Sample s);
     // n samples of kind s from src to dst.

@@ -36,7 +36,7 @@ public:
     bool read(int k, double* dst, QString& error) override;
     // Frame k as the file's samples (width·height of them, rows as in the file) into dst.
     bool readRaw(int k, void* dst, QString& error);
-    Sample sampleKind() const { return sample; }
+    Sample sampleKind(int) const override { return sample; }
 
 private:
     Hdf5Frames() = default;

@@ -22,8 +22,11 @@ struct MapSetInfo
     // The method's settings, each an attribute of /settings.
     QList<QPair<QString, QString>> textSettings;
     QList<QPair<QString, double>> numberSettings;
-    // Further attributes of /: where the maps came from (program, session, inputs' SHA-256).
+    // What the result came from (ResultProvenance), each an attribute of /provenance; none:
+    // no such group.
     QList<QPair<QString, QString>> provenance;
+    // Further attributes of /: the analysis file and the inputs' SHA-256 (Provenance).
+    QList<QPair<QString, QString>> rootAttributes;
 };
 
 // Writes result maps and what they came from into one HDF5 file:
@@ -34,7 +37,8 @@ struct MapSetInfo
 //   /references/files     variable-length UTF-8 strings (m)
 //   /references/valences  float64 (m)
 //   /settings             group whose attributes are the method's settings (strings, float64)
-//   attributes of /       program, method, and those of provenance (strings)
+//   /provenance           group whose attributes say what the result came from (strings)
+//   attributes of /       program, method, and the root attributes (strings)
 //
 // A name with '/' in it has '_' there instead.
 class Hdf5MapWriter

@@ -32,7 +32,7 @@
 #endif
 
 namespace {
-enum class Request : qint32 { Open, Frames, Energies, Read };
+enum class Request : qint32 { Open, Frames, Energies, Exposures, Read };
 
 // Room for the largest frame the child hands back: a map's pixels of the widest sample.
 // Reserved, not taken: pages are only backed as frames fill them.
@@ -166,7 +166,7 @@ void limitMemory()
             std::unique_ptr<Hdf5Frames> f = file.frames(dataset, Hdf5Frames::Role(role), error);
             out << bool(f) << error;
             if (f) {
-                out << qint32(frames.size()) << qint32(f->sampleKind()) << qint32(f->count())
+                out << qint32(frames.size()) << qint32(f->sampleKind(0)) << qint32(f->count())
                     << qint32(f->width()) << qint32(f->height());
                 frames.push_back(std::move(f));
             }
@@ -178,6 +178,12 @@ void limitMemory()
             QList<double> energies;
             const bool ok = file.readEnergies(energies, count, error);
             out << ok << error << energies;
+            break;
+        }
+        case Request::Exposures: {
+            QString dataset;
+            in >> dataset;
+            out << file.holdsExposures(dataset);
             break;
         }
         case Request::Read: {
@@ -388,6 +394,19 @@ bool Hdf5Sandbox::readEnergies(QList<double>& energies, qsizetype frames, QStrin
     if (ok)
         energies = e;
     return ok;
+}
+
+bool Hdf5Sandbox::holdsExposures(const QString& dataset)
+{
+    QByteArray request;
+    QDataStream(&request, QIODevice::WriteOnly) << qint32(Request::Exposures) << dataset;
+    QByteArray answer;
+    QString error;
+    if (!ask(request, answer, error))
+        return false;
+    bool exposures = false;
+    QDataStream(answer) >> exposures;
+    return exposures;
 }
 
 unsigned char* Hdf5Sandbox::slotData(int slot) const

@@ -35,6 +35,8 @@ public:
     std::unique_ptr<FrameSource> frames(const QString& dataset, Hdf5Frames::Role role,
                                         QString& error);
     bool readEnergies(QList<double>& energies, qsizetype frames, QString& error);
+    // As Hdf5StackFile::holdsExposures; false also when the child is lost.
+    bool holdsExposures(const QString& dataset);
 
     // Frame k of the count frames the child holds as id: the file's samples in the shared
     // memory, valid until the next request. Null, with a message, when they can't be read.

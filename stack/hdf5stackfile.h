@@ -42,6 +42,9 @@ public:
     const Paths& paths() const { return where; }
     std::unique_ptr<Hdf5Frames> frames(const QString& dataset, Hdf5Frames::Role role,
                                        QString& error) const;
+    // Whether the images of dataset are exposures to be averaged: its attribute "axes" names
+    // "exposure" for the first axis (e.g. "exposure:y:x").
+    bool holdsExposures(const QString& dataset) const;
     // The energy dataset as numbers: rank 1, one for each of the stack's frames (its declared
     // length is checked before anything is read).
     bool readEnergies(QList<double>& energies, qsizetype frames, QString& error) const;

@@ -1,8 +1,10 @@
 #include "stack/stackreader.h"
 
 #include "stack/energylist.h"
+#include "stack/framecheck.h"
 #include "stack/hdf5sandbox.h"
 #include "stack/plainfile.h"
+#include "stack/signalcheck.h"
 #include "stack/tiffframes.h"
 
 #include <QCoreApplication>
@@ -117,6 +119,8 @@ struct Inputs
     StackLayout layout = StackLayout::TiffPages;
     StackSignal signal = StackSignal::Absorbance;
     bool referencesGiven = false; // a flat or dark named in the request, not by a layout
+    bool flatAverage = false;     // several flat or dark images are exposures to average
+    bool darkAverage = false;
 };
 
 QString nameOf(const QString& path)
@@ -271,6 +275,8 @@ bool hdf5Inputs(const StackRequest& r, Inputs& in, QString& error)
             return false;
         in.energySource = in.stackName;
     }
+    in.flatAverage = in.flatAverage || in.hdf5->holdsExposures(p.flat);
+    in.darkAverage = in.darkAverage || in.hdf5->holdsExposures(p.dark);
     if (in.signal == StackSignal::Intensity) {
         for (auto [path, source, name] : {std::tuple{&p.flat, &in.flat, &in.flatName},
                                           std::tuple{&p.dark, &in.dark, &in.darkName}}) {
@@ -371,14 +377,32 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
                     .arg(h);
             return false;
         }
-        if (frames->count() != 1 && frames->count() != n)
-            notes.append((isFlat ? QCoreApplication::translate(
-                                       "StackReader", "%1 flat images of %2 averaged into one")
-                                 : QCoreApplication::translate(
-                                       "StackReader", "%1 dark images of %2 averaged into one"))
-                             .arg(frames->count())
-                             .arg(*name));
+        if (frames->count() == 1 || frames->count() == n)
+            continue;
+        if (!(isFlat ? in.flatAverage : in.darkAverage)) {
+            error = (isFlat ? QCoreApplication::translate(
+                                  "StackReader",
+                                  "The flat %1 has %2 images for %3 energies: give one, one per "
+                                  "energy, or --flat-average when they are exposures to average.")
+                            : QCoreApplication::translate(
+                                  "StackReader",
+                                  "The dark %1 has %2 images for %3 energies: give one, one per "
+                                  "energy, or --dark-average when they are exposures to average."))
+                        .arg(*name)
+                        .arg(frames->count())
+                        .arg(n);
+            return false;
+        }
+        notes.append((isFlat ? QCoreApplication::translate(
+                                   "StackReader", "%1 flat images of %2 averaged into one")
+                             : QCoreApplication::translate(
+                                   "StackReader", "%1 dark images of %2 averaged into one"))
+                         .arg(frames->count())
+                         .arg(*name));
     }
+    QStringList frameNotes;
+    QList<int> badFrames;
+    QString signalProblem;
 
     ImageStack shape;
     shape.energies = in.energies;
@@ -386,7 +410,9 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
     shape.height = h;
     try {
         std::vector<double*> buffers(size_t(n), nullptr);
-        if (!targets(shape, buffers, error))
+        // Once there is room for the stack: a stack too large says so first.
+        if (!targets(shape, buffers, error) ||
+            !EnergyList::distinct(in.energies, in.energySource, error))
             return false;
         const bool any = std::any_of(buffers.begin(), buffers.end(),
                                      [](const double* b) { return b != nullptr; });
@@ -399,17 +425,32 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
         const qint64 size = shape.frameSize();
         Divisor divisor;
         bool divisorSet = false;
+        SignalCheck signal(in.signal,
+                           n > 0 ? in.stack->sampleKind(0) : FrameSource::Sample::F64);
         for (int k = 0; k < n; ++k) {
             double* v = buffers[size_t(k)];
             if (v == nullptr)
                 continue;
             if (!in.stack->read(k, v, error))
                 return false;
+            FrameCheck check(in.stack->sampleKind(k));
+            check.add(v, size);
+            const QString energy = QString::number(in.energies.at(k), 'g', 10);
+            for (const QString& said :
+                 {check.problem(k + 1, energy), check.saturation(k + 1, energy)}) {
+                if (!said.isEmpty())
+                    frameNotes.append(said);
+            }
+            if (check.whollyBad())
+                badFrames.append(k);
+            signal.addStack(v, size);
             switch (in.signal) {
             case StackSignal::Intensity: {
                 if (!flat.imageFor(k, error) || !dark.imageFor(k, error))
                     return false;
                 const double* d = dark.frames != nullptr ? dark.image.data() : nullptr;
+                if (!divisorSet || flat.perEnergy)
+                    signal.addFlat(flat.image.data(), size);
                 if (!divisorSet || flat.perEnergy || dark.perEnergy)
                     divisor.set(flat.image.data(), d, size);
                 divisorSet = true;
@@ -425,6 +466,7 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
                 break;
             }
         }
+        signal.verdict(in.stackName, signalProblem);
     } catch (const std::bad_alloc&) {
         error = noMemoryForStack(w, h, n);
         return false;
@@ -436,6 +478,9 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
     result.layout = in.layout;
     result.signal = in.signal;
     result.notes = notes;
+    result.frameNotes = frameNotes;
+    result.badFrames = badFrames;
+    result.signalProblem = signalProblem;
     return true;
 }
 
@@ -451,6 +496,8 @@ bool openInputs(const StackRequest& request, Inputs& in, QString& error)
         (!request.energyFile.isEmpty() && !readable({request.energyFile}, error)))
         return false;
     const QString& first = request.files.first();
+    in.flatAverage = request.flatAverage;
+    in.darkAverage = request.darkAverage;
     try {
         if (TiffFrames::isTiff(first))
             return tiffInputs(request, in, error);

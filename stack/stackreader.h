@@ -37,9 +37,11 @@ struct StackRequest
     // layout's energy dataset. Given, it replaces the HDF5 energies too.
     QString energyFile;
     // TIFF flat and dark: the pages of these files, one image for every energy or one per
-    // energy (other counts are averaged into one, with a note).
+    // energy; other counts are refused unless they are exposures to be averaged into one.
     QStringList flatFiles;
     QStringList darkFiles;
+    bool flatAverage = false;
+    bool darkAverage = false;
     // HDF5 dataset paths: stack (energy, row, column), energies (one per frame), flat and dark
     // (one image, or images counted as for TIFF).
     QString dataset;
@@ -55,6 +57,12 @@ struct StackResult
     StackLayout layout = StackLayout::TiffPages;
     StackSignal signal = StackSignal::Absorbance; // the kind the pixels were read as
     QStringList notes; // to be shown once: energies read as keV, flats or darks averaged
+    // Read, not judged, so that callers decide what to leave out: frames whose pixels are no
+    // number or saturated (FrameCheck), those without any measurement, and what the pixels
+    // look like when they cannot be of the signal kind read (SignalCheck; empty when they can).
+    QStringList frameNotes;
+    QList<int> badFrames;
+    QString signalProblem;
 };
 
 // Reads a stack into absorbance maps, the whole stack into memory at once. Pixels whose ratio

@@ -31,6 +31,7 @@ public:
     int width() const override { return w; }
     int height() const override { return h; }
     bool read(int k, double* dst, QString& error) override;
+    Sample sampleKind(int k) const override { return pages[size_t(k)].sample; }
 
     // The number of pages of each file, in the order given.
     const QList<int>& pagesPerFile() const { return filePages; }

@@ -345,7 +345,9 @@ void TestAnalysisFile::outputsTellWhereTheyCameFrom()
              contents(dir.filePath("r.dat")).left(2000).constData());
 
     const QByteArray lines = expected.mid(expected.indexOf("# program")).replace("# ", "");
-    QCOMPARE(tiffDescription(dir.filePath("r_Valence.tif")) + '\n', lines);
+    // The short record of zela-batch's images follows.
+    QVERIFY2((tiffDescription(dir.filePath("r_Valence.tif")) + '\n').startsWith(lines),
+             tiffDescription(dir.filePath("r_Valence.tif")).constData());
     QCOMPARE(rootAttribute(dir.filePath("r.h5"), "session"), text);
     QCOMPARE(rootAttribute(dir.filePath("r.h5"), "session_sha256"), sha256Of(text));
     QCOMPARE(rootAttribute(dir.filePath("r.h5"), "session_file"), QFile::encodeName(session));

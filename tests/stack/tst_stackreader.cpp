@@ -340,6 +340,9 @@ void TestStackReader::tiffIntensity()
     StackRequest request;
     request.files = {tif};
     request.flatFiles = {flatTif};
+    // Flats of another count than one or one per energy are averaged only when said to be
+    // exposures.
+    request.flatAverage = flatPages != 1 && !perEnergy;
     if (withDark)
         request.darkFiles = {darkTif};
     StackResult result;
@@ -525,6 +528,17 @@ void TestStackReader::orientation()
     }
 }
 
+namespace {
+// Marks the first axis of dataset path as exposures.
+bool exposures(hid_t file, const char* path)
+{
+    const hid_t d = H5Dopen2(file, path, H5P_DEFAULT);
+    const bool ok = d >= 0 && fixture::stringAttribute(d, "axes", "exposure:y:x");
+    H5Dclose(d);
+    return ok;
+}
+} // namespace
+
 void TestStackReader::dataExchange()
 {
     QTemporaryDir dir;
@@ -552,7 +566,9 @@ void TestStackReader::dataExchange()
                                                                 (j == 0 ? -1 : 1);
                                                      })) &&
                fixture::writeDataset(f, "/exchange/energy", H5T_IEEE_F64LE, {hsize_t(Energies)},
-                                     fixture::energyValues(Energies, 0.001));
+                                     fixture::energyValues(Energies, 0.001)) &&
+               // The file says the whites and darks are exposures.
+               exposures(f, "/exchange/data_white") && exposures(f, "/exchange/data_dark");
     }));
     StackRequest request;
     request.files = {h5};
