@@ -105,6 +105,8 @@ void Body::closeEvent(QCloseEvent* e)
         QSettings settings;
         panel->session().save(settings);
     }
+    // The graph and map windows close with the program: none keeps the process running.
+    panel->closeWindows();
     QMainWindow::closeEvent(e);
 }
 

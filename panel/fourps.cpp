@@ -32,8 +32,6 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QStylePainter>
-#include <QTextCursor>
-#include <QTextEdit>
 
 #include <initializer_list>
 #include <iterator>
@@ -75,6 +73,17 @@ void showSubtractedMu(QLineEdit* edit, const AXafsFileSelect* s, double e)
         edit->clear();
 }
 
+// Shows window w, or brings it to the front when it is open already.
+void showRaised(QWidget* w)
+{
+    if (w->isMinimized())
+        w->showNormal();
+    else
+        w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 } // namespace
 
 FourPs::FourPs(QWidget* parent)
@@ -98,7 +107,7 @@ FourPs::FourPs(QWidget* parent)
     multiFileSelect->setMode(multiFileSelect->mode());
 
     displays = new Displays();
-    connect(ShowDAB, &QPushButton::clicked, displays, &QWidget::show);
+    connect(ShowDAB, &QPushButton::clicked, displays, [this] { showRaised(displays); });
     connect(displays, &Displays::draw, this, &FourPs::draw);
     DispABase* scatter = displays->disp(Displays::LCFvs4PS);
     connect(scatter, &DispABase::mDClicked, this, &FourPs::clearLCFvs4PS);
@@ -114,7 +123,7 @@ FourPs::FourPs(QWidget* parent)
     resultMap->title()->setText(tr("Result Map"));
     resultMap->setWindowTitle(tr("zela – Result Map"));
     resultMap->resize(ScreenFit::fitted(resultMap, resultMap->size()));
-    connect(ShowMap, &QPushButton::clicked, resultMap, &QWidget::show);
+    connect(ShowMap, &QPushButton::clicked, resultMap, [this] { showRaised(resultMap); });
     connect(resultMap, &DispMBase::draw, this, &FourPs::drawMap);
     connect(resultMap, &DispMBase::nowPos, this, &FourPs::receiveNowPosInMap);
     connect(resultMap, &DispMBase::mDClicked, this, &FourPs::dClickedInMap);
@@ -123,7 +132,7 @@ FourPs::FourPs(QWidget* parent)
     dataMap->title()->setText(tr("Data Map"));
     dataMap->setWindowTitle(tr("zela – Data Map"));
     dataMap->resize(ScreenFit::fitted(dataMap, dataMap->size()));
-    connect(ShowDMap, &QPushButton::clicked, dataMap, &QWidget::show);
+    connect(ShowDMap, &QPushButton::clicked, dataMap, [this] { showRaised(dataMap); });
     connect(dataMap, &DispMBase::draw, this, &FourPs::drawDMap);
     connect(dataMap, &DispMBase::nowPos, this, &FourPs::receiveNowPosInDMap);
 
@@ -147,7 +156,10 @@ FourPs::FourPs(QWidget* parent)
                             MapDMut1, MapDMut2, MapDMut3, MapDMut4, MapMut0, MapC1, MapC2,
                             MapResidual, MapRFactor, MapValenceSigma, MapE50})
         mapGroup->addButton(b);
-    connect(mapGroup, &QButtonGroup::buttonToggled, this, &FourPs::selectedNewMap);
+    connect(mapGroup, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
+        if (on)
+            selectedNewMap();
+    });
 
     SaveFSelect->setMode(1);
     connect(WriteB, &QPushButton::clicked, this, &FourPs::calcAndWrite);
@@ -483,13 +495,29 @@ void FourPs::shareSpectrumFilter(const QString& filter)
     }
 }
 
+QList<QWidget*> FourPs::windows() const
+{
+    QList<QWidget*> all = {displays, resultMap, dataMap};
+    const QList<const QWidget*> tops = {displays, resultMap, dataMap, this};
+    // Popped-out panels and the dialogs live in windows of their own below these.
+    for (const QWidget* top : tops) {
+        for (QWidget* w : top->findChildren<QWidget*>()) {
+            if (w->isWindow())
+                all.append(w);
+        }
+    }
+    return all;
+}
+
+void FourPs::closeWindows()
+{
+    for (QWidget* w : windows())
+        w->close();
+}
+
 QStringList FourPs::messages() const
 {
-    QStringList lines = Message->toPlainText().split(QLatin1Char('\n'));
-    // Every message ends with a line feed.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return Message->said();
 }
 
 // ---- Slots ----
@@ -641,7 +669,7 @@ void FourPs::receiveNewDispFiles(const QStringList& paths)
         for (const QString& note : std::as_const(s->readNotes))
             showMessage(note);
         if (!read) {
-            showMessage(s->readError);
+            showError(s->readError);
             delete s;
             continue;
         }
@@ -708,8 +736,12 @@ void FourPs::updateDMap()
 
 void FourPs::selectedNewMap()
 {
+    // Each map in its own range: the fixed one of its kind, else that of its values.
+    double lo = 0.0;
+    double hi = 0.0;
+    if (!applyMapRange() && MapRange::ofValues(resultData, selectedMap(), lo, hi))
+        resultMap->setZRange(lo, hi);
     resultMap->update();
-    applyMapRange();
 }
 
 void FourPs::newMultiEnergys()
@@ -740,10 +772,12 @@ void FourPs::newMultiEnergys()
 
 void FourPs::showMessage(const QString& text)
 {
-    QTextCursor cursor = Message->textCursor();
-    cursor.insertText(text.simplified() + QLatin1Char('\n'));
-    cursor.movePosition(QTextCursor::End);
-    Message->setTextCursor(cursor);
+    Message->add(text);
+}
+
+void FourPs::showError(const QString& text)
+{
+    Message->add(text, LogBox::Error);
 }
 
 int FourPs::normalization() const

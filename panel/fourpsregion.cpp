@@ -288,7 +288,7 @@ void FourPs::saveSpectrum(const QString& path)
     }
     const QString problem = OutputFiles::problem(path);
     if (!problem.isEmpty()) {
-        showMessage(problem);
+        showError(problem);
         return;
     }
     const RegionSpectrum spectrum = regionData;

@@ -1,5 +1,6 @@
 zelv_sources(zelvcore
     busycursor.cpp busycursor.h
     fieldwidth.cpp fieldwidth.h
+    logbox.cpp logbox.h
     paintedwait.h
     screenfit.cpp screenfit.h)

@@ -101,7 +101,8 @@ public:
             if (box == nullptr)
                 return;
             seen.append(box->windowTitle() + QLatin1Char('|') + box->text());
-            box->button(QMessageBox::Ok)->click();
+            QAbstractButton* answer = box->button(QMessageBox::Yes);
+            (answer != nullptr ? answer : box->button(QMessageBox::Ok))->click();
         });
         timer.start(10);
     }

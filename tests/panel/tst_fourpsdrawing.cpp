@@ -13,6 +13,7 @@
 #include "selectors/afileselect.h"
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
+#include "tests/useractions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -267,6 +268,8 @@ private slots:
     void hugeRangesDoNotStall();
     void resultMapCells();
     void mapC1BeforeFirstPaint();
+    void eachMapItsRange_data();
+    void eachMapItsRange();
     void doubleClickRange_data();
     void doubleClickRange();
     void valueReadout_data();
@@ -892,8 +895,8 @@ void TestFourPsDrawing::mapC1BeforeFirstPaint()
     map->setZRange(-7, -6);
     panel->MapC1->setChecked(true);
     QCOMPARE(panel->selectedMap(), 9);
-    // No default range for C1: selecting it leaves the range alone.
-    QCOMPARE(map->colorBar()->zmin, -7.0);
+    // No default range for C1: selecting it takes the range of its values.
+    QCOMPARE(map->colorBar()->zmin, 2.0);
 
     QVERIFY(showWindow(map));
     const QImage img = paint(map->area());
@@ -911,6 +914,53 @@ void TestFourPsDrawing::mapC1BeforeFirstPaint()
     }
     QCOMPARE(img.pixel(1, img.height() - 2), QColor(0, 0, 0).rgb());      // the lowest value
     QCOMPARE(img.pixel(img.width() - 2, 1), QColor(255, 255, 255).rgb()); // the highest
+}
+
+void TestFourPsDrawing::eachMapItsRange_data()
+{
+    QTest::addColumn<QString>("first");  // the map button clicked before
+    QTest::addColumn<QString>("second"); // the map button clicked
+    QTest::addColumn<int>("map");        // the second one's map
+    QTest::addColumn<double>("scale");   // map m of cell c holds scale·(m + 1)·(c + 1)
+
+    QTest::newRow("Valence, then Residual")
+        << "MapValence" << "MapResidual" << int(ResultMap::ResidualMap) << 1e-5;
+    QTest::newRow("Residual, then R-factor")
+        << "MapResidual" << "MapRFactor" << int(ResultMap::RFactorMap) << 1e-3;
+    QTest::newRow("R-factor, then E50") << "MapRFactor" << "MapE50" << int(ResultMap::E50Map)
+                                        << 300.0;
+    QTest::newRow("E50, then C1") << "MapE50" << "MapC1" << 9 << 0.1;
+}
+
+// Each map is drawn in the range of its own values (or the fixed range of its kind), never in
+// the previous map's, where all its cells would be one colour.
+void TestFourPsDrawing::eachMapItsRange()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, map);
+    QFETCH(double, scale);
+
+    const int nx = 4;
+    auto value = [scale](int c, int, int m) { return scale * (m + 1) * (c + 1); };
+    Panel panel;
+    setResult(panel.p.get(), nx, 1, value);
+    QVERIFY(showWindow(panel.p.get()));
+    DispMBase* mapPanel = panel->resultMapPanel();
+    QVERIFY(showWindow(mapPanel));
+    UserActions::click(panel->findChild<QRadioButton*>(first));
+    paint(mapPanel->area());
+    UserActions::click(panel->findChild<QRadioButton*>(second));
+    QCOMPARE(panel->selectedMap(), map);
+    const cBar* bar = mapPanel->colorBar();
+    QCOMPARE(bar->zmin, value(0, 0, map));
+    QCOMPARE(bar->zmax, value(nx - 1, 0, map));
+    const QImage img = paint(mapPanel->area());
+    const ChCoord* cc = mapPanel->area()->coord();
+    QSet<QRgb> colours;
+    for (int c = 0; c < nx; ++c)
+        colours.insert(img.pixel(cellCentre(cc, c, 0)));
+    QCOMPARE(colours.size(), nx);
 }
 
 void TestFourPsDrawing::doubleClickRange_data()
