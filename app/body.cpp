@@ -2,6 +2,7 @@
 
 #include "panel/fourps.h"
 #include "panel/panelsession.h"
+#include "widgets/logbox.h"
 #include "widgets/screenfit.h"
 
 #include <QCloseEvent>
@@ -22,6 +23,10 @@ Body::Body(QWidget* parent)
     setWindowTitle(QStringLiteral("zela"));
     panel = new FourPs();
     form.panelScroll->setWidget(panel);
+    // The message log under the panel, always in view; its splitter handle sizes it.
+    form.bodySplit->addWidget(panel->Message);
+    form.bodySplit->setStretchFactor(0, 1);
+    form.bodySplit->setStretchFactor(1, 0);
     panel->installEventFilter(this);
     connect(form.actionResetDefaults, &QAction::triggered, this, &Body::resetToDefaults);
     connect(form.actionThreads, &QAction::triggered, this, &Body::chooseThreads);
@@ -30,10 +35,12 @@ Body::Body(QWidget* parent)
 
 QSize Body::wantedSize() const
 {
-    // Menu bar, status bar and margins: what the window adds around the scroll area.
-    const QSize chrome = sizeHint() - form.panelScroll->sizeHint();
+    // Menu bar, status bar and margins: what the window adds around the splitter of the
+    // scroll area and the log.
+    const QSize chrome = sizeHint() - form.bodySplit->sizeHint();
     const int frame = 2 * form.panelScroll->frameWidth();
-    return chrome + panel->sizeHint() + QSize(frame, frame);
+    const int log = panel->Message->sizeHint().height() + form.bodySplit->handleWidth();
+    return chrome + panel->sizeHint() + QSize(frame, frame + log);
 }
 
 void Body::fitToScreen()
@@ -48,6 +55,9 @@ void Body::fitToScreen()
     if (wanted.width() > room.width())
         wanted.rheight() += bar;
     resize(wanted.boundedTo(room));
+    // The log keeps its few lines; the panel takes the rest.
+    const int logHeight = panel->Message->sizeHint().height();
+    form.bodySplit->setSizes({form.bodySplit->height() - logHeight, logHeight});
     fittedPanelHint = panel->sizeHint();
 }
 

@@ -18,6 +18,7 @@ packages=(
     libbenchmark-dev
     libtiff-dev libhdf5-dev libfftw3-dev libpng-dev
     fonts-ipafont-gothic
+    qt6-translations-l10n
 )
 if [ "${ZELV_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-dev)

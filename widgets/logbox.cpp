@@ -20,6 +20,16 @@ LogBox::LogBox(QWidget* parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
+QSize LogBox::sizeHint() const
+{
+    const int lines = 4;
+    const int frame = 2 * frameWidth() + contentsMargins().top() + contentsMargins().bottom();
+    const QSize few(QPlainTextEdit::sizeHint().width(),
+                    lines * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) +
+                        frame);
+    return few.expandedTo(minimumSizeHint());
+}
+
 QString LogBox::lineText(const QTime& time, const QString& text, int count)
 {
     QString line = time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") + text;

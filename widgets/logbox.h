@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QContextMenuEvent;
+class QSize;
 
 // The program's message box as a log: every message goes at the end, whatever the user has
 // clicked or selected, with the time it was said; errors in red; a message said again right
@@ -22,6 +23,8 @@ public:
     static const QColor ErrorColor;
 
     explicit LogBox(QWidget* parent = nullptr);
+    // Room for a few lines: the user drags it larger.
+    QSize sizeHint() const override;
 
     // Says text (its white space simplified) at the end of the log.
     void add(const QString& text, Kind kind = Note);

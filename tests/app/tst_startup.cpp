@@ -11,6 +11,11 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTranslator>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTranslator>
 #include <QtTest>
 
 class TestStartup : public QObject
@@ -25,6 +30,8 @@ private slots:
     void japaneseWhenWanted();
     void mainWindow_data();
     void mainWindow();
+    void qtDialogsInJapanese_data();
+    void qtDialogsInJapanese();
 };
 
 void TestStartup::translationWanted_data()
@@ -116,7 +123,12 @@ void TestStartup::mainWindow()
         QVERIFY(scroll->widgetResizable());
         auto* bodyLayout = body.findChild<QGridLayout*>(QStringLiteral("bodyLayout"));
         QVERIFY(bodyLayout);
-        QCOMPARE(bodyLayout->indexOf(scroll), 0);
+        // Under it, in a splitter, the message log.
+        auto* split = body.findChild<QSplitter*>(QStringLiteral("bodySplit"));
+        QVERIFY(split);
+        QCOMPARE(bodyLayout->indexOf(split), 0);
+        QCOMPARE(split->indexOf(scroll), 0);
+        QCOMPARE(split->indexOf(body.analysisPanel()->Message), 1);
 
         // One menu, which puts the panel back to its defaults and chooses the threads.
         QCOMPARE(body.menuBar()->objectName(), QStringLiteral("menubar"));
@@ -137,6 +149,35 @@ void TestStartup::mainWindow()
         QCOMPARE(body.windowTitle(), QStringLiteral("zela"));
     }
     QCoreApplication::removeTranslator(&translator);
+}
+
+void TestStartup::qtDialogsInJapanese_data()
+{
+    QTest::addColumn<bool>("wanted");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("lookIn");
+    QTest::newRow("japanese") << true << QStringLiteral("キャンセル") << QStringLiteral("アドレス:");
+    QTest::newRow("english") << false << QStringLiteral("Cancel") << QStringLiteral("Look in:");
+}
+
+// Qt's own dialogs speak the program's language: the buttons of a message box and the labels
+// of Qt's file dialog.
+void TestStartup::qtDialogsInJapanese()
+{
+    QFETCH(bool, wanted);
+    QFETCH(QString, cancel);
+    QFETCH(QString, lookIn);
+    QTranslator qt;
+    const bool loaded = Startup::setUpQtTranslation(*QCoreApplication::instance(), qt, wanted);
+    QCOMPARE(loaded, wanted);
+    QMessageBox box(QMessageBox::Question, "t", "x", QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text().remove('&'), cancel);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->text().remove('&'), lookIn);
+    QCoreApplication::removeTranslator(&qt);
 }
 
 QTEST_MAIN(TestStartup)

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QWheelEvent>
+#include <QSplitter>
 #include <QtTest>
 
 #include <memory>
@@ -133,6 +134,8 @@ private slots:
     void numbersShowWhole();
     void shiftLabelBesideField_data() { languages(); }
     void shiftLabelBesideField();
+    void closingQuits();
+    void logResizedBySplitter();
 
 private:
     static void languages();
@@ -215,10 +218,13 @@ void TestWindow::writeReachable()
              QCoreApplication::translate("ResultFile",
                                          "The result has no pixels; nothing was written."));
     QVERIFY(!QFile::exists(result));
-    // Further down, the message box is reached too.
-    for (int i = 0; i < 200 && !inView(scroll, panel->Message); ++i)
-        wheelDown(scroll);
-    QVERIFY(inView(scroll, panel->Message));
+    // The message log sits under the panel, in view without scrolling, a few lines high.
+    QWidget* log = panel->Message;
+    QVERIFY(!scroll->isAncestorOf(log));
+    QVERIFY(log->isVisible());
+    const QRect logArea(log->mapTo(w.body.get(), QPoint(0, 0)), log->size());
+    QVERIFY(w.body->rect().contains(logArea));
+    QVERIFY(log->height() >= 3 * log->fontMetrics().lineSpacing());
 }
 
 void TestWindow::moreCondsGivesHeightBack_data()
@@ -382,6 +388,55 @@ void TestWindow::shiftLabelBesideField()
         QVERIFY2(gap >= 0 && gap <= 8, qPrintable(QString::number(gap)));
     }
 }
+
+// Closing the main window closes the graph and map windows with it (popped-out panels too), so
+// the last window is gone and the program ends.
+void TestWindow::closingQuits()
+{
+    Window w(false);
+    QVERIFY(w.show());
+    FourPs* panel = w.panel();
+    for (QPushButton* b : {panel->ShowDAB, panel->ShowMap, panel->ShowDMap})
+        click(b);
+    QWidget* windows[] = {panel->displaySet(), panel->resultMapPanel(), panel->dataMapPanel()};
+    for (QWidget* window : windows)
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    click(panel->resultMapPanel()->ui().PopDockB);
+    QWidget* popped = panel->resultMapPanel()->popWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(popped));
+    QVERIFY(w.body->close());
+    for (QWidget* window : windows)
+        QVERIFY(!window->isVisible());
+    QVERIFY(!popped->isVisible());
+    QStringList open;
+    for (QWidget* t : QApplication::topLevelWidgets()) {
+        if (t->isVisible())
+            open.append(t->metaObject()->className() + QStringLiteral(" ") + t->windowTitle());
+    }
+    // No window is left to keep the program running.
+    QVERIFY2(open.isEmpty(), qPrintable(open.join('|')));
+}
+
+// Dragging the splitter handle above the log makes the log taller.
+void TestWindow::logResizedBySplitter()
+{
+    Window w(false);
+    QVERIFY(w.show());
+    auto* split = w.body->findChild<QSplitter*>(QStringLiteral("bodySplit"));
+    QVERIFY(split);
+    QWidget* log = w.panel()->Message;
+    const int before = log->height();
+    QSplitterHandle* handle = split->handle(1);
+    const QPoint at = handle->rect().center();
+    const QPoint to = at - QPoint(0, 80);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(handle->mapToGlobal(to)),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+    QTRY_COMPARE(log->height(), before + 80);
+}
+
 
 // Two screens: a laptop's 1366 × 768, where the windows open, and a large one beside it.
 int main(int argc, char* argv[])
