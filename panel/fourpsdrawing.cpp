@@ -72,11 +72,6 @@ double number(const QLineEdit* e)
     return e->text().toDouble();
 }
 
-void showNumber(QLineEdit* edit, double v)
-{
-    edit->setText(QString::number(v, 'g', 6));
-    edit->setCursorPosition(0);
-}
 
 // The pixels of the rectangle from (x, y) spanning w × h, for either sign of w and h.
 QRect spanRect(int x, int y, int w, int h)
@@ -646,7 +641,7 @@ void FourPs::receiveNowPosInMap(double x, double y)
     if (resultData.pixelCount() == 0)
         return;
     const qint64 i = mapIndex(x, y, resultData.width, resultData.height);
-    showNumber(resultMap->val(), resultValue(i, selectedMap()));
+    resultMap->showCell(x, y, resultData.width, resultData.height, resultValue(i, selectedMap()));
 }
 
 void FourPs::receiveNowPosInDMap(double x, double y)
@@ -655,5 +650,6 @@ void FourPs::receiveNowPosInDMap(double x, double y)
     if (point == nullptr || !point->loaded)
         return;
     const A2DData& map = *shownMap(shownPoint());
-    showNumber(dataMap->val(), dataValue(map, mapIndex(x, y, map.width, map.height)));
+    dataMap->showCell(x, y, map.width, map.height,
+                      dataValue(map, mapIndex(x, y, map.width, map.height)));
 }

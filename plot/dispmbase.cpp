@@ -3,14 +3,21 @@
 #include "plot/cbar.h"
 #include "plot/disparea.h"
 #include "plot/popbase.h"
+#include "widgets/fieldwidth.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QStylePainter>
+
+#include <cmath>
 
 DispMBase::DispMBase(QWidget* parent)
     : QFrame(parent)
 {
     form.setupUi(this);
+    // Numbers read whole, with their exponent.
+    for (QLineEdit* e : {form.XPos, form.YPos, form.Val, form.MaxV, form.MinV})
+        FieldWidth::fitNumbers(e);
     pop = new PopBase(this);
     pop->resize(800, 600);
     popLayout = pop->popLayout();
@@ -50,6 +57,19 @@ void DispMBase::receiveNowPos(double rx, double ry)
 {
     form.XPos->setText(QString::number(rx, 'g', 6));
     form.YPos->setText(QString::number(ry, 'g', 6));
+}
+
+void DispMBase::showCell(double x, double y, int columns, int rows, double value)
+{
+    if (!(x >= 0 && x < columns && y >= 0 && y < rows)) {
+        for (QLineEdit* e : {form.XPos, form.YPos, form.Val})
+            e->clear();
+        return;
+    }
+    form.XPos->setText(QString::number(int(std::floor(x))));
+    form.YPos->setText(QString::number(int(std::floor(y))));
+    form.Val->setText(QString::number(value, 'g', 6));
+    form.Val->setCursorPosition(0);
 }
 
 void DispMBase::receiveDraw(QStylePainter* p)

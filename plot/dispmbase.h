@@ -44,6 +44,9 @@ public:
     // in MaxV and MinV and lets the bar announce the new scale.
     void setZRange(double min, double max);
     bool isDocked() const { return docked; }
+    // The read-out of a map cell: its column and row as whole numbers and its value; a pointer
+    // beside the map (outside 0 … columns − 1, 0 … rows − 1) empties it.
+    void showCell(double x, double y, int columns, int rows, double value);
 
 signals:
     void draw(QStylePainter* p);

@@ -38,6 +38,7 @@
 #include <QTextEdit>
 #include <QTranslator>
 #include <QUrl>
+#include <QSplitter>
 #include <QtTest>
 
 #include <memory>
@@ -615,7 +616,12 @@ void TestFourPs::bodyHostsPanel()
     m.reset(panel->dataMapPanel());
     auto* layout = body.findChild<QGridLayout*>(QStringLiteral("bodyLayout"));
     QVERIFY(layout);
-    QCOMPARE(layout->indexOf(body.panelScrollArea()), 0);
+    // The scroll area and, under it, the message log share a splitter.
+    auto* split = body.findChild<QSplitter*>(QStringLiteral("bodySplit"));
+    QVERIFY(split);
+    QCOMPARE(layout->indexOf(split), 0);
+    QCOMPARE(split->indexOf(body.panelScrollArea()), 0);
+    QCOMPARE(split->indexOf(panel->Message), 1);
     QCOMPARE(body.panelScrollArea()->widget(), panel);
     QCOMPARE(panel->objectName(), QStringLiteral("FourPs"));
     QCOMPARE(text(panel->EdgeE), QStringLiteral("8350"));

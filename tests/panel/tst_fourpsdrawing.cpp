@@ -1057,7 +1057,8 @@ void TestFourPsDrawing::valueReadout()
             return std::log(1000 / it(c, r));
         };
     }
-    const QString outside = result ? QStringLiteral("0") : QStringLiteral("-1");
+    // Beside the map there is no cell, and no value.
+    const QString outside;
 
     QVERIFY(showWindow(map));
     DispArea* area = map->area();
@@ -1088,6 +1089,9 @@ void TestFourPsDrawing::valueReadout()
         val->setText("x");
         QTest::mouseMove(area, cellCentre(cc, cell.x(), cell.y()));
         QCOMPARE(val->text(), QString::number(value(cell.x(), cell.y()), 'g', 6));
+        // The cell as whole numbers: column, row.
+        QCOMPARE(map->ui().XPos->text(), QString::number(cell.x()));
+        QCOMPARE(map->ui().YPos->text(), QString::number(cell.y()));
         QCOMPARE(val->cursorPosition(), 0);
     }
 }
