@@ -10,6 +10,7 @@
 #include <QStylePainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -100,6 +101,7 @@ void DispArea::mouseMoveEvent(QMouseEvent* e)
         const double dx = cc.toRealX(mc.prevPos.x()) - cc.toRealX(mc.pos.x());
         const double dy = cc.toRealY(mc.prevPos.y()) - cc.toRealY(mc.pos.y());
         cc.setRealRange(cc.rx0 + dx, cc.ry0 + dy, cc.rx1 + dx, cc.ry1 + dy);
+        rememberRange();
         update();
     } else if (mods == Qt::NoModifier) {
         if (!markerDragged &&
@@ -125,6 +127,7 @@ void DispArea::wheelEvent(QWheelEvent* e)
         cc.setRealXRange((cc.rx0 - cx) * f + cx, (cc.rx1 - cx) * f + cx);
     if (zoomY)
         cc.setRealYRange((cc.ry0 - cy) * f + cy, (cc.ry1 - cy) * f + cy);
+    rememberRange();
     update();
 }
 
@@ -146,7 +149,36 @@ void DispArea::paintEvent(QPaintEvent*)
     cc.setWindow(0, height(), width(), 0);
     if (!scaleFixed)
         cc.setRealRange(0, 0, 1, 1);
+    else if (squareUnits)
+        squareRange();
     emit draw(&p);
+}
+
+void DispArea::rememberRange()
+{
+    asked[0] = cc.rx0;
+    asked[1] = cc.ry0;
+    asked[2] = cc.rx1;
+    asked[3] = cc.ry1;
+}
+
+void DispArea::squareRange()
+{
+    const double pw = std::abs(cc.px1 - cc.px0);
+    const double ph = std::abs(cc.py1 - cc.py0);
+    const double wx = asked[2] - asked[0];
+    const double wy = asked[3] - asked[1];
+    if (!(pw > 0 && ph > 0 && wx != 0 && wy != 0)) {
+        cc.setRealRange(asked[0], asked[1], asked[2], asked[3]);
+        return;
+    }
+    // Pixels per unit: the smaller of the two for both, so that the asked range shows whole.
+    const double u = std::min(pw / std::abs(wx), ph / std::abs(wy));
+    const double hx = std::copysign(pw / u / 2, wx);
+    const double hy = std::copysign(ph / u / 2, wy);
+    const double cx = (asked[0] + asked[2]) / 2;
+    const double cy = (asked[1] + asked[3]) / 2;
+    cc.setRealRange(cx - hx, cy - hy, cx + hx, cy + hy);
 }
 
 void DispArea::pickMarkLine()
@@ -190,6 +222,9 @@ void DispArea::initScale(double x0, double y0, double x1, double y1)
     if (scaleFixed)
         return;
     cc.setRealRange(x0, y0, x1, y1);
+    rememberRange();
+    if (squareUnits)
+        squareRange();
     scaleFixed = true;
 }
 

@@ -76,6 +76,9 @@ public:
     // The real range was set by the owner (initScale) and survives repaints; wheel and pan
     // then change it freely.
     bool scaleFixed = false;
+    // For maps: a real unit spans as many pixels across as up, whatever the area's shape; the
+    // range asked for is widened along one axis, around its centre, and shows whole.
+    bool squareUnits = false;
 
 private:
     DrawText dt;
@@ -85,6 +88,12 @@ public:
     MarkLines* markLines = nullptr;
 
 private:
+    // With squareUnits, the real range from the one asked for, for the area as it is now.
+    void squareRange();
+    // The range asked for by the owner, the wheel or a pan.
+    double asked[4] = {0, 0, 1, 1};
+    void rememberRange();
+
     bool leftPress() const;
     // The left button pressed with Control (and no Shift or Alt).
     bool selectPress() const;

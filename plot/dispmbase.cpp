@@ -23,6 +23,8 @@ DispMBase::DispMBase(QWidget* parent)
     popLayout = pop->popLayout();
 
     DispArea* a = area();
+    // Map cells stay square.
+    a->squareUnits = true;
     connect(a, &DispArea::nowPos, this, &DispMBase::receiveNowPos);
     connect(a, &DispArea::draw, this, &DispMBase::receiveDraw);
     // The panel's draw is not connected to the pop window's update(): while popped out the

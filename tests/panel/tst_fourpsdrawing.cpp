@@ -237,6 +237,16 @@ double pattern(int c, int r, int m)
     return -0.4 + 0.01 * m + 0.13 * c + 0.29 * r - 0.0013 * c * r;
 }
 
+// The map of w × h cells shows whole, filling the area along one axis, in square cells.
+bool wholeInSquareCells(const ChCoord* cc, int w, int h)
+{
+    const double across = std::abs((cc->px1 - cc->px0) / (cc->rx1 - cc->rx0));
+    const double up = std::abs((cc->py1 - cc->py0) / (cc->ry1 - cc->ry0));
+    const bool fills = std::abs(cc->rx1 - cc->rx0 - w) < 1e-9 || std::abs(cc->ry1 - cc->ry0 - h) < 1e-9;
+    return cc->rx0 <= 1e-9 && cc->rx1 >= w - 1e-9 && cc->ry0 <= 1e-9 && cc->ry1 >= h - 1e-9 &&
+           fills && std::abs(across - up) < 1e-9 * across;
+}
+
 QPoint cellCentre(const ChCoord* cc, int c, int r)
 {
     return QPoint(px(cc->toScreenX(c + 0.5)), px(cc->toScreenY(r + 0.5)));
@@ -268,6 +278,8 @@ private slots:
     void hugeRangesDoNotStall();
     void resultMapCells();
     void mapC1BeforeFirstPaint();
+    void squareCellsWhenResized_data();
+    void squareCellsWhenResized();
     void eachMapItsRange_data();
     void eachMapItsRange();
     void doubleClickRange_data();
@@ -851,8 +863,7 @@ void TestFourPsDrawing::resultMapCells()
     QCOMPARE(map->ui().MinV->text(), QStringLiteral("-0.5"));
     QVERIFY(area->scaleFixed);
     const ChCoord* cc = area->coord();
-    QCOMPARE(cc->rx1, double(nx));
-    QCOMPARE(cc->ry1, double(ny));
+    QVERIFY(wholeInSquareCells(cc, nx, ny));
 
     for (int r = 0; r < ny; ++r) {
         for (int c = 0; c < nx; ++c) {
@@ -861,13 +872,13 @@ void TestFourPsDrawing::resultMapCells()
                      qPrintable(QStringLiteral("cell %1, %2").arg(c).arg(r)));
         }
     }
-    // Row 0 at the bottom, the last row at the top; the map fills the window.
-    const int w = area->width();
-    const int h = area->height();
-    QCOMPARE(img.pixel(1, h - 2), bar->colorAt(value(0, 0, 0))->rgb());
-    QCOMPARE(img.pixel(1, 1), bar->colorAt(value(0, ny - 1, 0))->rgb());
-    QCOMPARE(img.pixel(w - 2, 1), bar->colorAt(value(nx - 1, ny - 1, 0))->rgb());
-    QCOMPARE(count(img, img.rect(), White), 0);
+    // Row 0 at the bottom, the last row at the top, at the corners of the map.
+    const QRect shown(QPoint(px(cc->toScreenX(0)) + 1, px(cc->toScreenY(ny)) + 1),
+                      QPoint(px(cc->toScreenX(nx)) - 2, px(cc->toScreenY(0)) - 2));
+    QCOMPARE(img.pixel(shown.bottomLeft()), bar->colorAt(value(0, 0, 0))->rgb());
+    QCOMPARE(img.pixel(shown.topLeft()), bar->colorAt(value(0, ny - 1, 0))->rgb());
+    QCOMPARE(img.pixel(shown.topRight()), bar->colorAt(value(nx - 1, ny - 1, 0))->rgb());
+    QCOMPARE(count(img, shown, White), 0);
 
     // "with Grid": cell outlines in grey on each cell's border, the colour inside.
     panel->MapWGrid->setChecked(true);
@@ -906,14 +917,57 @@ void TestFourPsDrawing::mapC1BeforeFirstPaint()
     QCOMPARE(map->ui().MaxV->text(), QStringLiteral("11.5"));
     QCOMPARE(map->ui().MinV->text(), QStringLiteral("2"));
     const ChCoord* cc = map->area()->coord();
-    QCOMPARE(cc->rx1, double(nx));
-    QCOMPARE(cc->ry1, double(ny));
+    QVERIFY(wholeInSquareCells(cc, nx, ny));
     for (int r = 0; r < ny; ++r) {
         for (int c = 0; c < nx; ++c)
             QCOMPARE(img.pixel(cellCentre(cc, c, r)), bar->colorAt(value(c, r, 9))->rgb());
     }
-    QCOMPARE(img.pixel(1, img.height() - 2), QColor(0, 0, 0).rgb());      // the lowest value
-    QCOMPARE(img.pixel(img.width() - 2, 1), QColor(255, 255, 255).rgb()); // the highest
+    // The lowest value at the map's bottom left, the highest at its top right.
+    QCOMPARE(img.pixel(px(cc->toScreenX(0)) + 1, px(cc->toScreenY(0)) - 2), QColor(0, 0, 0).rgb());
+    QCOMPARE(img.pixel(px(cc->toScreenX(nx)) - 2, px(cc->toScreenY(ny)) + 1),
+             QColor(255, 255, 255).rgb());
+}
+
+void TestFourPsDrawing::squareCellsWhenResized_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide") << QSize(1000, 500);
+    QTest::newRow("tall") << QSize(620, 1000);
+    QTest::newRow("square") << QSize(700, 700);
+}
+
+// Resized to any shape, the map window draws its cells square (as many pixels across as up)
+// and the whole map in view.
+void TestFourPsDrawing::squareCellsWhenResized()
+{
+    QFETCH(QSize, size);
+    const int nx = 6;
+    const int ny = 4;
+    Panel panel;
+    // C1 (map 9), in the range of its values: every cell a colour of its own.
+    setResult(panel.p.get(), nx, ny, [](int c, int r, int) { return c + nx * r; });
+    panel->MapC1->setChecked(true);
+    DispMBase* map = panel->resultMapPanel();
+    QVERIFY(showWindow(map));
+    paint(map->area());
+    map->resize(size);
+    QTRY_COMPARE(map->size(), size);
+    const QImage img = paint(map->area());
+    const ChCoord* cc = map->area()->coord();
+    QVERIFY(wholeInSquareCells(cc, nx, ny));
+    // Measured in the picture: the run of cell (1, 1)'s colour across and up is the same.
+    const QPoint centre = cellCentre(cc, 1, 1);
+    const QRgb colour = img.pixel(centre);
+    auto run = [&](int dx, int dy) {
+        int n = 0;
+        for (QPoint at = centre; img.rect().contains(at) && img.pixel(at) == colour; at += {dx, dy})
+            ++n;
+        return n;
+    };
+    const int across = run(1, 0) + run(-1, 0) - 1;
+    const int up = run(0, 1) + run(0, -1) - 1;
+    QVERIFY2(std::abs(across - up) <= 1, qPrintable(QStringLiteral("%1 × %2").arg(across).arg(up)));
+    QVERIFY(across > 20);
 }
 
 void TestFourPsDrawing::eachMapItsRange_data()
