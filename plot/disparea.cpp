@@ -83,6 +83,7 @@ void DispArea::mouseDoubleClickEvent(QMouseEvent* e)
 {
     mc.recordDClick(e);
     scaleFixed = false;
+    zoomed = false;
     emit mDClicked(&mc);
     update();
 }
@@ -156,6 +157,9 @@ void DispArea::paintEvent(QPaintEvent*)
 
 void DispArea::rememberRange()
 {
+    // Only the wheel and pans call this once the scale is fixed: the user's view from now on.
+    if (scaleFixed)
+        zoomed = true;
     asked[0] = cc.rx0;
     asked[1] = cc.ry0;
     asked[2] = cc.rx1;
@@ -219,8 +223,12 @@ void DispArea::dragMarkLine()
 
 void DispArea::initScale(double x0, double y0, double x1, double y1)
 {
-    if (scaleFixed)
+    // The owner's range follows its data (new spectra, a new edge) until the user zooms or
+    // pans.
+    if (scaleFixed && zoomed)
         return;
+    if (!scaleFixed)
+        zoomed = false;
     cc.setRealRange(x0, y0, x1, y1);
     rememberRange();
     if (squareUnits)

@@ -1,4 +1,5 @@
 #include "plot/cbar.h"
+#include "plot/dispabase.h"
 #include "plot/disparea.h"
 #include "plot/displays.h"
 #include "tests/calc/panelfixture.h"
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace fixture;
@@ -59,6 +61,7 @@ private slots:
     void refusalIsRed();
     void noStaleResults_data();
     void noStaleResults();
+    void graphFollowsNewSpectra();
     void showButtonsRaise_data();
     void showButtonsRaise();
 };
@@ -256,6 +259,38 @@ void TestPanelWindow::noStaleResults()
     }
     QCOMPARE(panel->TargetDMut->text(), QString());
     QCOMPARE(colours(), 1);
+}
+
+// The graph of all spectra takes in a spectrum that arrives later, so its peak is not cut;
+// once the user has zoomed it keeps the user's view.
+void TestPanelWindow::graphFollowsNewSpectra()
+{
+    QTemporaryDir dir;
+    Panel panel;
+    Displays* graphs = panel->displaySet();
+    graphs->show();
+    QVERIFY(QTest::qWaitForWindowExposed(graphs));
+    DispArea* area = graphs->disp(Displays::Muts)->area();
+    // Absorbances as read, not normalised.
+    panel->NNone->setChecked(true);
+    panel.loadReference(dir, 0, 1.0);
+    area->grab();
+    const ChCoord* cc = area->coord();
+    QVERIFY(cc->ry1 >= 1.0 && cc->ry1 < 2.0);
+    panel.loadReference(dir, 1, 3.0);
+    area->grab();
+    QVERIFY2(cc->ry1 >= 3.0, qPrintable(QString::number(cc->ry1)));
+
+    const QPoint middle = area->rect().center();
+    QTest::mouseMove(area, middle);
+    QWheelEvent turn(middle, area->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &turn);
+    area->grab();
+    const double top = cc->ry1;
+    panel.loadReference(dir, 2, 5.0);
+    area->grab();
+    QCOMPARE(cc->ry1, top);
 }
 
 void TestPanelWindow::showButtonsRaise_data()

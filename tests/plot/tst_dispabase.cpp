@@ -752,8 +752,17 @@ void TestDispABase::initAndClearScale()
 {
     dab->initScale(1, 2, 3, 4);
     QVERIFY(area->scaleFixed);
+    // Until the user zooms, the range follows the owner's data.
     dab->initScale(5, 6, 7, 8);
-    QCOMPARE(range(area->coord()), QRectF(QPointF(1, 2), QPointF(3, 4)));
+    QCOMPARE(range(area->coord()), QRectF(QPointF(5, 6), QPointF(7, 8)));
+    // A zoom with the wheel survives the owner's next ranges.
+    const QPoint middle = area->rect().center();
+    QTest::mouseMove(area, middle);
+    wheel(area, middle, 120);
+    const QRectF zoomed = range(area->coord());
+    QVERIFY(zoomed != QRectF(QPointF(5, 6), QPointF(7, 8)));
+    dab->initScale(1, 2, 3, 4);
+    QCOMPARE(range(area->coord()), zoomed);
     dab->clearScale();
     QVERIFY(!area->scaleFixed);
     dab->initScale(5, 6, 7, 8);

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <cmath>
@@ -284,10 +285,18 @@ void TestAXafsFileSelect::dropLoadsAndResetsView()
     QCOMPARE(c->ry0, 0.1 - 0.05);
     QCOMPARE(c->ry1, 1.1 + 0.05);
 
-    // A zoom survives repaints until the next file is chosen.
-    dab->area()->coord()->setRealXRange(8000, 8100);
+    // A zoom with the wheel survives repaints until the next file is chosen.
+    DispArea* area = dab->area();
+    const QPoint middle = area->rect().center();
+    QTest::mouseMove(area, middle);
+    QWheelEvent turn(middle, area->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &turn);
     panelImage();
-    QCOMPARE(c->rx0, 8000.0);
+    const double zoomed = c->rx0;
+    QVERIFY(zoomed > 7750.0);
+    panelImage();
+    QCOMPARE(c->rx0, zoomed);
     dropFile(&s, spectrum);
     QVERIFY(!dab->area()->scaleFixed);
     panelImage();
