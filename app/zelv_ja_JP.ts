@@ -1194,6 +1194,24 @@
         <source>Histogram</source>
         <translation>ヒストグラム</translation>
     </message>
+    <message>
+        <source>Messages of the program, newest last; errors in red. Right-click to copy or clear</source>
+        <translation>プログラムのメッセージ（新しいものが最後、エラーは赤）。右クリックでコピーまたは消去</translation>
+    </message>
+    <message>
+        <source>Replace it and its histogram files?</source>
+        <translation>このファイルとヒストグラムのファイルを置き換えますか?</translation>
+    </message>
+    <message>
+        <source>%1 is kept; nothing was written.</source>
+        <translation>%1 はそのままです。何も書き込んでいません。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Written: %1 (%2 × %3 pixels, %n map(s)) and the histograms %4.</source>
+        <translation>
+            <numerusform>書き込みました: %1（%2 × %3 画素、マップ %n 枚）とヒストグラム %4。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Hdf5Frames</name>
@@ -1277,6 +1295,13 @@
     <message>
         <source>%1: not a file</source>
         <translation>%1: ファイルではありません</translation>
+    </message>
+</context>
+<context>
+    <name>LogBox</name>
+    <message>
+        <source>Clear log</source>
+        <translation>ログを消去</translation>
     </message>
 </context>
 <context>
