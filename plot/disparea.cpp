@@ -20,8 +20,7 @@ const QColor OutlineColor(150, 150, 150);
 const double LabelMaxPointSize = 12;
 const double YLabelWidth = 0.95; // of the left margin
 const double XLabelGap = 0.15;   // of a text row, between the plot area and the x labels
-const int YLabelChars = 5;
-const int XLabelChars = 6;
+const int LabelDigits = 4; // significant digits of the range labels
 
 // Rectangle spanning x0 … x1 and y0 … y1 in whichever order they come.
 QRect spanRect(int x0, int x1, int y0, int y1)
@@ -266,15 +265,16 @@ void DispArea::drawFrame(QPainter* p, bool fillMargins)
     const double xTop = cc.py0 + ChCoord::truncPixel(XLabelGap * row);
     const int right = Qt::AlignRight | Qt::AlignVCenter;
     const int left = Qt::AlignLeft | Qt::AlignVCenter;
-    auto number = [](double v, int chars) {
-        return QString::number(v, 'g', 6).left(chars);
+    // Whole, with the exponent where there is one: a number cut short would read as another.
+    auto number = [](double v) {
+        return QString::number(v, 'g', LabelDigits);
     };
-    dt.drawText(p, QRectF(0, cc.py1, yw, h), font, right, 1, number(cc.ry1, YLabelChars),
+    dt.drawText(p, QRectF(0, cc.py1, yw, h), font, right, 1, number(cc.ry1),
                 LabelMaxPointSize);
-    dt.drawText(p, QRectF(0, cc.py0 - h, yw, h), font, right, 1, number(cc.ry0, YLabelChars),
+    dt.drawText(p, QRectF(0, cc.py0 - h, yw, h), font, right, 1, number(cc.ry0),
                 LabelMaxPointSize);
-    dt.drawText(p, QRectF(cc.px0, xTop, 2 * margin, h), font, left, 1, number(cc.rx0, XLabelChars),
+    dt.drawText(p, QRectF(cc.px0, xTop, 2 * margin, h), font, left, 1, number(cc.rx0),
                 LabelMaxPointSize);
     dt.drawText(p, QRectF(cc.px1 - 2 * margin, xTop, 2 * margin, h), font, right, 1,
-                number(cc.rx1, XLabelChars), LabelMaxPointSize);
+                number(cc.rx1), LabelMaxPointSize);
 }

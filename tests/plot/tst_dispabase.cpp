@@ -659,10 +659,13 @@ void TestDispABase::rangeLabels_data()
     QTest::addColumn<QString>("yShown");
     QTest::addColumn<QString>("xShown");
 
-    QTest::newRow("long numbers") << 12345.6 << 1234567.0 << "12345"
-                                  << "1.2345";
-    QTest::newRow("small negative") << -0.000123 << -0.000123 << "-0.00"
-                                    << "-0.000";
+    // Whole, to four significant digits, with the exponent.
+    QTest::newRow("long numbers") << 12345.6 << 1234567.0 << "1.235e+04"
+                                  << "1.235e+06";
+    QTest::newRow("small negative") << -0.000123 << -0.000123 << "-0.000123"
+                                    << "-0.000123";
+    QTest::newRow("tiny") << 1.35627e-05 << 2.5e-7 << "1.356e-05"
+                          << "2.5e-07";
     QTest::newRow("short") << 2.5 << 7100.0 << "2.5"
                            << "7100";
 }
