@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QScrollBar>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStyle>
 #include <QTimer>
@@ -28,7 +29,7 @@ Body::Body(QWidget* parent)
     form.bodySplit->setStretchFactor(0, 1);
     form.bodySplit->setStretchFactor(1, 0);
     panel->installEventFilter(this);
-    connect(form.actionResetDefaults, &QAction::triggered, this, &Body::resetToDefaults);
+    connect(form.actionResetDefaults, &QAction::triggered, this, &Body::askResetToDefaults);
     connect(form.actionThreads, &QAction::triggered, this, &Body::chooseThreads);
     fitToScreen();
 }
@@ -107,6 +108,17 @@ void Body::resetToDefaults()
         QSettings settings;
         settings.clear();
     }
+}
+
+void Body::askResetToDefaults()
+{
+    QMessageBox ask(QMessageBox::Question, tr("Reset to defaults"),
+                    tr("Put every setting back as on a first start and unload all files?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setDefaultButton(QMessageBox::No);
+    ask.setEscapeButton(QMessageBox::No);
+    if (ask.exec() == QMessageBox::Yes)
+        resetToDefaults();
 }
 
 void Body::closeEvent(QCloseEvent* e)

@@ -32,6 +32,8 @@ public slots:
     void restoreSession();
     // The panel as on a first start; the stored session is forgotten.
     void resetToDefaults();
+    // "Reset to defaults": asks first, No by default.
+    void askResetToDefaults();
     // Asks for the number of threads of the calculations.
     void chooseThreads();
 
