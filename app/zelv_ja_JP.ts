@@ -256,6 +256,10 @@
         <source>Threads for the calculations (0: one per core):</source>
         <translation>計算に使うスレッドの数 (0: コアごとに 1 つ):</translation>
     </message>
+    <message>
+        <source>Put every setting back as on a first start and unload all files?</source>
+        <translation>すべての設定を初回起動時の状態に戻し、読み込んだファイルをすべて外しますか?</translation>
+    </message>
 </context>
 <context>
     <name>DispABase</name>
@@ -1345,6 +1349,13 @@
     <message>
         <source>%1: the correlation peak is only %2; check this shift.</source>
         <translation>%1: 相関ピークが %2 しかありません。このシフトを確認してください。</translation>
+    </message>
+</context>
+<context>
+    <name>NumberField</name>
+    <message>
+        <source>Not a number</source>
+        <translation>数値ではありません</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,7 @@
 #include "selectors/axafsfileselect.h"
 #include "widgets/busycursor.h"
 #include "widgets/fieldwidth.h"
+#include "widgets/numberfield.h"
 #include "widgets/screenfit.h"
 
 #include <QButtonGroup>
@@ -182,6 +183,7 @@ FourPs::FourPs(QWidget* parent)
     setEdge();
     connect(PreEEndDE, &QLineEdit::editingFinished, this, &FourPs::setEdge);
     connect(EdgeE, &QLineEdit::editingFinished, this, &FourPs::setEdge);
+    NumberField::guard(EdgeE);
     connect(PostEStartDE, &QLineEdit::editingFinished, this, &FourPs::setEdge);
 
     for (AXafsFileSelect* s : std::as_const(spectra)) {
@@ -322,6 +324,7 @@ void FourPs::buildPoints()
         auto* p = new AEPoint();
         connect(p, &AEPoint::newDir, this, &FourPs::receiveNewDir);
         connect(p, &AEPoint::newEnergy, this, &FourPs::receiveNewEnergy);
+        NumberField::guard(p->Energy);
         connect(p, &AEPoint::changedCB, this, &FourPs::calcBoth);
         connect(p, &AEPoint::newMessage, this, &FourPs::showMessage);
         // After the point's own handling of the path: an empty one is its "Clear".

@@ -5,6 +5,7 @@
 #include "tests/calc/panelfixture.h"
 #include "tests/useractions.h"
 #include "widgets/logbox.h"
+#include "widgets/numberfield.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -62,6 +63,10 @@ private slots:
     void noStaleResults_data();
     void noStaleResults();
     void graphFollowsNewSpectra();
+    void typedPathLoads_data();
+    void typedPathLoads();
+    void numberFields_data();
+    void numberFields();
     void showButtonsRaise_data();
     void showButtonsRaise();
 };
@@ -291,6 +296,73 @@ void TestPanelWindow::graphFollowsNewSpectra()
     panel.loadReference(dir, 2, 5.0);
     area->grab();
     QCOMPARE(cc->ry1, top);
+}
+
+void TestPanelWindow::typedPathLoads_data()
+{
+    QTest::addColumn<QString>("form"); // how the path is typed or pasted; %1 the path
+    QTest::newRow("plain") << "%1";
+    QTest::newRow("quoted") << "\"%1\"";
+    QTest::newRow("file URL") << "file://%1";
+    QTest::newRow("with blanks around") << "  %1 ";
+}
+
+// A path typed or pasted into a spectrum's file field is loaded on Return, as if chosen.
+void TestPanelWindow::typedPathLoads()
+{
+    QFETCH(QString, form);
+    QTemporaryDir dir;
+    Panel panel;
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    const QString a = writeReference(dir, 0, 0.8);
+    const QString b = writeReference(dir, 1, 1.1);
+    UserActions::typeInto(panel->spectrum(0)->ui().FileName, form.arg(a));
+    UserActions::typeInto(panel->spectrum(1)->ui().FileName, form.arg(b));
+    QVERIFY(qAbs(panel->totalEdgeJump() - 1.9) < 1e-6);
+    QVERIFY(panel->spectrum(0)->valid);
+}
+
+void TestPanelWindow::numberFields_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");   // what the field holds
+    QTest::addColumn<bool>("invalid");    // shown in the invalid colour
+    QTest::newRow("a number") << "8391.5" << "8391.5" << false;
+    QTest::newRow("letters are not taken") << "83x9a1" << "8391" << false;
+    QTest::newRow("with an exponent") << "8.3e3" << "8.3e3" << false;
+    QTest::newRow("exponent unfinished") << "8.3e" << "8.3e" << true;
+    QTest::newRow("two points") << "8.3.1" << "8.3.1" << true;
+    QTest::newRow("a sign alone") << "-" << "-" << true;
+}
+
+// Energy and edge fields take the characters of numbers only, and show a text that is no
+// number in the invalid colour.
+void TestPanelWindow::numberFields()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(bool, invalid);
+    Panel panel;
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    for (QLineEdit* edit : {panel.point(2)->Energy, panel->EdgeE}) {
+        const QColor normal = edit->palette().color(QPalette::Base);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), shown);
+        // Most of the field's inside is the background: the invalid colour or the usual one.
+        const QImage img = edit->grab().toImage();
+        const QColor want = invalid ? QColor(QRgb(NumberField::InvalidRgb)) : normal;
+        int seen = 0;
+        int all = 0;
+        for (int y = 3; y < img.height() - 3; ++y) {
+            for (int x = 3; x < img.width() - 3; ++x, ++all)
+                seen += img.pixelColor(x, y) == want ? 1 : 0;
+        }
+        QVERIFY2(seen > all / 2, qPrintable(QStringLiteral("%1 of %2").arg(seen).arg(all)));
+    }
 }
 
 void TestPanelWindow::showButtonsRaise_data()
