@@ -1,5 +1,6 @@
 #include "app/body.h"
 
+#include "app/helpdialog.h"
 #include "panel/fourps.h"
 #include "panel/panelsession.h"
 #include "widgets/logbox.h"
@@ -31,6 +32,8 @@ Body::Body(QWidget* parent)
     panel->installEventFilter(this);
     connect(form.actionResetDefaults, &QAction::triggered, this, &Body::askResetToDefaults);
     connect(form.actionThreads, &QAction::triggered, this, &Body::chooseThreads);
+    connect(form.actionHelp, &QAction::triggered, this, &Body::showHelp);
+    connect(form.actionAbout, &QAction::triggered, this, &Body::showAbout);
     fitToScreen();
 }
 
@@ -121,6 +124,26 @@ void Body::askResetToDefaults()
         resetToDefaults();
 }
 
+void Body::showHelp()
+{
+    if (help == nullptr)
+        help = new HelpDialog(this);
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+void Body::showAbout()
+{
+    QMessageBox::about(
+        this, tr("About zela"),
+        tr("<p><b>zela</b> computes, pixel by pixel, the valence and the amount of an element "
+           "from X-ray absorption maps at energies across its edge and reference spectra of "
+           "known valence.</p><p>zela-batch runs the same analysis without a window.</p>"
+           "<p>Qt %1</p>")
+            .arg(QString::fromLatin1(qVersion())));
+}
+
 void Body::closeEvent(QCloseEvent* e)
 {
     if (remembering) {
@@ -129,6 +152,8 @@ void Body::closeEvent(QCloseEvent* e)
     }
     // The graph and map windows close with the program: none keeps the process running.
     panel->closeWindows();
+    if (help != nullptr)
+        help->close();
     QMainWindow::closeEvent(e);
 }
 

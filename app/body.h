@@ -6,6 +6,7 @@
 #include <QSize>
 
 class FourPs;
+class HelpDialog;
 class QCloseEvent;
 class QEvent;
 
@@ -36,6 +37,9 @@ public slots:
     void askResetToDefaults();
     // Asks for the number of threads of the calculations.
     void chooseThreads();
+    // "Help → Using zela…" (F1) and "Help → About zela".
+    void showHelp();
+    void showAbout();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -51,4 +55,5 @@ private:
     FourPs* panel = nullptr;
     QSize fittedPanelHint; // the panel's size hint at the last fit
     bool remembering = false;
+    HelpDialog* help = nullptr;
 };

@@ -7,4 +7,5 @@ zelv_sources(zelvbatch
     batchrunquality.cpp
     batchstack.cpp)
 zelv_sources(zelvcore
-    body.cpp body.h body.ui)
+    body.cpp body.h body.ui
+    helpdialog.cpp helpdialog.h helpdialog.ui)

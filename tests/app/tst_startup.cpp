@@ -1,22 +1,27 @@
 #include "app/body.h"
 #include "app/startup.h"
 #include "panel/fourps.h"
+#include "plot/displays.h"
+#include "plot/dispmbase.h"
 
 #include <QApplication>
 #include <QByteArrayList>
 #include <QFile>
+#include <QFileDialog>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScrollArea>
-#include <QStatusBar>
-#include <QTranslator>
-#include <QFileDialog>
-#include <QLabel>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QTranslator>
 #include <QtTest>
+
+#include <memory>
 
 class TestStartup : public QObject
 {
@@ -30,6 +35,7 @@ private slots:
     void japaneseWhenWanted();
     void mainWindow_data();
     void mainWindow();
+    void helpPage();
     void qtDialogsInJapanese_data();
     void qtDialogsInJapanese();
 };
@@ -130,9 +136,13 @@ void TestStartup::mainWindow()
         QCOMPARE(split->indexOf(scroll), 0);
         QCOMPARE(split->indexOf(body.analysisPanel()->Message), 1);
 
-        // One menu, which puts the panel back to its defaults and chooses the threads.
+        // Two menus: the settings (the panel back to its defaults, the threads) and help.
         QCOMPARE(body.menuBar()->objectName(), QStringLiteral("menubar"));
-        QCOMPARE(body.menuBar()->actions().size(), 1);
+        QCOMPARE(body.menuBar()->actions().size(), 2);
+        QMenu* helpMenu = body.menuBar()->actions().last()->menu();
+        QVERIFY(helpMenu);
+        QCOMPARE(helpMenu->title(), wanted ? QStringLiteral("ヘルプ(&H)") : QStringLiteral("&Help"));
+        QCOMPARE(helpMenu->actions().size(), 2);
         QMenu* menu = body.menuBar()->actions().first()->menu();
         QVERIFY(menu);
         QCOMPARE(menu->actions().size(), 2);
@@ -149,6 +159,43 @@ void TestStartup::mainWindow()
         QCOMPARE(body.windowTitle(), QStringLiteral("zela"));
     }
     QCoreApplication::removeTranslator(&translator);
+}
+
+// F1 opens the help page, which tells the steps of an analysis; About names the program.
+void TestStartup::helpPage()
+{
+    // The panel's windows outlive the main window; deleted after it.
+    std::unique_ptr<QWidget> windows[3];
+    Body body;
+    windows[0].reset(body.analysisPanel()->displaySet());
+    windows[1].reset(body.analysisPanel()->resultMapPanel());
+    windows[2].reset(body.analysisPanel()->dataMapPanel());
+    body.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    QTest::keyClick(&body, Qt::Key_F1);
+    auto* help = body.findChild<QDialog*>(QStringLiteral("HelpDialog"));
+    QVERIFY(help);
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    auto* text = help->findChild<QTextBrowser*>(QStringLiteral("helpText"));
+    QVERIFY(text);
+    const QString page = text->toPlainText();
+    for (const char* word : {"Using zela", "References", "Write", "zela-batch"})
+        QVERIFY2(page.contains(QLatin1String(word)), word);
+    // Escape closes it, as Close does.
+    QTest::keyClick(help, Qt::Key_Escape);
+    QVERIFY(!help->isVisible());
+
+    QString about;
+    QTimer::singleShot(0, [&about] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        about = box->text();
+        box->accept();
+    });
+    QMenu* helpMenu = body.menuBar()->actions().last()->menu();
+    helpMenu->actions().last()->trigger();
+    QVERIFY(about.contains(QStringLiteral("zela")));
+    QVERIFY(about.contains(QString::fromLatin1(qVersion())));
 }
 
 void TestStartup::qtDialogsInJapanese_data()
