@@ -456,14 +456,15 @@ void FourPs::drawHistograms(DispABase* dab, QStylePainter* p, bool valence)
 
     const double xFrom = number(fromEdit);
     const double xTo = number(toEdit);
-    double ymin = wholeShown ? -0.1 * whole->maxCount : Empty;
+    // Counts start at 0 at the bottom edge.
+    double ymin = wholeShown ? 0.0 : Empty;
     double ymax = wholeShown ? 1.1 * whole->maxCount : -Empty;
     // Entry n of the per-reference lists belongs to the n-th used reference.
     const int refs = std::min<int>(validUsedRefCount(), perRef.size());
     for (int n = 0; n < refs; ++n) {
         if (!refShown(n))
             continue;
-        ymin = std::min(ymin, -0.1 * perRef.at(n)->maxCount);
+        ymin = std::min(ymin, 0.0);
         ymax = std::max(ymax, 1.1 * perRef.at(n)->maxCount);
     }
     if (ymin > 5e299 || ymax < -5e299)
@@ -496,7 +497,7 @@ void FourPs::drawChosenHistogram(DispABase* dab, QStylePainter* p)
         return;
     }
     // Room for the bars of the values below and above the range, as the other histograms.
-    dab->initScale(h.from - h.width, -0.1 * h.maxCount, h.to + h.width, 1.1 * h.maxCount);
+    dab->initScale(h.from - h.width, 0, h.to + h.width, 1.1 * h.maxCount);
     // Grid lines at round values, in steps of the range's own size.
     const double base = std::pow(10.0, std::floor(std::log10(h.to - h.from)) - 2);
     const double step = cc->tickStepX(base, 20);

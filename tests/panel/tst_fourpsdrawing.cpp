@@ -688,8 +688,8 @@ void TestFourPsDrawing::perReferenceBars()
     DispArea* area = graph(panel, valence ? Displays::HistA : Displays::HistDMut)->area();
     const QImage img = paint(area);
     const ChCoord* cc = area->coord();
-    // The y range follows the larger of the shown histograms.
-    QCOMPARE(cc->ry0, -0.4);
+    // The y range follows the larger of the shown histograms, from a count of 0.
+    QCOMPARE(cc->ry0, 0.0); // counts from 0
     QCOMPARE(cc->ry1, 4.4);
 
     // Along a row just above the baseline, around bin 5: colour 1 (red) for the first used
