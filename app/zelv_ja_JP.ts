@@ -183,10 +183,6 @@
         <translation>エネルギー[eV]</translation>
     </message>
     <message>
-        <source>mut</source>
-        <translation>μt</translation>
-    </message>
-    <message>
         <source>Edge Jump : %1</source>
         <translation>吸収端ジャンプ : %1</translation>
     </message>
@@ -197,6 +193,10 @@
     <message>
         <source>All files</source>
         <translation>すべてのファイル</translation>
+    </message>
+    <message>
+        <source>μt</source>
+        <translation>μt</translation>
     </message>
 </context>
 <context>
@@ -409,22 +409,6 @@
         <translation>μt一覧</translation>
     </message>
     <message>
-        <source>LCF vs MPS</source>
-        <translation>LCF 対 MPS</translation>
-    </message>
-    <message>
-        <source>Histgram of a</source>
-        <translation>aのヒストグラム</translation>
-    </message>
-    <message>
-        <source>Histgram of dMut</source>
-        <translation>dMutのヒストグラム</translation>
-    </message>
-    <message>
-        <source>dMut/v or a</source>
-        <translation>dMut/v または a</translation>
-    </message>
-    <message>
         <source>zela – Graphs</source>
         <translation>zela – グラフ</translation>
     </message>
@@ -439,6 +423,22 @@
     <message>
         <source>M2/M3</source>
         <translation>M2/M3</translation>
+    </message>
+    <message>
+        <source>LCF vs multi points</source>
+        <translation>LCF 対 多点法</translation>
+    </message>
+    <message>
+        <source>Histogram of a</source>
+        <translation>aのヒストグラム</translation>
+    </message>
+    <message>
+        <source>Histogram of Δμt</source>
+        <translation>Δμtのヒストグラム</translation>
+    </message>
+    <message>
+        <source>Amount (Δμt) vs valence or a</source>
+        <translation>量 (Δμt) 対 価数または a</translation>
     </message>
 </context>
 <context>
@@ -727,10 +727,6 @@
         <translation>記録選択 :</translation>
     </message>
     <message>
-        <source>Hist Grams</source>
-        <translation>ヒストグラム</translation>
-    </message>
-    <message>
         <source>From</source>
         <translation>開始</translation>
     </message>
@@ -759,14 +755,6 @@
         <translation>使用</translation>
     </message>
     <message>
-        <source>Non</source>
-        <translation>非等</translation>
-    </message>
-    <message>
-        <source>Equiv.</source>
-        <translation>吸収点</translation>
-    </message>
-    <message>
         <source>F.P.</source>
         <translation>フィット点</translation>
     </message>
@@ -777,10 +765,6 @@
     <message>
         <source>[eV]</source>
         <translation>[eV]</translation>
-    </message>
-    <message>
-        <source>mut</source>
-        <translation>μt</translation>
     </message>
     <message>
         <source>Ref.1</source>
@@ -1247,6 +1231,22 @@
         <translation>
             <numerusform>書き込みました: %1（%2 × %3 画素、マップ %n 枚）とヒストグラム %4。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Histograms</source>
+        <translation>ヒストグラム</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>point</source>
+        <translation>点</translation>
+    </message>
+    <message>
+        <source>μt</source>
+        <translation>μt</translation>
     </message>
 </context>
 <context>

@@ -349,8 +349,8 @@ void FourPs::buildTable()
     const Header headers[] = {
         {0, NumberColumn, 2, QT_TR_NOOP("No."), c},
         {0, UseColumn, 2, QT_TR_NOOP("Use"), c},
-        {0, VPointColumn, 1, QT_TR_NOOP("Non"), c},
-        {1, VPointColumn, 1, QT_TR_NOOP("Equiv."), c},
+        {0, VPointColumn, 1, QT_TR_NOOP("V"), c},
+        {1, VPointColumn, 1, QT_TR_NOOP("point"), c},
         {0, LcfColumn, 1, QT_TR_NOOP("LCF"), c},
         {1, LcfColumn, 1, QT_TR_NOOP("F.P."), c},
         {0, EnergyColumn, 1, QT_TR_NOOP("Eng."), c},
@@ -377,7 +377,7 @@ void FourPs::buildTable()
     for (const Header& h : headers)
         addLabel(h.row, h.column, h.rowSpan, tr(h.text), h.align);
     for (int column = FirstMutColumn; column <= TargetColumn; ++column)
-        addLabel(0, column, 1, tr("mut"), c);
+        addLabel(0, column, 1, tr("μt"), c);
 
     showMapGroup = new QButtonGroup(this);
     showMapGroup->setExclusive(true);

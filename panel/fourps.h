@@ -70,7 +70,7 @@ public:
     // Maps of at least this many pixels are calculated while the window keeps painting.
     static constexpr qint64 LongMapPixels = qint64(1) << 18;
 
-    // One point of the "LCF vs MPS" scatter.
+    // One point of the "LCF vs multi points" scatter.
     struct LcfPoint
     {
         double fourPsA = 0.0;       // target a (or first fraction) of the last target result
@@ -121,7 +121,7 @@ public:
         return resultData;
     }
     const ResultMap& results() const { return resultData; }
-    // The "LCF vs MPS" scatter; mutable for tests and tools.
+    // The "LCF vs multi points" scatter; mutable for tests and tools.
     QList<LcfPoint>& lcfScatter() { return lcfPoints; }
     int currentLcfColor() const { return lcfColor; }
     const TargetResult& lastTargetResult() const { return lastResult; }

@@ -286,7 +286,7 @@ void FourPs::drawAllMut(DispABase* dab, QStylePainter* p)
     DispArea* area = dab->area();
     ChCoord* cc = area->coord();
     cc->applyMargins();
-    dab->setXYTitle(tr("Eng.[eV]"), tr("mut"));
+    dab->setXYTitle(tr("Eng.[eV]"), tr("μt"));
     fillWindow(p, cc);
 
     const int form = normalization();

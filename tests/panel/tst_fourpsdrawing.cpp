@@ -1321,7 +1321,7 @@ void TestFourPsDrawing::japaneseTitles()
         const char* source;
         const char* japanese;
     } titles[] = {{"Eng.[eV]", "エネルギー[eV]"},
-                  {"mut", "μt"},
+                  {"μt", "μt"},
                   {"LCF", "LCF"},
                   {"MPs", "多点法"},
                   {"Valence", "価数"},

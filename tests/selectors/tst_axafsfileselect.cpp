@@ -573,7 +573,7 @@ void TestAXafsFileSelect::drawsSpectrum()
             QVERIFY(!dark(img.pixel(xx, yy)));
     }
     QCOMPARE(dab->ui().XTitle->text(), QStringLiteral("Eng.[eV]"));
-    QCOMPARE(dab->ui().YTitle->text(), QStringLiteral("mut"));
+    QCOMPARE(dab->ui().YTitle->text(), QStringLiteral("μt"));
     QVERIFY(c->showTitles);
 }
 
