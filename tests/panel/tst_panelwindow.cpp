@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
-#include <QWheelEvent>
 #include <QtTest>
 
 using namespace fixture;
@@ -286,11 +285,7 @@ void TestPanelWindow::graphFollowsNewSpectra()
     area->grab();
     QVERIFY2(cc->ry1 >= 3.0, qPrintable(QString::number(cc->ry1)));
 
-    const QPoint middle = area->rect().center();
-    QTest::mouseMove(area, middle);
-    QWheelEvent turn(middle, area->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton,
-                     Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(area, &turn);
+    UserActions::wheel(area, area->rect().center(), 120);
     area->grab();
     const double top = cc->ry1;
     panel.loadReference(dir, 2, 5.0);

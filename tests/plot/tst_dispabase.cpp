@@ -759,9 +759,8 @@ void TestDispABase::initAndClearScale()
     dab->initScale(5, 6, 7, 8);
     QCOMPARE(range(area->coord()), QRectF(QPointF(5, 6), QPointF(7, 8)));
     // A zoom with the wheel survives the owner's next ranges.
-    const QPoint middle = area->rect().center();
-    QTest::mouseMove(area, middle);
-    wheel(area, middle, 120);
+    QTest::mouseMove(area, area->rect().center());
+    wheel(area, area->rect().center(), 120);
     const QRectF zoomed = range(area->coord());
     QVERIFY(zoomed != QRectF(QPointF(5, 6), QPointF(7, 8)));
     dab->initScale(1, 2, 3, 4);

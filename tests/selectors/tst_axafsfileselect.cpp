@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QUrl>
-#include <QWheelEvent>
 #include <QtTest>
 
 #include <cmath>
@@ -287,11 +286,7 @@ void TestAXafsFileSelect::dropLoadsAndResetsView()
 
     // A zoom with the wheel survives repaints until the next file is chosen.
     DispArea* area = dab->area();
-    const QPoint middle = area->rect().center();
-    QTest::mouseMove(area, middle);
-    QWheelEvent turn(middle, area->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton,
-                     Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(area, &turn);
+    UserActions::wheel(area, area->rect().center(), 120);
     panelImage();
     const double zoomed = c->rx0;
     QVERIFY(zoomed > 7750.0);
