@@ -3,6 +3,7 @@
 #include "app/helpdialog.h"
 #include "panel/fourps.h"
 #include "panel/panelsession.h"
+#include "plot/dispmbase.h"
 #include "widgets/logbox.h"
 #include "widgets/screenfit.h"
 
@@ -12,6 +13,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -33,6 +35,15 @@ Body::Body(QWidget* parent)
     connect(form.actionResetDefaults, &QAction::triggered, this, &Body::askResetToDefaults);
     connect(form.actionThreads, &QAction::triggered, this, &Body::chooseThreads);
     connect(form.actionHelp, &QAction::triggered, this, &Body::showHelp);
+    // The cell under the pointer in either map, also while its window lies over this one.
+    for (DispMBase* map : {panel->resultMapPanel(), panel->dataMapPanel()}) {
+        connect(map, &DispMBase::cellReadout, this, [this](const QString& text) {
+            if (text.isEmpty())
+                statusBar()->clearMessage();
+            else
+                statusBar()->showMessage(text);
+        });
+    }
     connect(form.actionAbout, &QAction::triggered, this, &Body::showAbout);
     fitToScreen();
 }

@@ -377,6 +377,10 @@
         <source>PNG picture (*.png)</source>
         <translation>PNG 画像 (*.png)</translation>
     </message>
+    <message>
+        <source>%1: x %2, y %3: %4</source>
+        <translation>%1: x %2、y %3: %4</translation>
+    </message>
 </context>
 <context>
     <name>Displays</name>

@@ -66,12 +66,16 @@ void DispMBase::showCell(double x, double y, int columns, int rows, double value
     if (!(x >= 0 && x < columns && y >= 0 && y < rows)) {
         for (QLineEdit* e : {form.XPos, form.YPos, form.Val})
             e->clear();
+        emit cellReadout(QString());
         return;
     }
     form.XPos->setText(QString::number(int(std::floor(x))));
     form.YPos->setText(QString::number(int(std::floor(y))));
     form.Val->setText(QString::number(value, 'g', 6));
     form.Val->setCursorPosition(0);
+    emit cellReadout(tr("%1: x %2, y %3: %4")
+                         .arg(form.Title->text(), form.XPos->text(), form.YPos->text(),
+                              form.Val->text()));
 }
 
 void DispMBase::receiveDraw(QStylePainter* p)

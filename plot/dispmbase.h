@@ -57,6 +57,9 @@ signals:
     void mDClicked(MouseC* m);
     void mSelecting(MouseC* m); // Control and the left button: pressed, or moved while held
     void escapePressed();       // Escape in the map area
+    // The read-out of the cell under the pointer as one line ("Result Map: x 3, y 7: 2.5"),
+    // empty beside the map; for a status bar.
+    void cellReadout(const QString& text);
     // "Save image…" chose path: the owner writes the map as shown there.
     void saveImage(const QString& path);
 

@@ -4,9 +4,12 @@
 // their fields.
 #include "app/body.h"
 #include "app/startup.h"
+#include "calc/resultmap.h"
 #include "data/aepoint.h"
 #include "panel/fourps.h"
 #include "plot/dispabase.h"
+#include "plot/disparea.h"
+#include "plot/chcoord.h"
 #include "plot/displays.h"
 #include "plot/dispmbase.h"
 #include "plot/popbase.h"
@@ -26,6 +29,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QWheelEvent>
@@ -135,6 +139,7 @@ private slots:
     void shiftLabelBesideField_data() { languages(); }
     void shiftLabelBesideField();
     void closingQuits();
+    void statusBarReadsTheMap();
     void logResizedBySplitter();
 
 private:
@@ -415,6 +420,37 @@ void TestWindow::closingQuits()
     }
     // No window is left to keep the program running.
     QVERIFY2(open.isEmpty(), qPrintable(open.join('|')));
+}
+
+// The main window's status bar names the map cell under the pointer and its value.
+void TestWindow::statusBarReadsTheMap()
+{
+    Window w(false);
+    QVERIFY(w.show());
+    FourPs* panel = w.panel();
+    ResultMap& r = panel->results();
+    r.clear();
+    r.valid = true;
+    r.resize(3, 2, true);
+    for (qint64 i = 0; i < 6; ++i)
+        r.values[ResultMap::ValueCount - 2][i] = 2.0 + 0.25 * double(i); // the valence map
+    click(panel->MapValence);
+    click(panel->ShowMap);
+    DispMBase* map = panel->resultMapPanel();
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+    DispArea* area = map->area();
+    area->grab();
+    const ChCoord* cc = area->coord();
+    auto moveTo = [area](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(area->mapToGlobal(at)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+    };
+    // Cell (2, 1), pixel index 1 · 3 + 2 = 5: 3.25.
+    moveTo(QPoint(int(cc->toScreenX(2.5)), int(cc->toScreenY(1.5))));
+    QCOMPARE(w.body->statusBar()->currentMessage(), QStringLiteral("Result Map: x 2, y 1: 3.25"));
+    moveTo(QPoint(1, 1));
+    QCOMPARE(w.body->statusBar()->currentMessage(), QString());
 }
 
 // Dragging the splitter handle above the log makes the log taller.
