@@ -1,8 +1,12 @@
 #include "app/body.h"
 
+#include "app/helpdialog.h"
 #include "panel/fourps.h"
 #include "session/analysissession.h"
 #include "stack/plainfile.h"
+#include "panel/panelsession.h"
+#include "plot/dispmbase.h"
+#include "widgets/logbox.h"
 #include "widgets/screenfit.h"
 
 #include <QCloseEvent>
@@ -14,7 +18,9 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -28,8 +34,12 @@ Body::Body(QWidget* parent)
     setWindowTitle(QStringLiteral("zela"));
     panel = new FourPs();
     form.panelScroll->setWidget(panel);
+    // The message log under the panel, always in view; its splitter handle sizes it.
+    form.bodySplit->addWidget(panel->Message);
+    form.bodySplit->setStretchFactor(0, 1);
+    form.bodySplit->setStretchFactor(1, 0);
     panel->installEventFilter(this);
-    connect(form.actionResetDefaults, &QAction::triggered, this, &Body::resetToDefaults);
+    connect(form.actionResetDefaults, &QAction::triggered, this, &Body::askResetToDefaults);
     connect(form.actionThreads, &QAction::triggered, this, &Body::chooseThreads);
     connect(form.actionNewAnalysis, &QAction::triggered, this, &Body::newAnalysis);
     connect(form.actionOpenAnalysis, &QAction::triggered, this, &Body::chooseAnalysisToOpen);
@@ -37,15 +47,28 @@ Body::Body(QWidget* parent)
     connect(form.actionSaveAnalysisAs, &QAction::triggered, this, &Body::chooseWhereToSave);
     connect(form.actionQuit, &QAction::triggered, this, &QWidget::close);
     connect(form.menuRecent, &QMenu::aboutToShow, this, &Body::fillRecentMenu);
+    connect(form.actionHelp, &QAction::triggered, this, &Body::showHelp);
+    // The cell under the pointer in either map, also while its window lies over this one.
+    for (DispMBase* map : {panel->resultMapPanel(), panel->dataMapPanel()}) {
+        connect(map, &DispMBase::cellReadout, this, [this](const QString& text) {
+            if (text.isEmpty())
+                statusBar()->clearMessage();
+            else
+                statusBar()->showMessage(text);
+        });
+    }
+    connect(form.actionAbout, &QAction::triggered, this, &Body::showAbout);
     fitToScreen();
 }
 
 QSize Body::wantedSize() const
 {
-    // Menu bar, status bar and margins: what the window adds around the scroll area.
-    const QSize chrome = sizeHint() - form.panelScroll->sizeHint();
+    // Menu bar, status bar and margins: what the window adds around the splitter of the
+    // scroll area and the log.
+    const QSize chrome = sizeHint() - form.bodySplit->sizeHint();
     const int frame = 2 * form.panelScroll->frameWidth();
-    return chrome + panel->sizeHint() + QSize(frame, frame);
+    const int log = panel->Message->sizeHint().height() + form.bodySplit->handleWidth();
+    return chrome + panel->sizeHint() + QSize(frame, frame + log);
 }
 
 void Body::fitToScreen()
@@ -60,6 +83,9 @@ void Body::fitToScreen()
     if (wanted.width() > room.width())
         wanted.rheight() += bar;
     resize(wanted.boundedTo(room));
+    // The log keeps its few lines; the panel takes the rest.
+    const int logHeight = panel->Message->sizeHint().height();
+    form.bodySplit->setSizes({form.bodySplit->height() - logHeight, logHeight});
     fittedPanelHint = panel->sizeHint();
 }
 
@@ -134,6 +160,37 @@ void Body::resetToDefaults()
     }
 }
 
+void Body::askResetToDefaults()
+{
+    QMessageBox ask(QMessageBox::Question, tr("Reset to defaults"),
+                    tr("Put every setting back as on a first start and unload all files?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setDefaultButton(QMessageBox::No);
+    ask.setEscapeButton(QMessageBox::No);
+    if (ask.exec() == QMessageBox::Yes)
+        resetToDefaults();
+}
+
+void Body::showHelp()
+{
+    if (help == nullptr)
+        help = new HelpDialog(this);
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+void Body::showAbout()
+{
+    QMessageBox::about(
+        this, tr("About zela"),
+        tr("<p><b>zela</b> computes, pixel by pixel, the valence and the amount of an element "
+           "from X-ray absorption maps at energies across its edge and reference spectra of "
+           "known valence.</p><p>zela-batch runs the same analysis without a window.</p>"
+           "<p>Qt %1</p>")
+            .arg(QString::fromLatin1(qVersion())));
+}
+
 void Body::closeEvent(QCloseEvent* e)
 {
     if (remembering) {
@@ -143,6 +200,10 @@ void Body::closeEvent(QCloseEvent* e)
             !panel->analysis().save(path, error))
             qWarning("%s", qPrintable(error));
     }
+    // The graph and map windows close with the program: none keeps the process running.
+    panel->closeWindows();
+    if (help != nullptr)
+        help->close();
     QMainWindow::closeEvent(e);
 }
 

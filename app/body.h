@@ -6,6 +6,7 @@
 #include <QSize>
 
 class FourPs;
+class HelpDialog;
 class QCloseEvent;
 class QEvent;
 
@@ -34,8 +35,13 @@ public slots:
     void restoreSession();
     // The panel as on a first start; the stored analysis and settings are forgotten.
     void resetToDefaults();
+    // "Reset to defaults": asks first, No by default.
+    void askResetToDefaults();
     // Asks for the number of threads of the calculations.
     void chooseThreads();
+    // "Help → Using zela…" (F1) and "Help → About zela".
+    void showHelp();
+    void showAbout();
 
     // The File menu: the analysis as a .zela file (AnalysisSession). The dialogs' answers go
     // to the functions after them, which the tests call too.
@@ -69,4 +75,5 @@ private:
     void remember(const QString& path);
     void fillRecentMenu();
     void complain(const QString& text);
+    HelpDialog* help = nullptr;
 };

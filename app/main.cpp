@@ -14,6 +14,8 @@ int main(int argc, char* argv[])
     const bool wanted = Startup::translationWanted(argc, argv);
     QTranslator translator;
     Startup::setUpTranslation(app, translator, wanted);
+    QTranslator qtTranslator;
+    Startup::setUpQtTranslation(app, qtTranslator, wanted);
     Body body;
     body.show();
     // Once the window is up: the last session's files may take a while to load.

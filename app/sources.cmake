@@ -15,4 +15,5 @@ zelv_sources(zelvbatch
     jobmanifest.cpp jobmanifest.h
     jobrunner.cpp jobrunner.h)
 zelv_sources(zelvcore
-    body.cpp body.h body.ui)
+    body.cpp body.h body.ui
+    helpdialog.cpp helpdialog.h helpdialog.ui)

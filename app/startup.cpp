@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QString>
 #include <QTranslator>
 
@@ -26,6 +27,16 @@ void setUpTranslation(QCoreApplication& app, QTranslator& translator, bool wante
         (void)translator.load(QStringLiteral(":zelv_ja_JP"),
                               QCoreApplication::applicationDirPath());
     app.installTranslator(&translator);
+}
+
+bool setUpQtTranslation(QCoreApplication& app, QTranslator& translator, bool wanted)
+{
+    if (!wanted ||
+        !translator.load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    app.installTranslator(&translator);
+    return true;
 }
 
 } // namespace Startup

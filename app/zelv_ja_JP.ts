@@ -183,10 +183,6 @@
         <translation>エネルギー[eV]</translation>
     </message>
     <message>
-        <source>mut</source>
-        <translation>μt</translation>
-    </message>
-    <message>
         <source>Edge Jump : %1</source>
         <translation>吸収端ジャンプ : %1</translation>
     </message>
@@ -197,6 +193,10 @@
     <message>
         <source>All files</source>
         <translation>すべてのファイル</translation>
+    </message>
+    <message>
+        <source>μt</source>
+        <translation>μt</translation>
     </message>
 </context>
 <context>
@@ -372,6 +372,42 @@
         <source>Analysis file</source>
         <translation>解析ファイル</translation>
     </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>ヘルプ(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;Using zela…</source>
+        <translation>zela の使い方(&amp;U)…</translation>
+    </message>
+    <message>
+        <source>The steps of an analysis in short</source>
+        <translation>解析の手順の要約</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>&amp;About zela</source>
+        <translation>zela について(&amp;A)</translation>
+    </message>
+    <message>
+        <source>What zela is and which Qt it runs on</source>
+        <translation>zela の説明と動作している Qt の版</translation>
+    </message>
+    <message>
+        <source>Put every setting back as on a first start and unload all files?</source>
+        <translation>すべての設定を初回起動時の状態に戻し、読み込んだファイルをすべて外しますか?</translation>
+    </message>
+    <message>
+        <source>About zela</source>
+        <translation>zela について</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;zela&lt;/b&gt; computes, pixel by pixel, the valence and the amount of an element from X-ray absorption maps at energies across its edge and reference spectra of known valence.&lt;/p&gt;&lt;p&gt;zela-batch runs the same analysis without a window.&lt;/p&gt;&lt;p&gt;Qt %1&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;zela&lt;/b&gt; は、吸収端をまたぐ複数のエネルギーの X 線吸収マップと価数既知の標準スペクトルから、元素の価数と量を画素ごとに求めます。&lt;/p&gt;&lt;p&gt;zela-batch は同じ解析をウィンドウなしで行います。&lt;/p&gt;&lt;p&gt;Qt %1&lt;/p&gt;</translation>
+    </message>
 </context>
 <context>
     <name>DispABase</name>
@@ -457,6 +493,10 @@
         <source>PNG picture (*.png)</source>
         <translation>PNG 画像 (*.png)</translation>
     </message>
+    <message>
+        <source>%1: x %2, y %3: %4</source>
+        <translation>%1: x %2、y %3: %4</translation>
+    </message>
 </context>
 <context>
     <name>Displays</name>
@@ -489,22 +529,6 @@
         <translation>μt一覧</translation>
     </message>
     <message>
-        <source>LCF vs MPS</source>
-        <translation>LCF 対 MPS</translation>
-    </message>
-    <message>
-        <source>Histgram of a</source>
-        <translation>aのヒストグラム</translation>
-    </message>
-    <message>
-        <source>Histgram of dMut</source>
-        <translation>dMutのヒストグラム</translation>
-    </message>
-    <message>
-        <source>dMut/v or a</source>
-        <translation>dMut/v または a</translation>
-    </message>
-    <message>
         <source>zela – Graphs</source>
         <translation>zela – グラフ</translation>
     </message>
@@ -519,6 +543,22 @@
     <message>
         <source>M2/M3</source>
         <translation>M2/M3</translation>
+    </message>
+    <message>
+        <source>LCF vs multi points</source>
+        <translation>LCF 対 多点法</translation>
+    </message>
+    <message>
+        <source>Histogram of a</source>
+        <translation>aのヒストグラム</translation>
+    </message>
+    <message>
+        <source>Histogram of Δμt</source>
+        <translation>Δμtのヒストグラム</translation>
+    </message>
+    <message>
+        <source>Amount (Δμt) vs valence or a</source>
+        <translation>量 (Δμt) 対 価数または a</translation>
     </message>
 </context>
 <context>
@@ -831,10 +871,6 @@
         <translation>記録選択 :</translation>
     </message>
     <message>
-        <source>Hist Grams</source>
-        <translation>ヒストグラム</translation>
-    </message>
-    <message>
         <source>From</source>
         <translation>開始</translation>
     </message>
@@ -863,14 +899,6 @@
         <translation>使用</translation>
     </message>
     <message>
-        <source>Non</source>
-        <translation>非等</translation>
-    </message>
-    <message>
-        <source>Equiv.</source>
-        <translation>吸収点</translation>
-    </message>
-    <message>
         <source>F.P.</source>
         <translation>フィット点</translation>
     </message>
@@ -881,10 +909,6 @@
     <message>
         <source>[eV]</source>
         <translation>[eV]</translation>
-    </message>
-    <message>
-        <source>mut</source>
-        <translation>μt</translation>
     </message>
     <message>
         <source>Ref.1</source>
@@ -1346,6 +1370,40 @@
         <source>Ref %1: no edge jump: no points below the pre-edge end %2 eV (edge + pre end)</source>
         <translation>標準%1: エッジジャンプがありません。プリエッジ終了 %2 eV (エッジ + プリ終了) より下に点がありません</translation>
     </message>
+    <message>
+        <source>Histograms</source>
+        <translation>ヒストグラム</translation>
+    </message>
+    <message>
+        <source>Messages of the program, newest last; errors in red. Right-click to copy or clear</source>
+        <translation>プログラムのメッセージ（新しいものが最後、エラーは赤）。右クリックでコピーまたは消去</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>point</source>
+        <translation>点</translation>
+    </message>
+    <message>
+        <source>μt</source>
+        <translation>μt</translation>
+    </message>
+    <message>
+        <source>Replace it and its histogram files?</source>
+        <translation>このファイルとヒストグラムのファイルを置き換えますか?</translation>
+    </message>
+    <message>
+        <source>%1 is kept; nothing was written.</source>
+        <translation>%1 はそのままです。何も書き込んでいません。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Written: %1 (%2 × %3 pixels, %n map(s)) and the histograms %4.</source>
+        <translation>
+            <numerusform>書き込みました: %1（%2 × %3 画素、マップ %n 枚）とヒストグラム %4。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>FrameCheck</name>
@@ -1479,6 +1537,17 @@
     </message>
 </context>
 <context>
+    <name>HelpDialog</name>
+    <message>
+        <source>zela – Help</source>
+        <translation>zela – ヘルプ</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Using zela&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;&lt;b&gt;References.&lt;/b&gt; Choose the spectra of known valence in the rows Ref 1 to Ref 4 (&quot;Sel.&quot;, a dropped file, or a path typed into the field and Return), tick &quot;Use&quot; and enter each &quot;Valence&quot;.&lt;/li&gt;&lt;li&gt;&lt;b&gt;Target.&lt;/b&gt; Choose the spectrum of the sample to analyse.&lt;/li&gt;&lt;li&gt;&lt;b&gt;Edge.&lt;/b&gt; The edge energy is found from the first reference; drag the marker lines in the graphs or type &quot;Edge[eV]&quot;.&lt;/li&gt;&lt;li&gt;&lt;b&gt;Maps.&lt;/b&gt; Choose a map for each energy point (or &quot;Import stack…&quot;), tick the points to use and choose the method: four points or non-equivalent.&lt;/li&gt;&lt;li&gt;&lt;b&gt;Calculate.&lt;/b&gt; The results are calculated whenever an input changes; &quot;Show Res. Map&quot; shows the chosen map, &quot;Show Graphs&quot; the spectra and histograms.&lt;/li&gt;&lt;li&gt;&lt;b&gt;Look closer.&lt;/b&gt; Click a cell of a map for its spectrum and fit in the Region graph; Control and drag for a region.&lt;/li&gt;&lt;li&gt;&lt;b&gt;Write.&lt;/b&gt; &quot;Write&quot; saves the recorded maps and their histograms; an existing file is replaced only when you say Yes.&lt;/li&gt;&lt;/ol&gt;&lt;p&gt;Wheel: zoom; Shift and drag: pan; double click: the whole data again. The message log below the panel says what happened, errors in red.&lt;/p&gt;&lt;p&gt;zela-batch runs the same analysis without a window; see README.md.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;zela の使い方 (Using zela)&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;&lt;b&gt;標準 (References).&lt;/b&gt; Ref 1〜Ref 4 の行で価数既知のスペクトルを選び（「選択」、ファイルのドロップ、または欄にパスを入力して Return）、「使用」に印を付け、それぞれの「価数」を入力します。&lt;/li&gt;&lt;li&gt;&lt;b&gt;試料.&lt;/b&gt; 解析する試料のスペクトルを選びます。&lt;/li&gt;&lt;li&gt;&lt;b&gt;吸収端.&lt;/b&gt; 吸収端のエネルギーは最初の標準から求まります。グラフのマーカー線をドラッグするか「吸収端[eV]」に入力します。&lt;/li&gt;&lt;li&gt;&lt;b&gt;マップ.&lt;/b&gt; 各エネルギー点にマップを選び（または「スタック取り込み…」）、使う点に印を付け、解析法（4点法または非等価法）を選びます。&lt;/li&gt;&lt;li&gt;&lt;b&gt;計算.&lt;/b&gt; 入力が変わるたびに結果が計算されます。「解析結果マップ表示」で選んだマップを、「グラフ表示」でスペクトルとヒストグラムを表示します。&lt;/li&gt;&lt;li&gt;&lt;b&gt;詳しく見る.&lt;/b&gt; マップのセルをクリックすると、そのスペクトルとフィットが「領域」グラフに出ます。Control を押してドラッグすると領域を選べます。&lt;/li&gt;&lt;li&gt;&lt;b&gt;書き出し (Write).&lt;/b&gt; 「書き出し」で記録するマップとヒストグラムを保存します。既存のファイルは「はい」と答えたときだけ置き換えます。&lt;/li&gt;&lt;/ol&gt;&lt;p&gt;ホイール: 拡大縮小、Shift とドラッグ: 移動、ダブルクリック: データ全体に戻す。パネルの下のメッセージログに経過が表示され、エラーは赤で示されます。&lt;/p&gt;&lt;p&gt;zela-batch は同じ解析をウィンドウなしで行います。README.md を参照してください。&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
     <name>InputFile</name>
     <message>
         <source>%1: can&apos;t be read</source>
@@ -1491,6 +1560,13 @@
     <message>
         <source>%1: not a file</source>
         <translation>%1: ファイルではありません</translation>
+    </message>
+</context>
+<context>
+    <name>LogBox</name>
+    <message>
+        <source>Clear log</source>
+        <translation>ログを消去</translation>
     </message>
 </context>
 <context>
@@ -1546,6 +1622,13 @@
     <message>
         <source>%1: the correlation peak is only %2: no structure to register; its shift is interpolated from its neighbours in energy.</source>
         <translation>%1: 相関ピークが %2 しかなく、位置合わせできる構造がありません。シフトはエネルギーの隣り合う点から補間しました。</translation>
+    </message>
+</context>
+<context>
+    <name>NumberField</name>
+    <message>
+        <source>Not a number</source>
+        <translation>数値ではありません</translation>
     </message>
 </context>
 <context>

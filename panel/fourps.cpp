@@ -17,6 +17,7 @@
 #include "selectors/axafsfileselect.h"
 #include "widgets/busycursor.h"
 #include "widgets/fieldwidth.h"
+#include "widgets/numberfield.h"
 #include "widgets/screenfit.h"
 
 #include <QButtonGroup>
@@ -32,8 +33,6 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QStylePainter>
-#include <QTextCursor>
-#include <QTextEdit>
 
 #include <initializer_list>
 #include <iterator>
@@ -73,6 +72,17 @@ void showSubtractedMu(QLineEdit* edit, const AXafsFileSelect* s, double e)
         edit->clear();
 }
 
+// Shows window w, or brings it to the front when it is open already.
+void showRaised(QWidget* w)
+{
+    if (w->isMinimized())
+        w->showNormal();
+    else
+        w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 } // namespace
 
 FourPs::FourPs(QWidget* parent)
@@ -96,7 +106,7 @@ FourPs::FourPs(QWidget* parent)
     multiFileSelect->setMode(multiFileSelect->mode());
 
     displays = new Displays();
-    connect(ShowDAB, &QPushButton::clicked, displays, &QWidget::show);
+    connect(ShowDAB, &QPushButton::clicked, displays, [this] { showRaised(displays); });
     connect(displays, &Displays::draw, this, &FourPs::draw);
     DispABase* scatter = displays->disp(Displays::LCFvs4PS);
     connect(scatter, &DispABase::mDClicked, this, &FourPs::clearLCFvs4PS);
@@ -112,7 +122,7 @@ FourPs::FourPs(QWidget* parent)
     resultMap->title()->setText(tr("Result Map"));
     resultMap->setWindowTitle(tr("zela – Result Map"));
     resultMap->resize(ScreenFit::fitted(resultMap, resultMap->size()));
-    connect(ShowMap, &QPushButton::clicked, resultMap, &QWidget::show);
+    connect(ShowMap, &QPushButton::clicked, resultMap, [this] { showRaised(resultMap); });
     connect(resultMap, &DispMBase::draw, this, &FourPs::drawMap);
     connect(resultMap, &DispMBase::nowPos, this, &FourPs::receiveNowPosInMap);
     connect(resultMap, &DispMBase::mDClicked, this, &FourPs::dClickedInMap);
@@ -121,7 +131,7 @@ FourPs::FourPs(QWidget* parent)
     dataMap->title()->setText(tr("Data Map"));
     dataMap->setWindowTitle(tr("zela – Data Map"));
     dataMap->resize(ScreenFit::fitted(dataMap, dataMap->size()));
-    connect(ShowDMap, &QPushButton::clicked, dataMap, &QWidget::show);
+    connect(ShowDMap, &QPushButton::clicked, dataMap, [this] { showRaised(dataMap); });
     connect(dataMap, &DispMBase::draw, this, &FourPs::drawDMap);
     connect(dataMap, &DispMBase::nowPos, this, &FourPs::receiveNowPosInDMap);
 
@@ -145,7 +155,10 @@ FourPs::FourPs(QWidget* parent)
                             MapDMut1, MapDMut2, MapDMut3, MapDMut4, MapMut0, MapC1, MapC2,
                             MapResidual, MapRFactor, MapValenceSigma, MapE50})
         mapGroup->addButton(b);
-    connect(mapGroup, &QButtonGroup::buttonToggled, this, &FourPs::selectedNewMap);
+    connect(mapGroup, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
+        if (on)
+            selectedNewMap();
+    });
 
     SaveFSelect->setMode(1);
     connect(WriteB, &QPushButton::clicked, this, &FourPs::calcAndWrite);
@@ -171,6 +184,7 @@ FourPs::FourPs(QWidget* parent)
     setEdge();
     connect(PreEEndDE, &QLineEdit::editingFinished, this, &FourPs::setEdge);
     connect(EdgeE, &QLineEdit::editingFinished, this, &FourPs::setEdge);
+    NumberField::guard(EdgeE);
     connect(PostEStartDE, &QLineEdit::editingFinished, this, &FourPs::setEdge);
 
     for (AXafsFileSelect* s : std::as_const(spectra)) {
@@ -312,6 +326,7 @@ void FourPs::buildPoints()
         auto* p = new AEPoint();
         connect(p, &AEPoint::newDir, this, &FourPs::receiveNewDir);
         connect(p, &AEPoint::newEnergy, this, &FourPs::receiveNewEnergy);
+        NumberField::guard(p->Energy);
         connect(p, &AEPoint::changedCB, this, &FourPs::calcBoth);
         connect(p, &AEPoint::newMessage, this, &FourPs::showMessage);
         // After the point's own handling of the path: an empty one is its "Clear".
@@ -336,8 +351,8 @@ void FourPs::buildTable()
     const Header headers[] = {
         {0, NumberColumn, 2, QT_TR_NOOP("No."), c},
         {0, UseColumn, 2, QT_TR_NOOP("Use"), c},
-        {0, VPointColumn, 1, QT_TR_NOOP("Non"), c},
-        {1, VPointColumn, 1, QT_TR_NOOP("Equiv."), c},
+        {0, VPointColumn, 1, QT_TR_NOOP("V"), c},
+        {1, VPointColumn, 1, QT_TR_NOOP("point"), c},
         {0, LcfColumn, 1, QT_TR_NOOP("LCF"), c},
         {1, LcfColumn, 1, QT_TR_NOOP("F.P."), c},
         {0, EnergyColumn, 1, QT_TR_NOOP("Eng."), c},
@@ -364,7 +379,7 @@ void FourPs::buildTable()
     for (const Header& h : headers)
         addLabel(h.row, h.column, h.rowSpan, tr(h.text), h.align);
     for (int column = FirstMutColumn; column <= TargetColumn; ++column)
-        addLabel(0, column, 1, tr("mut"), c);
+        addLabel(0, column, 1, tr("μt"), c);
 
     showMapGroup = new QButtonGroup(this);
     showMapGroup->setExclusive(true);
@@ -485,13 +500,29 @@ void FourPs::shareSpectrumFilter(const QString& filter)
     }
 }
 
+QList<QWidget*> FourPs::windows() const
+{
+    QList<QWidget*> all = {displays, resultMap, dataMap};
+    const QList<const QWidget*> tops = {displays, resultMap, dataMap, this};
+    // Popped-out panels and the dialogs live in windows of their own below these.
+    for (const QWidget* top : tops) {
+        for (QWidget* w : top->findChildren<QWidget*>()) {
+            if (w->isWindow())
+                all.append(w);
+        }
+    }
+    return all;
+}
+
+void FourPs::closeWindows()
+{
+    for (QWidget* w : windows())
+        w->close();
+}
+
 QStringList FourPs::messages() const
 {
-    QStringList lines = Message->toPlainText().split(QLatin1Char('\n'));
-    // Every message ends with a line feed.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return Message->said();
 }
 
 // ---- Slots ----
@@ -643,7 +674,7 @@ void FourPs::receiveNewDispFiles(const QStringList& paths)
         for (const QString& note : std::as_const(s->readNotes))
             showMessage(note);
         if (!read) {
-            showMessage(s->readError);
+            showError(s->readError);
             delete s;
             continue;
         }
@@ -710,8 +741,12 @@ void FourPs::updateDMap()
 
 void FourPs::selectedNewMap()
 {
+    // Each map in its own range: the fixed one of its kind, else that of its values.
+    double lo = 0.0;
+    double hi = 0.0;
+    if (!applyMapRange() && MapRange::ofValues(resultData, selectedMap(), lo, hi))
+        resultMap->setZRange(lo, hi);
     resultMap->update();
-    applyMapRange();
 }
 
 void FourPs::newMultiEnergys()
@@ -742,10 +777,12 @@ void FourPs::newMultiEnergys()
 
 void FourPs::showMessage(const QString& text)
 {
-    QTextCursor cursor = Message->textCursor();
-    cursor.insertText(text.simplified() + QLatin1Char('\n'));
-    cursor.movePosition(QTextCursor::End);
-    Message->setTextCursor(cursor);
+    Message->add(text);
+}
+
+void FourPs::showError(const QString& text)
+{
+    Message->add(text, LogBox::Error);
 }
 
 int FourPs::normalization() const

@@ -72,7 +72,7 @@ public:
     // Maps of at least this many pixels are calculated while the window keeps painting.
     static constexpr qint64 LongMapPixels = qint64(1) << 18;
 
-    // One point of the "LCF vs MPS" scatter.
+    // One point of the "LCF vs multi points" scatter.
     struct LcfPoint
     {
         double fourPsA = 0.0;       // target a (or first fraction) of the last target result
@@ -123,11 +123,15 @@ public:
         return resultData;
     }
     const ResultMap& results() const { return resultData; }
-    // The "LCF vs MPS" scatter; mutable for tests and tools.
+    // The "LCF vs multi points" scatter; mutable for tests and tools.
     QList<LcfPoint>& lcfScatter() { return lcfPoints; }
     int currentLcfColor() const { return lcfColor; }
     const TargetResult& lastTargetResult() const { return lastResult; }
-    // The lines of the message box, oldest first.
+    // The panel's own windows: the graph and map windows, popped-out panels, its dialogs.
+    QList<QWidget*> windows() const;
+    // Closes them all, as the program's main window does when it closes.
+    void closeWindows();
+    // The messages of the message box, oldest first, without their times.
     QStringList messages() const;
     // How many map calculations computed a new map (a calculation on unchanged inputs keeps
     // the map it has).
@@ -292,6 +296,8 @@ private:
     void shareSpectrumFilter(const QString& filter);
 
     void showMessage(const QString& text);
+    // A message saying why something was refused or failed: red in the log.
+    void showError(const QString& text);
     bool applyMapRange();
     void refreshRefColumn(int n);
     // The automatic histogram ranges of "HgAAuto" and "HgTAuto".
@@ -322,7 +328,7 @@ private:
     // Calculations (panel/fourpscalc.cpp).
     // The map calculation; quiet: nothing is said when the map of these inputs is there.
     MapOutcome::Status runMap(bool quiet);
-    void showMessages(const QStringList& lines);
+    void showMessages(const QStringList& lines, bool errors = false);
     // The panel's histograms, for a map calculation to count into.
     MapHistograms mapHistograms() const;
     // Pixels of the first used map that is loaded, 0 without one.

@@ -100,10 +100,10 @@ MapHistograms FourPs::mapHistograms() const
     return h;
 }
 
-void FourPs::showMessages(const QStringList& lines)
+void FourPs::showMessages(const QStringList& lines, bool errors)
 {
     for (const QString& line : lines)
-        showMessage(line);
+        Message->add(line, errors ? LogBox::Error : LogBox::Note);
 }
 
 // ---- Target and map slots ----
@@ -112,6 +112,14 @@ void FourPs::calcTarget()
 {
     const AnalysisInput input = analysisInput();
     const TargetOutcome out = Analysis(input).calcTarget();
+    // No field keeps a number of an earlier calculation.
+    TargetDMut->clear();
+    for (const ARefFile* ref : refFiles.refs) {
+        ref->ui().RatioDisp->clear();
+        ref->ui().AmountDisp->clear();
+    }
+    if (!out.computed)
+        CalcRes->clear();
     if (out.computed && out.nonEquivalent) {
         showNumber(TargetDMut, out.total);
         for (const TargetOutcome::Share& share : out.shares) {
@@ -120,7 +128,7 @@ void FourPs::calcTarget()
             showNumber(row.AmountDisp, share.amount);
         }
     }
-    showMessages(out.messages);
+    showMessages(out.messages, !out.computed);
     if (!out.computed)
         return;
     CalcRes->setText(out.line);
@@ -181,9 +189,21 @@ MapOutcome::Status FourPs::runMap(bool quiet)
     // The map the panels show is that one: their view and colour range stay.
     if (quiet && out.status == MapOutcome::Reused)
         return out.status;
-    showMessages(out.messages);
-    if (out.status == MapOutcome::Refused)
+    showMessages(out.messages, out.status == MapOutcome::Refused);
+    if (out.status == MapOutcome::Refused) {
+        // No map of earlier inputs stays on show as if it were the answer to these (a result
+        // prepared from outside, without a key, is no such map).
+        if (!resultKey.isEmpty()) {
+            resultData = ResultMap();
+            resultKey.clear();
+            chosenHistogramChanged();
+            if (regionSet)
+                updateRegion(false);
+            displays->update();
+            resultMap->update();
+        }
         return out.status;
+    }
     if (out.status == MapOutcome::Computed) {
         ++mapsComputed;
         // The region's spectrum belongs to the map: it follows the new one.
@@ -200,9 +220,11 @@ void FourPs::lcf()
 {
     const AnalysisInput input = analysisInput();
     const LcfOutcome out = Analysis(input).lcf();
-    showMessages(out.messages);
-    if (!out.computed)
+    showMessages(out.messages, !out.computed);
+    if (!out.computed) {
+        LCFRes->clear();
         return;
+    }
     LCFRes->setText(out.line);
 
     LcfPoint point;
@@ -225,20 +247,28 @@ void FourPs::write()
     const QString path = SaveFSelect->ui().FileName->text();
     const QString problem = ResultFile::problem(path, resultData);
     if (!problem.isEmpty()) {
-        showMessage(problem);
+        showError(problem);
         return;
     }
     const QFileInfo info(path);
     if (info.exists()) {
-        QMessageBox::warning(this, QStringLiteral("Over Write"),
-                             QStringLiteral("The file %1 is already there.").arg(info.fileName()));
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("Over Write"),
+                        QStringLiteral("The file %1 is already there.").arg(info.fileName()),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        ask.setInformativeText(tr("Replace it and its histogram files?"));
+        // Enter or Escape without a thought keeps the file.
+        ask.setDefaultButton(QMessageBox::No);
+        ask.setEscapeButton(QMessageBox::No);
+        if (ask.exec() != QMessageBox::Yes) {
+            showMessage(tr("%1 is kept; nothing was written.").arg(info.fileName()));
+            return;
+        }
     }
     QList<int> recorded;
     for (int i = 0; i < MapCount; ++i) {
         if (isRecorded(i))
             recorded.append(i);
     }
-    // The warning is all the user is asked: the window replaces what is there.
     QStringList messages;
     // Only an analysis of a file changes the header: the results of others keep theirs.
     QStringList notes;
@@ -246,9 +276,20 @@ void FourPs::write()
         for (const QString& line : provenance().lines())
             notes.append(QStringLiteral("# ") + line);
     }
-    ResultFile::save(path, resultData, recorded, *histA, *histT, true, messages, threadCount,
-                     notes);
-    showMessages(messages);
+    const bool written = ResultFile::save(path, resultData, recorded, *histA, *histT, true,
+                                          messages, threadCount, notes);
+    showMessages(messages, !written);
+    if (!written)
+        return;
+    QStringList names;
+    for (const QString& file : ResultFile::histogramPaths(path))
+        names.append(QFileInfo(file).fileName());
+    showMessage(tr("Written: %1 (%2 × %3 pixels, %n map(s)) and the histograms %4.", nullptr,
+                   int(recorded.size()))
+                    .arg(info.fileName())
+                    .arg(resultData.width)
+                    .arg(resultData.height)
+                    .arg(names.join(QStringLiteral(", "))));
 }
 
 qint64 FourPs::firstMapPixels() const

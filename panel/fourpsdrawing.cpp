@@ -72,11 +72,6 @@ double number(const QLineEdit* e)
     return e->text().toDouble();
 }
 
-void showNumber(QLineEdit* edit, double v)
-{
-    edit->setText(AnalysisSession::shown(v));
-    edit->setCursorPosition(0);
-}
 
 // The pixels of the rectangle from (x, y) spanning w × h, for either sign of w and h.
 QRect spanRect(int x, int y, int w, int h)
@@ -291,7 +286,7 @@ void FourPs::drawAllMut(DispABase* dab, QStylePainter* p)
     DispArea* area = dab->area();
     ChCoord* cc = area->coord();
     cc->applyMargins();
-    dab->setXYTitle(tr("Eng.[eV]"), tr("mut"));
+    dab->setXYTitle(tr("Eng.[eV]"), tr("μt"));
     fillWindow(p, cc);
 
     const int form = normalization();
@@ -461,14 +456,15 @@ void FourPs::drawHistograms(DispABase* dab, QStylePainter* p, bool valence)
 
     const double xFrom = number(fromEdit);
     const double xTo = number(toEdit);
-    double ymin = wholeShown ? -0.1 * whole->maxCount : Empty;
+    // Counts start at 0 at the bottom edge.
+    double ymin = wholeShown ? 0.0 : Empty;
     double ymax = wholeShown ? 1.1 * whole->maxCount : -Empty;
     // Entry n of the per-reference lists belongs to the n-th used reference.
     const int refs = std::min<int>(validUsedRefCount(), perRef.size());
     for (int n = 0; n < refs; ++n) {
         if (!refShown(n))
             continue;
-        ymin = std::min(ymin, -0.1 * perRef.at(n)->maxCount);
+        ymin = std::min(ymin, 0.0);
         ymax = std::max(ymax, 1.1 * perRef.at(n)->maxCount);
     }
     if (ymin > 5e299 || ymax < -5e299)
@@ -501,7 +497,7 @@ void FourPs::drawChosenHistogram(DispABase* dab, QStylePainter* p)
         return;
     }
     // Room for the bars of the values below and above the range, as the other histograms.
-    dab->initScale(h.from - h.width, -0.1 * h.maxCount, h.to + h.width, 1.1 * h.maxCount);
+    dab->initScale(h.from - h.width, 0, h.to + h.width, 1.1 * h.maxCount);
     // Grid lines at round values, in steps of the range's own size.
     const double base = std::pow(10.0, std::floor(std::log10(h.to - h.from)) - 2);
     const double step = cc->tickStepX(base, 20);
@@ -646,7 +642,7 @@ void FourPs::receiveNowPosInMap(double x, double y)
     if (resultData.pixelCount() == 0)
         return;
     const qint64 i = mapIndex(x, y, resultData.width, resultData.height);
-    showNumber(resultMap->val(), resultValue(i, selectedMap()));
+    resultMap->showCell(x, y, resultData.width, resultData.height, resultValue(i, selectedMap()));
 }
 
 void FourPs::receiveNowPosInDMap(double x, double y)
@@ -655,5 +651,6 @@ void FourPs::receiveNowPosInDMap(double x, double y)
     if (point == nullptr || !point->loaded)
         return;
     const A2DData& map = *shownMap(shownPoint());
-    showNumber(dataMap->val(), dataValue(map, mapIndex(x, y, map.width, map.height)));
+    dataMap->showCell(x, y, map.width, map.height,
+                      dataValue(map, mapIndex(x, y, map.width, map.height)));
 }

@@ -239,7 +239,7 @@ void FourPs::drawRegion(DispABase* dab, QStylePainter* p)
     DispArea* area = dab->area();
     ChCoord* cc = area->coord();
     cc->applyMargins();
-    dab->setXYTitle(tr("Eng.[eV]"), tr("mut"));
+    dab->setXYTitle(tr("Eng.[eV]"), tr("μt"));
     p->fillRect(0, 0, px(std::abs(cc->sx1 - cc->sx0)), px(std::abs(cc->sy1 - cc->sy0)), Qt::white);
     const RegionSpectrum& s = regionData;
     const std::size_t n = s.energies.size();
@@ -305,7 +305,7 @@ void FourPs::saveSpectrum(const QString& path)
     }
     const QString problem = OutputFiles::problem(path);
     if (!problem.isEmpty()) {
-        showMessage(problem);
+        showError(problem);
         return;
     }
     const RegionSpectrum spectrum = regionData;

@@ -177,7 +177,7 @@ void FourPs::importStack(const QStringList& files)
         const BusyCursor busy;
         // The energies and the size only: the pixels are read once the frames are chosen.
         if (!StackMaps::read(request, StackMaps::none(), probe, error)) {
-            showMessage(error);
+            showError(error);
             return;
         }
     }
@@ -233,7 +233,7 @@ void FourPs::takeStack()
     StackMaps::Frames frames;
     QString error;
     if (!StackMaps::read(request, same, frames, error)) {
-        showMessage(error);
+        showError(error);
         return;
     }
     showMessages(frames.stack.notes);
@@ -319,7 +319,7 @@ void FourPs::exportMaps(const QString& path)
         MapSetInfo info = ResultImages::describe(input, edge, program());
         info.rootAttributes = origin.attributes();
         if (!Hdf5MapWriter::write(images.views(), info, file, error)) {
-            showMessage(error);
+            showError(error);
             return;
         }
         showMessage(tr("%1 maps written to %2.").arg(maps.size()).arg(QFileInfo(file).fileName()));
@@ -330,7 +330,7 @@ void FourPs::exportMaps(const QString& path)
         prefix.chop(4);
     QStringList written;
     if (!TiffMapWriter::writeAll(images.views(), prefix, written, error)) {
-        showMessage(error);
+        showError(error);
         return;
     }
     QStringList names;
@@ -367,7 +367,7 @@ void FourPs::saveMapImage(const DispMBase* panel, const QString& path)
     }
     QString error;
     if (!PngMapWriter::write(view, panel->colorBar()->colorTable(), path, error)) {
-        showMessage(error);
+        showError(error);
         return;
     }
     showMessage(tr("The map is saved as %1.").arg(QFileInfo(path).fileName()));

@@ -10,6 +10,7 @@
 #include <QStylePainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,8 +20,7 @@ const QColor OutlineColor(150, 150, 150);
 const double LabelMaxPointSize = 12;
 const double YLabelWidth = 0.95; // of the left margin
 const double XLabelGap = 0.15;   // of a text row, between the plot area and the x labels
-const int YLabelChars = 5;
-const int XLabelChars = 6;
+const int LabelDigits = 4; // significant digits of the range labels
 
 // Rectangle spanning x0 … x1 and y0 … y1 in whichever order they come.
 QRect spanRect(int x0, int x1, int y0, int y1)
@@ -82,6 +82,7 @@ void DispArea::mouseDoubleClickEvent(QMouseEvent* e)
 {
     mc.recordDClick(e);
     scaleFixed = false;
+    zoomed = false;
     emit mDClicked(&mc);
     update();
 }
@@ -100,6 +101,7 @@ void DispArea::mouseMoveEvent(QMouseEvent* e)
         const double dx = cc.toRealX(mc.prevPos.x()) - cc.toRealX(mc.pos.x());
         const double dy = cc.toRealY(mc.prevPos.y()) - cc.toRealY(mc.pos.y());
         cc.setRealRange(cc.rx0 + dx, cc.ry0 + dy, cc.rx1 + dx, cc.ry1 + dy);
+        rememberRange();
         update();
     } else if (mods == Qt::NoModifier) {
         if (!markerDragged &&
@@ -125,6 +127,7 @@ void DispArea::wheelEvent(QWheelEvent* e)
         cc.setRealXRange((cc.rx0 - cx) * f + cx, (cc.rx1 - cx) * f + cx);
     if (zoomY)
         cc.setRealYRange((cc.ry0 - cy) * f + cy, (cc.ry1 - cy) * f + cy);
+    rememberRange();
     update();
 }
 
@@ -146,7 +149,39 @@ void DispArea::paintEvent(QPaintEvent*)
     cc.setWindow(0, height(), width(), 0);
     if (!scaleFixed)
         cc.setRealRange(0, 0, 1, 1);
+    else if (squareUnits)
+        squareRange();
     emit draw(&p);
+}
+
+void DispArea::rememberRange()
+{
+    // Only the wheel and pans call this once the scale is fixed: the user's view from now on.
+    if (scaleFixed)
+        zoomed = true;
+    asked[0] = cc.rx0;
+    asked[1] = cc.ry0;
+    asked[2] = cc.rx1;
+    asked[3] = cc.ry1;
+}
+
+void DispArea::squareRange()
+{
+    const double pw = std::abs(cc.px1 - cc.px0);
+    const double ph = std::abs(cc.py1 - cc.py0);
+    const double wx = asked[2] - asked[0];
+    const double wy = asked[3] - asked[1];
+    if (!(pw > 0 && ph > 0 && wx != 0 && wy != 0)) {
+        cc.setRealRange(asked[0], asked[1], asked[2], asked[3]);
+        return;
+    }
+    // Pixels per unit: the smaller of the two for both, so that the asked range shows whole.
+    const double u = std::min(pw / std::abs(wx), ph / std::abs(wy));
+    const double hx = std::copysign(pw / u / 2, wx);
+    const double hy = std::copysign(ph / u / 2, wy);
+    const double cx = (asked[0] + asked[2]) / 2;
+    const double cy = (asked[1] + asked[3]) / 2;
+    cc.setRealRange(cx - hx, cy - hy, cx + hx, cy + hy);
 }
 
 void DispArea::pickMarkLine()
@@ -187,9 +222,16 @@ void DispArea::dragMarkLine()
 
 void DispArea::initScale(double x0, double y0, double x1, double y1)
 {
-    if (scaleFixed)
+    // The owner's range follows its data (new spectra, a new edge) until the user zooms or
+    // pans.
+    if (scaleFixed && zoomed)
         return;
+    if (!scaleFixed)
+        zoomed = false;
     cc.setRealRange(x0, y0, x1, y1);
+    rememberRange();
+    if (squareUnits)
+        squareRange();
     scaleFixed = true;
 }
 
@@ -223,15 +265,16 @@ void DispArea::drawFrame(QPainter* p, bool fillMargins)
     const double xTop = cc.py0 + ChCoord::truncPixel(XLabelGap * row);
     const int right = Qt::AlignRight | Qt::AlignVCenter;
     const int left = Qt::AlignLeft | Qt::AlignVCenter;
-    auto number = [](double v, int chars) {
-        return QString::number(v, 'g', 6).left(chars);
+    // Whole, with the exponent where there is one: a number cut short would read as another.
+    auto number = [](double v) {
+        return QString::number(v, 'g', LabelDigits);
     };
-    dt.drawText(p, QRectF(0, cc.py1, yw, h), font, right, 1, number(cc.ry1, YLabelChars),
+    dt.drawText(p, QRectF(0, cc.py1, yw, h), font, right, 1, number(cc.ry1),
                 LabelMaxPointSize);
-    dt.drawText(p, QRectF(0, cc.py0 - h, yw, h), font, right, 1, number(cc.ry0, YLabelChars),
+    dt.drawText(p, QRectF(0, cc.py0 - h, yw, h), font, right, 1, number(cc.ry0),
                 LabelMaxPointSize);
-    dt.drawText(p, QRectF(cc.px0, xTop, 2 * margin, h), font, left, 1, number(cc.rx0, XLabelChars),
+    dt.drawText(p, QRectF(cc.px0, xTop, 2 * margin, h), font, left, 1, number(cc.rx0),
                 LabelMaxPointSize);
     dt.drawText(p, QRectF(cc.px1 - 2 * margin, xTop, 2 * margin, h), font, right, 1,
-                number(cc.rx1, XLabelChars), LabelMaxPointSize);
+                number(cc.rx1), LabelMaxPointSize);
 }

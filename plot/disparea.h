@@ -40,8 +40,9 @@ public:
     MouseC* mouse() { return &mc; }
     const MouseC* mouse() const { return &mc; }
 
-    // Sets the real range and fixes it, unless it is fixed already: owners call it on every
-    // repaint with their data range, so the user's zoom and pan survive later repaints.
+    // Sets the real range and fixes it, unless the user has zoomed or panned since the scale was
+    // last cleared: owners call it on every repaint with their data range, so the view follows
+    // new data and the user's zoom and pan survive later repaints.
     void initScale(double x0, double y0, double x1, double y1);
 
     // Called by the owner at the end of its drawing: white margins (with fillMargins), the grey
@@ -76,6 +77,11 @@ public:
     // The real range was set by the owner (initScale) and survives repaints; wheel and pan
     // then change it freely.
     bool scaleFixed = false;
+    // For maps: a real unit spans as many pixels across as up, whatever the area's shape; the
+    // range asked for is widened along one axis, around its centre, and shows whole.
+    bool squareUnits = false;
+    // The user has zoomed or panned since the scale was last cleared.
+    bool zoomed = false;
 
 private:
     DrawText dt;
@@ -85,6 +91,12 @@ public:
     MarkLines* markLines = nullptr;
 
 private:
+    // With squareUnits, the real range from the one asked for, for the area as it is now.
+    void squareRange();
+    // The range asked for by the owner, the wheel or a pan.
+    double asked[4] = {0, 0, 1, 1};
+    void rememberRange();
+
     bool leftPress() const;
     // The left button pressed with Control (and no Shift or Alt).
     bool selectPress() const;

@@ -3,19 +3,28 @@
 #include "plot/cbar.h"
 #include "plot/disparea.h"
 #include "plot/popbase.h"
+#include "widgets/fieldwidth.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QStylePainter>
+
+#include <cmath>
 
 DispMBase::DispMBase(QWidget* parent)
     : QFrame(parent)
 {
     form.setupUi(this);
+    // Numbers read whole, with their exponent.
+    for (QLineEdit* e : {form.XPos, form.YPos, form.Val, form.MaxV, form.MinV})
+        FieldWidth::fitNumbers(e);
     pop = new PopBase(this);
     pop->resize(800, 600);
     popLayout = pop->popLayout();
 
     DispArea* a = area();
+    // Map cells stay square.
+    a->squareUnits = true;
     connect(a, &DispArea::nowPos, this, &DispMBase::receiveNowPos);
     connect(a, &DispArea::draw, this, &DispMBase::receiveDraw);
     // The panel's draw is not connected to the pop window's update(): while popped out the
@@ -50,6 +59,25 @@ void DispMBase::receiveNowPos(double rx, double ry)
 {
     form.XPos->setText(QString::number(rx, 'g', 6));
     form.YPos->setText(QString::number(imageRows > 0 ? imageRows - ry : ry, 'g', 6));
+}
+
+void DispMBase::showCell(double x, double y, int columns, int rows, double value)
+{
+    if (!(x >= 0 && x < columns && y >= 0 && y < rows)) {
+        for (QLineEdit* e : {form.XPos, form.YPos, form.Val})
+            e->clear();
+        emit cellReadout(QString());
+        return;
+    }
+    form.XPos->setText(QString::number(int(std::floor(x))));
+    // An image stack's rows count from the top of the image.
+    const int row = int(std::floor(y));
+    form.YPos->setText(QString::number(imageRows > 0 ? imageRows - 1 - row : row));
+    form.Val->setText(QString::number(value, 'g', 6));
+    form.Val->setCursorPosition(0);
+    emit cellReadout(tr("%1: x %2, y %3: %4")
+                         .arg(form.Title->text(), form.XPos->text(), form.YPos->text(),
+                              form.Val->text()));
 }
 
 void DispMBase::receiveDraw(QStylePainter* p)

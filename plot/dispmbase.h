@@ -47,6 +47,9 @@ public:
     // in MaxV and MinV and lets the bar announce the new scale.
     void setZRange(double min, double max);
     bool isDocked() const { return docked; }
+    // The read-out of a map cell: its column and row as whole numbers and its value; a pointer
+    // beside the map (outside 0 … columns − 1, 0 … rows − 1) empties it.
+    void showCell(double x, double y, int columns, int rows, double value);
 
 signals:
     void draw(QStylePainter* p);
@@ -57,6 +60,9 @@ signals:
     void mDClicked(MouseC* m);
     void mSelecting(MouseC* m); // Control and the left button: pressed, or moved while held
     void escapePressed();       // Escape in the map area
+    // The read-out of the cell under the pointer as one line ("Result Map: x 3, y 7: 2.5"),
+    // empty beside the map; for a status bar.
+    void cellReadout(const QString& text);
     // "Save image…" chose path: the owner writes the map as shown there.
     void saveImage(const QString& path);
 

@@ -7,6 +7,7 @@
 #   <folder>/resultmap-<lang>.png  the valence map ("Show Res. Map")
 # with lang ja and en; the folder is docs/ unless given:
 #   bash scripts/screenshots.sh [folder]
+# ZELV_SCREEN=WIDTHxHEIGHT takes them on a screen of that size (default 1366x768).
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -30,6 +31,6 @@ for lang in ja en; do
     # drive; the map readers' size reports are not wanted here.
     env -u XDG_CURRENT_DESKTOP QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= \
         XDG_RUNTIME_DIR="$work/runtime" QT_LOGGING_RULES="default.debug=false" \
-        xvfb-run --auto-servernum --server-args="-screen 0 1366x768x24" \
+        xvfb-run --auto-servernum --server-args="-screen 0 ${ZELV_SCREEN:-1366x768}x24" \
         "$build/zela-shots" "$flag" "$out" "$work/examples/data" "$work/example-result.dat"
 done

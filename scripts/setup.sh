@@ -19,6 +19,7 @@ packages=(
     libtiff-dev libhdf5-dev libfftw3-dev libpng-dev libeigen3-dev
     fonts-ipafont-gothic
     slurm-wlm munge
+    qt6-translations-l10n
 )
 if [ "${ZELV_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-dev)

@@ -40,6 +40,27 @@ AFileSelect::AFileSelect(QWidget* parent, int mode)
     connect(m_dialog, &QFileDialog::fileSelected, this, &AFileSelect::newFile);
     connect(m_dialog, &QFileDialog::filesSelected, this, &AFileSelect::newFiles);
     connect(form.dE, &QLineEdit::editingFinished, this, &AFileSelect::newDE);
+    connect(form.FileName, &QLineEdit::returnPressed, this, &AFileSelect::typedPath);
+}
+
+void AFileSelect::typedPath()
+{
+    // Only files to open are loaded from the field; a name to write is read when writing.
+    if (m_mode != 0)
+        return;
+    QString path = form.FileName->text().trimmed();
+    // As a file manager pastes it: quoted, or as a file URL.
+    if (path.size() >= 2 && (path.startsWith(QLatin1Char('"')) || path.startsWith(QLatin1Char('\''))) &&
+        path.endsWith(path.front()))
+        path = path.mid(1, path.size() - 2);
+    if (path.startsWith(QLatin1String("file:")))
+        path = QUrl(path).toLocalFile();
+    if (path.isEmpty())
+        return;
+    if (m_multiFile)
+        newFiles({path});
+    else
+        newFile(path);
 }
 
 void AFileSelect::setMode(int mode)
@@ -49,7 +70,8 @@ void AFileSelect::setMode(int mode)
     case 0:
         m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
         m_dialog->setFileMode(m_multiFile ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-        form.FileName->setReadOnly(true);
+        // A path may be typed or pasted in; Return loads it.
+        form.FileName->setReadOnly(false);
         form.FileName->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 220);"));
         break;
     case 1:

@@ -48,6 +48,8 @@ signals:
     void newDE();
 
 private slots:
+    // Return in the file field: the path typed or pasted there is loaded (mode 0).
+    void typedPath();
     void newFiles(const QStringList& paths);
     void clearFileName();
 

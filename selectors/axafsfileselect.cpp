@@ -120,7 +120,7 @@ void AXafsFileSelect::draw(QStylePainter* p)
     DispArea* area = m_display->area();
     ChCoord* cc = area->coord();
     cc->applyMargins();
-    m_display->setXYTitle(tr("Eng.[eV]"), tr("mut"));
+    m_display->setXYTitle(tr("Eng.[eV]"), tr("μt"));
 
     const double w = std::abs(cc->sx1 - cc->sx0);
     const double h = std::abs(cc->sy1 - cc->sy0);

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QtTest>
 
 // What a user does to the widgets, shared by the widget tests.
@@ -53,6 +54,16 @@ inline void typeInto(QLineEdit* edit, const QString& text)
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// One notch of the mouse wheel at pos of w, away from the user (zooms in) for a positive delta;
+// the pointer first moves there, as a wheel is turned where the pointer is.
+inline void wheel(QWidget* w, QPoint pos, int delta)
+{
+    QTest::mouseMove(w, pos);
+    QWheelEvent e(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
 }
 
 // Clicks a button where a user would: check boxes and radio buttons on their indicator (a

@@ -1,5 +1,7 @@
 zelv_sources(zelvcore
     busycursor.cpp busycursor.h
     fieldwidth.cpp fieldwidth.h
+    logbox.cpp logbox.h
+    numberfield.cpp numberfield.h
     paintedwait.h
     screenfit.cpp screenfit.h)

@@ -486,13 +486,13 @@ void TestBatchStack::windowRegionInImageRows()
     const ChCoord* cc = area->coord();
     const QPoint centre(ChCoord::truncPixel(cc->toScreenX(7.5)),
                         ChCoord::truncPixel(cc->toScreenY(3.5)));
-    // The pointer's row read out from the image's top: H − the map's upward coordinate. The
-    // move goes to the area itself, whatever other test window lies under the pointer.
+    // The pointer's cell read out with its row from the image's top. The move goes to the area
+    // itself, whatever other test window lies under the pointer.
     QMouseEvent move(QEvent::MouseMove, QPointF(centre), QPointF(area->mapToGlobal(centre)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(area, &move);
-    QCOMPARE(map->ui().YPos->text(), QString::number(H - cc->toRealY(centre.y()), 'g', 6));
-    QCOMPARE(map->ui().XPos->text(), QString::number(cc->toRealX(centre.x()), 'g', 6));
+    QCOMPARE(map->ui().YPos->text(), QString::number(fixture::fileRow(3, H)));
+    QCOMPARE(map->ui().XPos->text(), QStringLiteral("7"));
     QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centre);
     const QString expected = QStringLiteral("Pixel (7, %1): valence %2, amount %3")
                                  .arg(fixture::fileRow(3, H))

@@ -29,6 +29,7 @@
 #include <QInputDialog>
 #include <QSpinBox>
 #include <QTimer>
+#include <QMessageBox>
 #include <QtTest>
 
 #include <map>
@@ -101,6 +102,7 @@ private slots:
     void newPanelTakesItOver();
     void missingFilesAreNamed();
     void mainWindowKeepsIt();
+    void resetFromTheMenu_data();
     void resetFromTheMenu();
     void threadsFromTheMenu();
     void batchLeavesItAlone();
@@ -305,8 +307,17 @@ void TestSession::mainWindowKeepsIt()
     QCOMPARE(panel->EdgeE->text(), QStringLiteral("8347.5"));
 }
 
+void TestSession::resetFromTheMenu_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Yes") << "yes";
+    QTest::newRow("No") << "no";
+    QTest::newRow("Escape") << "escape";
+}
+
 void TestSession::resetFromTheMenu()
 {
+    QFETCH(QString, answer);
     QTemporaryDir data;
     QVERIFY(data.isValid());
     Window w;
@@ -333,7 +344,28 @@ void TestSession::resetFromTheMenu()
                       bar->actionGeometry(menu->menuAction()).center());
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     QAction* reset = menu->actions().first();
+    // The question comes first; only Yes resets.
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        asked = box->text();
+        if (answer == "escape")
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            QTest::mouseClick(box->button(answer == "yes" ? QMessageBox::Yes : QMessageBox::No),
+                              Qt::LeftButton);
+    });
+    const AnalysisSession before = panel->analysis();
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(reset).center());
+    QTRY_VERIFY(!asked.isEmpty());
+    if (answer != "yes") {
+        compareSessions(panel->analysis(), before);
+        QVERIFY(panel->spectrum(0)->valid);
+        QVERIFY(panel->energyPoint(0)->loaded);
+        QVERIFY(QFileInfo::exists(Body::rememberedAnalysis()));
+        return;
+    }
 
     compareSessions(panel->analysis(), defaults);
     QVERIFY(!panel->spectrum(0)->valid);

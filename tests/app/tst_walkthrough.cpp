@@ -101,7 +101,8 @@ public:
             if (box == nullptr)
                 return;
             seen.append(box->windowTitle() + QLatin1Char('|') + box->text());
-            box->button(QMessageBox::Ok)->click();
+            QAbstractButton* answer = box->button(QMessageBox::Yes);
+            (answer != nullptr ? answer : box->button(QMessageBox::Ok))->click();
         });
         timer.start(10);
     }
@@ -294,6 +295,14 @@ void TestWalkthrough::analysis()
                                   "Over Write|The file example-result.dat is already there.")});
     }
     QCOMPARE(contents(resultFile), before);
+    // The log says what was written, as the README shows it.
+    QCOMPARE(panel->messages().last(),
+             japanese ? QStringLiteral("書き込みました: example-result.dat（64 × 64 画素、マップ 2 "
+                                       "枚）とヒストグラム example-result_HGAlpha.dat, "
+                                       "example-result_HGThick.dat。")
+                      : QStringLiteral("Written: example-result.dat (64 × 64 pixels, 2 map(s)) "
+                                       "and the histograms example-result_HGAlpha.dat, "
+                                       "example-result_HGThick.dat."));
 }
 
 QTEST_MAIN(TestWalkthrough)

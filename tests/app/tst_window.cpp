@@ -4,9 +4,12 @@
 // their fields.
 #include "app/body.h"
 #include "app/startup.h"
+#include "calc/resultmap.h"
 #include "data/aepoint.h"
 #include "panel/fourps.h"
 #include "plot/dispabase.h"
+#include "plot/disparea.h"
+#include "plot/chcoord.h"
 #include "plot/displays.h"
 #include "plot/dispmbase.h"
 #include "plot/popbase.h"
@@ -26,9 +29,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QWheelEvent>
+#include <QSplitter>
 #include <QtTest>
 
 #include <memory>
@@ -133,6 +138,9 @@ private slots:
     void numbersShowWhole();
     void shiftLabelBesideField_data() { languages(); }
     void shiftLabelBesideField();
+    void closingQuits();
+    void statusBarReadsTheMap();
+    void logResizedBySplitter();
 
 private:
     static void languages();
@@ -215,10 +223,13 @@ void TestWindow::writeReachable()
              QCoreApplication::translate("ResultFile",
                                          "The result has no pixels; nothing was written."));
     QVERIFY(!QFile::exists(result));
-    // Further down, the message box is reached too.
-    for (int i = 0; i < 200 && !inView(scroll, panel->Message); ++i)
-        wheelDown(scroll);
-    QVERIFY(inView(scroll, panel->Message));
+    // The message log sits under the panel, in view without scrolling, a few lines high.
+    QWidget* log = panel->Message;
+    QVERIFY(!scroll->isAncestorOf(log));
+    QVERIFY(log->isVisible());
+    const QRect logArea(log->mapTo(w.body.get(), QPoint(0, 0)), log->size());
+    QVERIFY(w.body->rect().contains(logArea));
+    QVERIFY(log->height() >= 3 * log->fontMetrics().lineSpacing());
 }
 
 void TestWindow::moreCondsGivesHeightBack_data()
@@ -382,6 +393,86 @@ void TestWindow::shiftLabelBesideField()
         QVERIFY2(gap >= 0 && gap <= 8, qPrintable(QString::number(gap)));
     }
 }
+
+// Closing the main window closes the graph and map windows with it (popped-out panels too), so
+// the last window is gone and the program ends.
+void TestWindow::closingQuits()
+{
+    Window w(false);
+    QVERIFY(w.show());
+    FourPs* panel = w.panel();
+    for (QPushButton* b : {panel->ShowDAB, panel->ShowMap, panel->ShowDMap})
+        click(b);
+    QWidget* windows[] = {panel->displaySet(), panel->resultMapPanel(), panel->dataMapPanel()};
+    for (QWidget* window : windows)
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    click(panel->resultMapPanel()->ui().PopDockB);
+    QWidget* popped = panel->resultMapPanel()->popWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(popped));
+    QVERIFY(w.body->close());
+    for (QWidget* window : windows)
+        QVERIFY(!window->isVisible());
+    QVERIFY(!popped->isVisible());
+    QStringList open;
+    for (QWidget* t : QApplication::topLevelWidgets()) {
+        if (t->isVisible())
+            open.append(t->metaObject()->className() + QStringLiteral(" ") + t->windowTitle());
+    }
+    // No window is left to keep the program running.
+    QVERIFY2(open.isEmpty(), qPrintable(open.join('|')));
+}
+
+// The main window's status bar names the map cell under the pointer and its value.
+void TestWindow::statusBarReadsTheMap()
+{
+    Window w(false);
+    QVERIFY(w.show());
+    FourPs* panel = w.panel();
+    ResultMap& r = panel->results();
+    r.clear();
+    r.valid = true;
+    r.resize(3, 2, true);
+    for (qint64 i = 0; i < 6; ++i)
+        r.values[ResultMap::ValueCount - 2][i] = 2.0 + 0.25 * double(i); // the valence map
+    click(panel->MapValence);
+    click(panel->ShowMap);
+    DispMBase* map = panel->resultMapPanel();
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+    DispArea* area = map->area();
+    area->grab();
+    const ChCoord* cc = area->coord();
+    auto moveTo = [area](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(area->mapToGlobal(at)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+    };
+    // Cell (2, 1), pixel index 1 · 3 + 2 = 5: 3.25.
+    moveTo(QPoint(int(cc->toScreenX(2.5)), int(cc->toScreenY(1.5))));
+    QCOMPARE(w.body->statusBar()->currentMessage(), QStringLiteral("Result Map: x 2, y 1: 3.25"));
+    moveTo(QPoint(1, 1));
+    QCOMPARE(w.body->statusBar()->currentMessage(), QString());
+}
+
+// Dragging the splitter handle above the log makes the log taller.
+void TestWindow::logResizedBySplitter()
+{
+    Window w(false);
+    QVERIFY(w.show());
+    auto* split = w.body->findChild<QSplitter*>(QStringLiteral("bodySplit"));
+    QVERIFY(split);
+    QWidget* log = w.panel()->Message;
+    const int before = log->height();
+    QSplitterHandle* handle = split->handle(1);
+    const QPoint at = handle->rect().center();
+    const QPoint to = at - QPoint(0, 80);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(handle->mapToGlobal(to)),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+    QTRY_COMPARE(log->height(), before + 80);
+}
+
 
 // Two screens: a laptop's 1366 × 768, where the windows open, and a large one beside it.
 int main(int argc, char* argv[])

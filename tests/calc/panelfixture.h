@@ -180,7 +180,10 @@ public:
                 return;
             titles.append(box->windowTitle());
             texts.append(box->text());
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            // A question is answered Yes, as the user who wants it done would.
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else if (QAbstractButton* ok = box->button(QMessageBox::Ok))
                 ok->click();
             else
                 box->done(0);

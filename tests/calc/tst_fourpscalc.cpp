@@ -340,7 +340,7 @@ void TestFourPsCalc::rejections()
         QVERIFY(panel.point(i)->loaded);
     }
 
-    // A check that stops leaves the results as they were.
+    // A check that stops leaves a result prepared from outside as it was.
     ResultMap& results = panel->results();
     results.clear();
     results.resize(7, 1, false);
@@ -369,8 +369,9 @@ void TestFourPsCalc::rejections()
     QVERIFY(results.valid);
     QCOMPARE(histogramTotal(histA), 1);
     QCOMPARE(histA->getCounts().first(), 1);
-    QCOMPARE(panel->CalcRes->text(), QStringLiteral("previous"));
-    QCOMPARE(panel->LCFRes->text(), QStringLiteral("previous"));
+    // A refused target or fit leaves no line of an earlier one.
+    QCOMPARE(panel->CalcRes->text(), action == "target" ? QString() : QStringLiteral("previous"));
+    QCOMPARE(panel->LCFRes->text(), action == "lcf" ? QString() : QStringLiteral("previous"));
     QVERIFY(sameBits(panel->lastTargetResult().a, before.a));
     QCOMPARE(panel->lcfScatter().size(), scatter);
 }
@@ -507,7 +508,8 @@ void TestFourPsCalc::nonEquivalentTarget()
     QCOMPARE(panel.row(1)->ui().RatioDisp->text(), QStringLiteral("0.818182"));
     QCOMPARE(panel.row(0)->ui().AmountDisp->text(), QStringLiteral("0.4"));
     QCOMPARE(panel.row(1)->ui().AmountDisp->text(), QStringLiteral("1.8"));
-    QCOMPARE(panel.row(2)->ui().RatioDisp->text(), QStringLiteral("kept"));
+    // An unused row shows no share of an earlier calculation.
+    QCOMPARE(panel.row(2)->ui().RatioDisp->text(), QString());
     // The Victoreen background terms are nearly dependent over these energies.
     const double tolerance = linear ? 1e-9 : 1e-8;
     QVERIFY(qAbs(panel->lastTargetResult().a - 0.4 / 2.2) < tolerance);

@@ -121,6 +121,8 @@ class TestResultFile : public QObject
     Q_OBJECT
 
 private slots:
+    void replaceAsked_data();
+    void replaceAsked();
     void fourPointsExample();
     void columnLine_data();
     void columnLine();
@@ -289,6 +291,61 @@ void TestResultFile::shortListsAndMissingPoints()
                                          neqLine({"0", "0", "0", "0"}),
                                          "",
                                      }));
+}
+
+void TestResultFile::replaceAsked_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("Yes clicked") << "yes" << true;
+    QTest::newRow("No clicked") << "no" << false;
+    QTest::newRow("Escape") << "escape" << false;
+    QTest::newRow("Enter: No is the default") << "enter" << false;
+}
+
+// An existing result is replaced only when the user says Yes; either way the log says what
+// became of it.
+void TestResultFile::replaceAsked()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    Panel panel;
+    const QString path = dir.filePath("res.dat");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old\n");
+    old.close();
+    prepareNeqResult(panel->results(), 2, 1);
+    choose(panel->SaveFSelect, path);
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        for (QAbstractButton* b : box->buttons())
+            buttons.append(b->text().remove('&'));
+        if (answer == "yes")
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        else if (answer == "no")
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        else
+            QTest::keyClick(box, answer == "escape" ? Qt::Key_Escape : Qt::Key_Return);
+    });
+    const QStringList lines = panel.newMessages([&] { panel->WriteB->click(); });
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"No", "Yes"}));
+    QVERIFY(!lines.isEmpty());
+    if (replaced) {
+        QCOMPARE(fileLines(path).first(), QStringLiteral("# zelv result map V1.0"));
+        QCOMPARE(lines.last(),
+                 QStringLiteral("Written: res.dat (2 × 1 pixels, %1 map(s)) and the histograms "
+                                "res_HGAlpha.dat, res_HGThick.dat.")
+                     .arg(fileLines(path).at(4).split(' ', Qt::SkipEmptyParts).size() - 3));
+    } else {
+        QCOMPARE(contents(path), QByteArray("old\n"));
+        QCOMPARE(lines.last(), QStringLiteral("res.dat is kept; nothing was written."));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"res.dat"});
+    }
 }
 
 void TestResultFile::overwriteWarning()

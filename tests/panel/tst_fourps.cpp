@@ -38,6 +38,7 @@
 #include <QTextEdit>
 #include <QTranslator>
 #include <QUrl>
+#include <QSplitter>
 #include <QtTest>
 
 #include <memory>
@@ -404,17 +405,17 @@ void TestFourPs::table()
     } headers[] = {
         {0, 0, 2, "No."},
         {0, 1, 2, "Use"},
-        {0, 2, 1, "Non"},
-        {1, 2, 1, "Equiv."},
+        {0, 2, 1, "V"},
+        {1, 2, 1, "point"},
         {0, 3, 1, "LCF"},
         {1, 3, 1, "F.P."},
         {0, 4, 1, "Eng."},
         {1, 4, 1, "[eV]"},
-        {0, 5, 1, "mut"},
-        {0, 6, 1, "mut"},
-        {0, 7, 1, "mut"},
-        {0, 8, 1, "mut"},
-        {0, 9, 1, "mut"},
+        {0, 5, 1, "μt"},
+        {0, 6, 1, "μt"},
+        {0, 7, 1, "μt"},
+        {0, 8, 1, "μt"},
+        {0, 9, 1, "μt"},
         {1, 5, 1, "Ref.1"},
         {1, 6, 1, "Ref.2"},
         {1, 7, 1, "Ref.3"},
@@ -425,7 +426,7 @@ void TestFourPs::table()
         {1, 11, 1, "Map"},
     };
     for (const auto& h : headers) {
-        QCOMPARE(labelText(h.row, h.column), QString::fromLatin1(h.text));
+        QCOMPARE(labelText(h.row, h.column), QString::fromUtf8(h.text));
         int r, c, rs, cs;
         grid->getItemPosition(grid->indexOf(cell(h.row, h.column)), &r, &c, &rs, &cs);
         QCOMPARE(r, h.row);
@@ -615,7 +616,12 @@ void TestFourPs::bodyHostsPanel()
     m.reset(panel->dataMapPanel());
     auto* layout = body.findChild<QGridLayout*>(QStringLiteral("bodyLayout"));
     QVERIFY(layout);
-    QCOMPARE(layout->indexOf(body.panelScrollArea()), 0);
+    // The scroll area and, under it, the message log share a splitter.
+    auto* split = body.findChild<QSplitter*>(QStringLiteral("bodySplit"));
+    QVERIFY(split);
+    QCOMPARE(layout->indexOf(split), 0);
+    QCOMPARE(split->indexOf(body.panelScrollArea()), 0);
+    QCOMPARE(split->indexOf(panel->Message), 1);
     QCOMPARE(body.panelScrollArea()->widget(), panel);
     QCOMPARE(panel->objectName(), QStringLiteral("FourPs"));
     QCOMPARE(text(panel->EdgeE), QStringLiteral("8350"));

@@ -223,8 +223,12 @@ void TestFourPsAlign::alignAndCorrect()
     DispArea* area = dataMap->area();
     paint(area);
     const ChCoord* cc = area->coord();
-    QCOMPARE(cc->getRx1() - cc->getRx0(), double(r.width));
-    QCOMPARE(cc->getRy1() - cc->getRy0(), double(r.height));
+    // The whole map in square cells, filling the area along one axis.
+    const double across = (cc->getPx1() - cc->getPx0()) / (cc->getRx1() - cc->getRx0());
+    const double up = std::abs((cc->getPy1() - cc->getPy0()) / (cc->getRy1() - cc->getRy0()));
+    QVERIFY(std::abs(across - up) < 1e-9 * across);
+    QVERIFY(qFuzzyCompare(cc->getRx1() - cc->getRx0(), double(r.width)) ||
+            qFuzzyCompare(cc->getRy1() - cc->getRy0(), double(r.height)));
     // The cell where the aligned map differs most from the map as it was.
     QPoint cell;
     double most = 0;

@@ -13,6 +13,7 @@
 #include "selectors/afileselect.h"
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
+#include "tests/useractions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -236,6 +237,16 @@ double pattern(int c, int r, int m)
     return -0.4 + 0.01 * m + 0.13 * c + 0.29 * r - 0.0013 * c * r;
 }
 
+// The map of w × h cells shows whole, filling the area along one axis, in square cells.
+bool wholeInSquareCells(const ChCoord* cc, int w, int h)
+{
+    const double across = std::abs((cc->px1 - cc->px0) / (cc->rx1 - cc->rx0));
+    const double up = std::abs((cc->py1 - cc->py0) / (cc->ry1 - cc->ry0));
+    const bool fills = std::abs(cc->rx1 - cc->rx0 - w) < 1e-9 || std::abs(cc->ry1 - cc->ry0 - h) < 1e-9;
+    return cc->rx0 <= 1e-9 && cc->rx1 >= w - 1e-9 && cc->ry0 <= 1e-9 && cc->ry1 >= h - 1e-9 &&
+           fills && std::abs(across - up) < 1e-9 * across;
+}
+
 QPoint cellCentre(const ChCoord* cc, int c, int r)
 {
     return QPoint(px(cc->toScreenX(c + 0.5)), px(cc->toScreenY(r + 0.5)));
@@ -267,6 +278,10 @@ private slots:
     void hugeRangesDoNotStall();
     void resultMapCells();
     void mapC1BeforeFirstPaint();
+    void squareCellsWhenResized_data();
+    void squareCellsWhenResized();
+    void eachMapItsRange_data();
+    void eachMapItsRange();
     void doubleClickRange_data();
     void doubleClickRange();
     void valueReadout_data();
@@ -673,8 +688,8 @@ void TestFourPsDrawing::perReferenceBars()
     DispArea* area = graph(panel, valence ? Displays::HistA : Displays::HistDMut)->area();
     const QImage img = paint(area);
     const ChCoord* cc = area->coord();
-    // The y range follows the larger of the shown histograms.
-    QCOMPARE(cc->ry0, -0.4);
+    // The y range follows the larger of the shown histograms, from a count of 0.
+    QCOMPARE(cc->ry0, 0.0); // counts from 0
     QCOMPARE(cc->ry1, 4.4);
 
     // Along a row just above the baseline, around bin 5: colour 1 (red) for the first used
@@ -848,8 +863,7 @@ void TestFourPsDrawing::resultMapCells()
     QCOMPARE(map->ui().MinV->text(), QStringLiteral("-0.5"));
     QVERIFY(area->scaleFixed);
     const ChCoord* cc = area->coord();
-    QCOMPARE(cc->rx1, double(nx));
-    QCOMPARE(cc->ry1, double(ny));
+    QVERIFY(wholeInSquareCells(cc, nx, ny));
 
     for (int r = 0; r < ny; ++r) {
         for (int c = 0; c < nx; ++c) {
@@ -858,13 +872,13 @@ void TestFourPsDrawing::resultMapCells()
                      qPrintable(QStringLiteral("cell %1, %2").arg(c).arg(r)));
         }
     }
-    // Row 0 at the bottom, the last row at the top; the map fills the window.
-    const int w = area->width();
-    const int h = area->height();
-    QCOMPARE(img.pixel(1, h - 2), bar->colorAt(value(0, 0, 0))->rgb());
-    QCOMPARE(img.pixel(1, 1), bar->colorAt(value(0, ny - 1, 0))->rgb());
-    QCOMPARE(img.pixel(w - 2, 1), bar->colorAt(value(nx - 1, ny - 1, 0))->rgb());
-    QCOMPARE(count(img, img.rect(), White), 0);
+    // Row 0 at the bottom, the last row at the top, at the corners of the map.
+    const QRect shown(QPoint(px(cc->toScreenX(0)) + 1, px(cc->toScreenY(ny)) + 1),
+                      QPoint(px(cc->toScreenX(nx)) - 2, px(cc->toScreenY(0)) - 2));
+    QCOMPARE(img.pixel(shown.bottomLeft()), bar->colorAt(value(0, 0, 0))->rgb());
+    QCOMPARE(img.pixel(shown.topLeft()), bar->colorAt(value(0, ny - 1, 0))->rgb());
+    QCOMPARE(img.pixel(shown.topRight()), bar->colorAt(value(nx - 1, ny - 1, 0))->rgb());
+    QCOMPARE(count(img, shown, White), 0);
 
     // "with Grid": cell outlines in grey on each cell's border, the colour inside.
     panel->MapWGrid->setChecked(true);
@@ -892,8 +906,8 @@ void TestFourPsDrawing::mapC1BeforeFirstPaint()
     map->setZRange(-7, -6);
     panel->MapC1->setChecked(true);
     QCOMPARE(panel->selectedMap(), 9);
-    // No default range for C1: selecting it leaves the range alone.
-    QCOMPARE(map->colorBar()->zmin, -7.0);
+    // No default range for C1: selecting it takes the range of its values.
+    QCOMPARE(map->colorBar()->zmin, 2.0);
 
     QVERIFY(showWindow(map));
     const QImage img = paint(map->area());
@@ -903,14 +917,104 @@ void TestFourPsDrawing::mapC1BeforeFirstPaint()
     QCOMPARE(map->ui().MaxV->text(), QStringLiteral("11.5"));
     QCOMPARE(map->ui().MinV->text(), QStringLiteral("2"));
     const ChCoord* cc = map->area()->coord();
-    QCOMPARE(cc->rx1, double(nx));
-    QCOMPARE(cc->ry1, double(ny));
+    QVERIFY(wholeInSquareCells(cc, nx, ny));
     for (int r = 0; r < ny; ++r) {
         for (int c = 0; c < nx; ++c)
             QCOMPARE(img.pixel(cellCentre(cc, c, r)), bar->colorAt(value(c, r, 9))->rgb());
     }
-    QCOMPARE(img.pixel(1, img.height() - 2), QColor(0, 0, 0).rgb());      // the lowest value
-    QCOMPARE(img.pixel(img.width() - 2, 1), QColor(255, 255, 255).rgb()); // the highest
+    // The lowest value at the map's bottom left, the highest at its top right.
+    QCOMPARE(img.pixel(px(cc->toScreenX(0)) + 1, px(cc->toScreenY(0)) - 2), QColor(0, 0, 0).rgb());
+    QCOMPARE(img.pixel(px(cc->toScreenX(nx)) - 2, px(cc->toScreenY(ny)) + 1),
+             QColor(255, 255, 255).rgb());
+}
+
+void TestFourPsDrawing::squareCellsWhenResized_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide") << QSize(1000, 500);
+    QTest::newRow("tall") << QSize(620, 1000);
+    QTest::newRow("square") << QSize(700, 700);
+}
+
+// Resized to any shape, the map window draws its cells square (as many pixels across as up)
+// and the whole map in view.
+void TestFourPsDrawing::squareCellsWhenResized()
+{
+    QFETCH(QSize, size);
+    const int nx = 6;
+    const int ny = 4;
+    Panel panel;
+    // C1 (map 9), in the range of its values: every cell a colour of its own.
+    setResult(panel.p.get(), nx, ny, [](int c, int r, int) { return c + nx * r; });
+    panel->MapC1->setChecked(true);
+    DispMBase* map = panel->resultMapPanel();
+    QVERIFY(showWindow(map));
+    paint(map->area());
+    map->resize(size);
+    QTRY_COMPARE(map->size(), size);
+    const QImage img = paint(map->area());
+    const ChCoord* cc = map->area()->coord();
+    QVERIFY(wholeInSquareCells(cc, nx, ny));
+    // Measured in the picture: the run of cell (1, 1)'s colour across and up is the same.
+    const QPoint centre = cellCentre(cc, 1, 1);
+    const QRgb colour = img.pixel(centre);
+    auto run = [&](int dx, int dy) {
+        int n = 0;
+        for (QPoint at = centre; img.rect().contains(at) && img.pixel(at) == colour; at += {dx, dy})
+            ++n;
+        return n;
+    };
+    const int across = run(1, 0) + run(-1, 0) - 1;
+    const int up = run(0, 1) + run(0, -1) - 1;
+    QVERIFY2(std::abs(across - up) <= 1, qPrintable(QStringLiteral("%1 × %2").arg(across).arg(up)));
+    QVERIFY(across > 20);
+}
+
+void TestFourPsDrawing::eachMapItsRange_data()
+{
+    QTest::addColumn<QString>("first");  // the map button clicked before
+    QTest::addColumn<QString>("second"); // the map button clicked
+    QTest::addColumn<int>("map");        // the second one's map
+    QTest::addColumn<double>("scale");   // map m of cell c holds scale·(m + 1)·(c + 1)
+
+    QTest::newRow("Valence, then Residual")
+        << "MapValence" << "MapResidual" << int(ResultMap::ResidualMap) << 1e-5;
+    QTest::newRow("Residual, then R-factor")
+        << "MapResidual" << "MapRFactor" << int(ResultMap::RFactorMap) << 1e-3;
+    QTest::newRow("R-factor, then E50") << "MapRFactor" << "MapE50" << int(ResultMap::E50Map)
+                                        << 300.0;
+    QTest::newRow("E50, then C1") << "MapE50" << "MapC1" << 9 << 0.1;
+}
+
+// Each map is drawn in the range of its own values (or the fixed range of its kind), never in
+// the previous map's, where all its cells would be one colour.
+void TestFourPsDrawing::eachMapItsRange()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, map);
+    QFETCH(double, scale);
+
+    const int nx = 4;
+    auto value = [scale](int c, int, int m) { return scale * (m + 1) * (c + 1); };
+    Panel panel;
+    setResult(panel.p.get(), nx, 1, value);
+    QVERIFY(showWindow(panel.p.get()));
+    DispMBase* mapPanel = panel->resultMapPanel();
+    QVERIFY(showWindow(mapPanel));
+    UserActions::click(panel->findChild<QRadioButton*>(first));
+    paint(mapPanel->area());
+    UserActions::click(panel->findChild<QRadioButton*>(second));
+    QCOMPARE(panel->selectedMap(), map);
+    const cBar* bar = mapPanel->colorBar();
+    QCOMPARE(bar->zmin, value(0, 0, map));
+    QCOMPARE(bar->zmax, value(nx - 1, 0, map));
+    const QImage img = paint(mapPanel->area());
+    const ChCoord* cc = mapPanel->area()->coord();
+    QSet<QRgb> colours;
+    for (int c = 0; c < nx; ++c)
+        colours.insert(img.pixel(cellCentre(cc, c, 0)));
+    QCOMPARE(colours.size(), nx);
 }
 
 void TestFourPsDrawing::doubleClickRange_data()
@@ -1007,7 +1111,8 @@ void TestFourPsDrawing::valueReadout()
             return std::log(1000 / it(c, r));
         };
     }
-    const QString outside = result ? QStringLiteral("0") : QStringLiteral("-1");
+    // Beside the map there is no cell, and no value.
+    const QString outside;
 
     QVERIFY(showWindow(map));
     DispArea* area = map->area();
@@ -1038,6 +1143,9 @@ void TestFourPsDrawing::valueReadout()
         val->setText("x");
         QTest::mouseMove(area, cellCentre(cc, cell.x(), cell.y()));
         QCOMPARE(val->text(), QString::number(value(cell.x(), cell.y()), 'g', 6));
+        // The cell as whole numbers: column, row.
+        QCOMPARE(map->ui().XPos->text(), QString::number(cell.x()));
+        QCOMPARE(map->ui().YPos->text(), QString::number(cell.y()));
         QCOMPARE(val->cursorPosition(), 0);
     }
 }
@@ -1213,7 +1321,7 @@ void TestFourPsDrawing::japaneseTitles()
         const char* source;
         const char* japanese;
     } titles[] = {{"Eng.[eV]", "エネルギー[eV]"},
-                  {"mut", "μt"},
+                  {"μt", "μt"},
                   {"LCF", "LCF"},
                   {"MPs", "多点法"},
                   {"Valence", "価数"},

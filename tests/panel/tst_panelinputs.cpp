@@ -23,7 +23,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 #include <functional>
@@ -216,7 +216,7 @@ void TestPanelInputs::busyCursorWhileCalculating()
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     QList<int> shapes;
-    connect(panel->Message, &QTextEdit::textChanged, panel.get(), [&shapes] {
+    connect(panel->Message, &QPlainTextEdit::textChanged, panel.get(), [&shapes] {
         const QCursor* c = QGuiApplication::overrideCursor();
         shapes.append(c != nullptr ? c->shape() : -1);
     });

@@ -659,10 +659,13 @@ void TestDispABase::rangeLabels_data()
     QTest::addColumn<QString>("yShown");
     QTest::addColumn<QString>("xShown");
 
-    QTest::newRow("long numbers") << 12345.6 << 1234567.0 << "12345"
-                                  << "1.2345";
-    QTest::newRow("small negative") << -0.000123 << -0.000123 << "-0.00"
-                                    << "-0.000";
+    // Whole, to four significant digits, with the exponent.
+    QTest::newRow("long numbers") << 12345.6 << 1234567.0 << "1.235e+04"
+                                  << "1.235e+06";
+    QTest::newRow("small negative") << -0.000123 << -0.000123 << "-0.000123"
+                                    << "-0.000123";
+    QTest::newRow("tiny") << 1.35627e-05 << 2.5e-7 << "1.356e-05"
+                          << "2.5e-07";
     QTest::newRow("short") << 2.5 << 7100.0 << "2.5"
                            << "7100";
 }
@@ -752,8 +755,16 @@ void TestDispABase::initAndClearScale()
 {
     dab->initScale(1, 2, 3, 4);
     QVERIFY(area->scaleFixed);
+    // Until the user zooms, the range follows the owner's data.
     dab->initScale(5, 6, 7, 8);
-    QCOMPARE(range(area->coord()), QRectF(QPointF(1, 2), QPointF(3, 4)));
+    QCOMPARE(range(area->coord()), QRectF(QPointF(5, 6), QPointF(7, 8)));
+    // A zoom with the wheel survives the owner's next ranges.
+    QTest::mouseMove(area, area->rect().center());
+    wheel(area, area->rect().center(), 120);
+    const QRectF zoomed = range(area->coord());
+    QVERIFY(zoomed != QRectF(QPointF(5, 6), QPointF(7, 8)));
+    dab->initScale(1, 2, 3, 4);
+    QCOMPARE(range(area->coord()), zoomed);
     dab->clearScale();
     QVERIFY(!area->scaleFixed);
     dab->initScale(5, 6, 7, 8);

@@ -51,10 +51,10 @@ void TestDisplays::panels_data()
     QTest::newRow("Ref4") << 3 << "Ref4" << 0 << 3 * f << f;
     QTest::newRow("Target") << 4 << "Target" << 1 << 0 << s;
     QTest::newRow("Muts") << 5 << "Muts" << 1 << s << 2 * s;
-    QTest::newRow("LCFvs4PS") << 6 << "LCF vs MPS" << 1 << 3 * s << s;
-    QTest::newRow("HistA") << 7 << "Histgram of a" << 2 << 0 << s;
-    QTest::newRow("HistDMut") << 8 << "Histgram of dMut" << 2 << s << s;
-    QTest::newRow("DMutVOrA") << 9 << "dMut/v or a" << 2 << 2 * s << s;
+    QTest::newRow("LCFvs4PS") << 6 << "LCF vs multi points" << 1 << 3 * s << s;
+    QTest::newRow("HistA") << 7 << "Histogram of a" << 2 << 0 << s;
+    QTest::newRow("HistDMut") << 8 << "Histogram of Δμt" << 2 << s << s;
+    QTest::newRow("DMutVOrA") << 9 << "Amount (Δμt) vs valence or a" << 2 << 2 * s << s;
     QTest::newRow("M2M3") << 10 << "M2/M3" << -1 << -1 << 1;
     QTest::newRow("Region") << 11 << "Region" << 2 << 3 * s << s;
     QTest::newRow("ChosenHist") << 12 << "Histogram" << 0 << 4 * f << f;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStylePainter>
+#include <QFontMetrics>
 #include <QtTest>
 
 // The owner of a map panel: one map value over the whole area, in the bar's colour.
@@ -138,8 +139,10 @@ void TestDispMBase::form()
     QCOMPARE(dmb->objectName(), QString("DispMBase"));
     QCOMPARE(dmb->size(), QSize(578, 528));
     QCOMPARE(ui.PopDockB->maximumWidth(), 50);
-    for (QLineEdit* e : {ui.MaxV, ui.MinV}) {
-        QCOMPARE(e->maximumWidth(), 60);
+    // Wide enough for a number whole, with its exponent.
+    for (QLineEdit* e : {ui.MaxV, ui.MinV, ui.XPos, ui.YPos, ui.Val}) {
+        QVERIFY(e->maximumWidth() >
+                QFontMetrics(e->font()).horizontalAdvance(QStringLiteral("-6.70949e-05")));
         QVERIFY(e->alignment() & Qt::AlignRight);
     }
     QVERIFY(ui.XPos->isReadOnly());

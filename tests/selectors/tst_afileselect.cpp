@@ -132,7 +132,8 @@ void TestAFileSelect::form()
     QCOMPARE(ui.SelectB->text(), QStringLiteral("Sel."));
     QCOMPARE(ui.SelectB->maximumWidth(), 50);
     QCOMPARE(ui.FileName->minimumWidth(), 250);
-    QVERIFY(ui.FileName->isReadOnly());
+    // A path may be typed or pasted in too (Return loads it).
+    QVERIFY(!ui.FileName->isReadOnly());
     QCOMPARE(ui.FileName->styleSheet(), Yellow);
     QVERIFY(ui.FileName->text().isEmpty());
     QCOMPARE(ui.ClearB->text(), QStringLiteral("Clear"));
@@ -189,19 +190,19 @@ void TestAFileSelect::setMode_data()
 
     const int open = QFileDialog::AcceptOpen;
     const int save = QFileDialog::AcceptSave;
-    QTest::newRow("open") << 0 << false << 0 << open << int(QFileDialog::ExistingFile) << true
+    QTest::newRow("open") << 0 << false << 0 << open << int(QFileDialog::ExistingFile) << false
                           << Yellow;
     QTest::newRow("open, several files")
-        << 0 << true << 0 << open << int(QFileDialog::ExistingFiles) << true << Yellow;
+        << 0 << true << 0 << open << int(QFileDialog::ExistingFiles) << false << Yellow;
     QTest::newRow("save") << 0 << false << 1 << save << int(QFileDialog::AnyFile) << false << White;
     QTest::newRow("save ignores several files")
         << 0 << true << 1 << save << int(QFileDialog::AnyFile) << false << White;
     QTest::newRow("save back to open")
-        << 1 << false << 0 << open << int(QFileDialog::ExistingFile) << true << Yellow;
+        << 1 << false << 0 << open << int(QFileDialog::ExistingFile) << false << Yellow;
     QTest::newRow("unknown mode keeps save settings")
         << 1 << false << 2 << save << int(QFileDialog::AnyFile) << false << White;
     QTest::newRow("unknown mode keeps open settings")
-        << 0 << true << -1 << open << int(QFileDialog::ExistingFile) << true << Yellow;
+        << 0 << true << -1 << open << int(QFileDialog::ExistingFile) << false << Yellow;
 }
 
 void TestAFileSelect::setMode()

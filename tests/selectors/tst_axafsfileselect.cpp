@@ -284,10 +284,14 @@ void TestAXafsFileSelect::dropLoadsAndResetsView()
     QCOMPARE(c->ry0, 0.1 - 0.05);
     QCOMPARE(c->ry1, 1.1 + 0.05);
 
-    // A zoom survives repaints until the next file is chosen.
-    dab->area()->coord()->setRealXRange(8000, 8100);
+    // A zoom with the wheel survives repaints until the next file is chosen.
+    DispArea* area = dab->area();
+    UserActions::wheel(area, area->rect().center(), 120);
     panelImage();
-    QCOMPARE(c->rx0, 8000.0);
+    const double zoomed = c->rx0;
+    QVERIFY(zoomed > 7750.0);
+    panelImage();
+    QCOMPARE(c->rx0, zoomed);
     dropFile(&s, spectrum);
     QVERIFY(!dab->area()->scaleFixed);
     panelImage();
@@ -564,7 +568,7 @@ void TestAXafsFileSelect::drawsSpectrum()
             QVERIFY(!dark(img.pixel(xx, yy)));
     }
     QCOMPARE(dab->ui().XTitle->text(), QStringLiteral("Eng.[eV]"));
-    QCOMPARE(dab->ui().YTitle->text(), QStringLiteral("mut"));
+    QCOMPARE(dab->ui().YTitle->text(), QStringLiteral("μt"));
     QVERIFY(c->showTitles);
 }
 
