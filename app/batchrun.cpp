@@ -64,7 +64,21 @@ const char* const HelpText =
     "  --edge E0              the edge energy (default: the edge found in the last reference)\n"
     "  --pre-end DE           pre-edge end, from the edge (default -50)\n"
     "  --post-start DE        post-edge start, from the edge (default 100)\n"
-    "  --method neq|points    non-equivalent method (default) or four points method\n"
+    "  --method neq|points|lcf-map\n"
+    "                         non-equivalent method (default), four points method, or\n"
+    "                         linear combination fitting of each pixel's normalised spectrum\n"
+    "                         (up to 8 references)\n"
+    "  --fit-range E1:E2      lcf-map: the energies fitted (eV; default all used points)\n"
+    "  --lcf-constant         lcf-map: fit a constant besides the references\n"
+    "  --constraint none|nonneg|sum1|nonneg-sum1\n"
+    "                         lcf-map: bounds of the fractions (default none)\n"
+    "  --shift DE             evaluate the references DE eV higher (a known energy offset)\n"
+    "  --fit-shift            lcf-map: fit that offset on the mean normalised spectrum of\n"
+    "                         all pixels (or of --roi), print it and apply it\n"
+    "  --whiteline-range E1:E2\n"
+    "                         where the White-line map looks for the highest point\n"
+    "  --normalised-out FILE  the pixels' normalised spectra as HDF5 /normalised\n"
+    "                         (energies x rows x columns, float32) with /energies\n"
     "  --background linear|victoreen\n"
     "                         background of the non-equivalent method (default linear)\n"
     "  --ref-post             subtract the post-edge line from the references\n"
@@ -72,7 +86,9 @@ const char* const HelpText =
     "  --record NAME[,NAME...]\n"
     "                         result maps to write: alpha1 ... alpha4, dMut1 ... dMut4, Mut0,\n"
     "                         C1, C2, Valence, Total-dMut, and how far each pixel's fit can be\n"
-    "                         trusted: Residual, R-factor, Valence-sigma, E50 (default\n"
+    "                         trusted: Residual, R-factor, Valence-sigma, E50; with any\n"
+    "                         method Edge-jump, Edge-position, White-line, White-line-sigma;\n"
+    "                         lcf-map: alpha5 ... alpha8, LCF-constant (default\n"
     "                         Valence,Total-dMut)\n"
     "  --mask-amount T        leave out (NaN in every map, counted in no histogram) the\n"
     "                         pixels whose amount (Total-dMut, or t/ts) is below T\n"
@@ -257,6 +273,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     addImageOptions(parser);
+    addSpectroOptions(parser);
 
     if (!parser.parse(latin1)) {
         error = decoded(parser.errorText());
@@ -299,8 +316,10 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     o.english = !Startup::translationWanted(argv.size(), argv.constData());
 
     const QStringList refs = parser.values(QStringLiteral("ref"));
-    if (refs.size() > MaxRefs) {
-        error = QStringLiteral("more than %1 references").arg(MaxRefs);
+    const int maxRefs =
+        parser.value(QStringLiteral("method")) == QLatin1String("lcf-map") ? MaxLcfMapRefs : MaxRefs;
+    if (refs.size() > maxRefs) {
+        error = QStringLiteral("more than %1 references").arg(maxRefs);
         return false;
     }
     for (const QString& text : refs) {
@@ -390,11 +409,13 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
 
     if (parser.isSet(QStringLiteral("method"))) {
         const QString m = value(QStringLiteral("method"));
-        if (m != QLatin1String("neq") && m != QLatin1String("points")) {
-            error = QStringLiteral("--method: '%1' is neither neq nor points").arg(m);
+        if (m != QLatin1String("neq") && m != QLatin1String("points") &&
+            m != QLatin1String("lcf-map")) {
+            error = QStringLiteral("--method: '%1' is none of neq, points, lcf-map").arg(m);
             return false;
         }
         o.fourPoints = m == QLatin1String("points");
+        o.lcfMap = m == QLatin1String("lcf-map");
     }
     if (parser.isSet(QStringLiteral("background"))) {
         const QString b = value(QStringLiteral("background"));
@@ -408,23 +429,25 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     o.targetPost = parser.isSet(QStringLiteral("target-post"));
 
     if (parser.isSet(QStringLiteral("record"))) {
-        QList<bool> chosen(ResultMap::MapCount, false);
+        QList<bool> chosen(ResultMap::AllMapCount, false);
         for (const QString& text : values(QStringLiteral("record"))) {
             for (const QString& name : text.split(QLatin1Char(','))) {
                 int i = 0;
-                while (i < ResultMap::MapCount && ResultMap::mapName(i) != name.trimmed())
+                while (i < ResultMap::AllMapCount && ResultMap::mapName(i) != name.trimmed())
                     ++i;
-                if (i == ResultMap::MapCount) {
+                if (i == ResultMap::AllMapCount) {
                     error = QStringLiteral("--record: unknown result '%1' (alpha1 ... alpha4, "
                                            "dMut1 ... dMut4, Mut0, C1, C2, Valence, Total-dMut, "
-                                           "Residual, R-factor, Valence-sigma, E50)")
+                                           "Residual, R-factor, Valence-sigma, E50, Edge-jump, "
+                                           "Edge-position, White-line, White-line-sigma, "
+                                           "alpha5 ... alpha8, LCF-constant)")
                                 .arg(name);
                     return false;
                 }
                 chosen[i] = true;
             }
         }
-        for (int i = 0; i < ResultMap::MapCount; ++i) {
+        for (int i = 0; i < ResultMap::AllMapCount; ++i) {
             if (chosen.at(i))
                 o.record.append(i);
         }
@@ -455,7 +478,8 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
             return false;
         }
     }
-    if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error))
+    if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error) ||
+        !parseSpectro(parser, o, error))
         return false;
     o.force = parser.isSet(QStringLiteral("force"));
     const QByteArray out = parser.value(QStringLiteral("out")).toLatin1();
@@ -721,7 +745,8 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
             }
         }
     }
-    return checkAlignmentFiles(o, error) && checkQualityFiles(o, error);
+    return checkAlignmentFiles(o, error) && checkQualityFiles(o, error) &&
+           checkSpectroFiles(o, error);
 }
 
 int BatchRun::run(QCoreApplication& app, const QByteArrayList& arguments, QTextStream& out,
@@ -770,13 +795,13 @@ BatchRun::~BatchRun() = default;
 int BatchRun::execute()
 {
     status = Success;
-    if (!readInputs() || !alignMaps() || !checkRegion())
+    if (!readInputs() || !alignMaps() || !checkRegion() || !applyShift())
         return status;
     const AnalysisInput input = analysisInput();
     if (!calculate(input))
         return status;
-    if (writeResult() && writeImages(input))
-        writeRegion(input);
+    if (writeResult() && writeImages(input) && writeRegion(input))
+        writeNormalised(input);
     return status;
 }
 
@@ -890,7 +915,7 @@ AnalysisInput BatchRun::analysisInput() const
         in.points.push_back(p);
     }
     in.fourPoints = o.fourPoints;
-    in.nonEquivalent = !o.fourPoints;
+    in.nonEquivalent = !o.fourPoints && !o.lcfMap;
     in.background = o.victoreen ? NeqBackground::Victoreen : NeqBackground::Linear;
     in.refSubtractPost = o.refPost;
     in.targetSubtractPost = o.targetPost;
@@ -898,6 +923,7 @@ AnalysisInput BatchRun::analysisInput() const
     in.mask.enabled = o.mask;
     in.mask.amountBelow = o.maskAmount;
     in.mask.rfactorAbove = o.maskRfactor;
+    spectroInput(in);
 
     // Histogram ranges: typed, or the window's automatic ones, with its 51 bins by default.
     const Analysis analysis(in);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/analysisinput.h"
+#include "calc/energyrange.h"
 #include "calc/histogramcounts.h"
 #include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
@@ -35,6 +36,7 @@ public:
     };
 
     static constexpr int MaxRefs = 4;
+    static constexpr int MaxLcfMapRefs = 8; // --method lcf-map
     static constexpr int MaxPoints = 8;
     static constexpr int MaxThreads = 1024;
     // Points a stack may give (one per frame); the point options number them.
@@ -122,6 +124,16 @@ public:
         bool roi = false;
         PixelRegion region;
         QString roiOut; // the region's spectrum as CSV; empty: none
+        // Per-pixel spectroscopy (app/batchrunspectro.cpp).
+        bool lcfMap = false; // --method lcf-map
+        EnergyRange fitRange;
+        bool lcfConstant = false;
+        LcfConstraint constraint = LcfConstraint::None;
+        bool fitShift = false;
+        bool shiftSet = false;
+        double shift = 0.0; // eV, --shift
+        EnergyRange whiteRange;
+        QString normalisedOut; // HDF5 file of the normalised spectra; empty: none
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):
@@ -189,6 +201,18 @@ private:
     bool writeResult();
     // --roi lies within the maps the result takes its size from; otherwise a usage error.
     bool checkRegion();
+    // The spectroscopy options of the parsed command line (app/batchrunspectro.cpp).
+    static void addSpectroOptions(QCommandLineParser& parser);
+    static bool parseSpectro(const QCommandLineParser& parser, Options& options, QString& error);
+    // The file of --normalised-out can be written and is none of the other outputs.
+    static bool checkSpectroFiles(const Options& options, QString& error);
+    // The spectroscopy part of the analysis's input.
+    void spectroInput(AnalysisInput& input) const;
+    // --shift or --fit-shift moved onto the references; false, with status set, when the
+    // shift cannot be fitted.
+    bool applyShift();
+    // --normalised-out.
+    bool writeNormalised(const AnalysisInput& input);
     // The region's line on standard output and its spectrum file (app/batchrunquality.cpp).
     bool writeRegion(const AnalysisInput& input);
     // What a reader found: its notes, then its error (none when empty).

@@ -5,6 +5,7 @@ zelv_sources(zelvbatch
     batchrun.cpp batchrun.h
     batchrunalign.cpp
     batchrunquality.cpp
+    batchrunspectro.cpp
     batchstack.cpp)
 zelv_sources(zelvcore
     body.cpp body.h body.ui)

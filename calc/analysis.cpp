@@ -5,6 +5,7 @@
 #include "calc/lcffit.h"
 #include "calc/neqsolver.h"
 #include "calc/resultmap.h"
+#include "calc/spectroanalysis.h"
 #include "calc/workpool.h"
 #include "data/a2ddata.h"
 #include "data/amute.h"
@@ -538,6 +539,11 @@ MapOutcome Analysis::calcMap(ResultMap& result, const MapHistograms& histograms,
         else
             out.messages << tr("Number of selected data sets %1 is not %2.").arg(n).arg(4);
     }
+    const SpectroAnalysis spectro(*this);
+    if (in.spectro.lcfMap)
+        spectro.lcfMap(result, histograms, key, out);
+    else if (in.spectro.referenceFree && out.status != MapOutcome::Refused)
+        spectro.referenceFreeMaps(result);
     // A result emptied by a failed allocation holds no map that could be used again.
     if (result.pixelCount() == 0)
         key.clear();

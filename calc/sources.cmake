@@ -1,6 +1,7 @@
 zelv_sources(zelvcalc
     analysis.cpp analysis.h
     analysisinput.h
+    constrainedlcf.cpp constrainedlcf.h
     densesystem.cpp densesystem.h
     fourpoints.cpp fourpoints.h
     histogramcounts.cpp histogramcounts.h
@@ -12,10 +13,14 @@ zelv_sources(zelvcalc
     neqsolver.cpp neqsolver.h
     numbertext.cpp numbertext.h
     outputfiles.cpp outputfiles.h
+    pixelnormaliser.cpp pixelnormaliser.h
     regionspectrum.cpp regionspectrum.h
     resultfile.cpp resultfile.h
     resultmap.cpp resultmap.h
+    spectroanalysis.cpp spectroanalysis.h
+    spectrumfeatures.cpp spectrumfeatures.h
     subtractedmu.cpp subtractedmu.h
+    energyrange.cpp energyrange.h
     defaultinitallocator.h
     valencemix.h
     workpool.cpp workpool.h)

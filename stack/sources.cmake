@@ -5,6 +5,7 @@ zelv_sources(zelvstack
     framesource.cpp framesource.h
     hdf5frames.cpp hdf5frames.h
     hdf5handle.h
+    hdf5cubewriter.cpp hdf5cubewriter.h
     hdf5mapwriter.cpp hdf5mapwriter.h
     hdf5stackfile.cpp hdf5stackfile.h
     imagestack.h
