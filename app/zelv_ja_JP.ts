@@ -1194,6 +1194,26 @@
         <source>Histogram</source>
         <translation>ヒストグラム</translation>
     </message>
+    <message>
+        <source>The pixels cannot be normalised: fewer than 3 used points below the pre-edge end or above the post-edge start.</source>
+        <translation>ピクセルを規格化できません: プレエッジ終点より下、またはポストエッジ始点より上の使用点が3点未満です。</translation>
+    </message>
+    <message>
+        <source>The references cannot be told apart over the %1 used points of the fit range.</source>
+        <translation>フィット範囲の使用点 %1 点では標準試料を区別できません。</translation>
+    </message>
+    <message>
+        <source>the mean spectrum cannot be normalised or fitted</source>
+        <translation>平均スペクトルを規格化またはフィットできません</translation>
+    </message>
+    <message>
+        <source>no pixel has a finite spectrum</source>
+        <translation>有限なスペクトルを持つピクセルがありません</translation>
+    </message>
+    <message>
+        <source>the references cannot be told apart over the fit range</source>
+        <translation>フィット範囲では標準試料を区別できません</translation>
+    </message>
 </context>
 <context>
     <name>Hdf5Frames</name>
