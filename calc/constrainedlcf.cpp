@@ -280,6 +280,19 @@ void ConstrainedLcf::finish(const double* y, const Vector& x, const Subproblem& 
         q += t * t;
     }
     fit.valenceSigma = std::sqrt(squares / double(n - s.q) * q);
+    // direction = Z·(ZᵀGZ)⁻¹·v = Z·L⁻ᵀ·t.
+    for (int k = s.q - 1; k >= 0; --k) {
+        for (int l = k + 1; l < s.q; ++l)
+            v[std::size_t(k)] -= s.chol[std::size_t(l * MaxParams + k)] * v[std::size_t(l)];
+        v[std::size_t(k)] /= s.chol[std::size_t(k * MaxParams + k)];
+    }
+    fit.direction.fill(0.0);
+    for (int k = 0; k < s.q; ++k) {
+        const int i = s.index[std::size_t(k)];
+        fit.direction[std::size_t(i)] += v[std::size_t(k)];
+        if (r >= 0 && i < m)
+            fit.direction[std::size_t(r)] -= v[std::size_t(k)];
+    }
 }
 
 bool ConstrainedLcf::parse(const QString& text, LcfConstraint& c)

@@ -36,6 +36,9 @@ public:
         double squares = 0.0;      // Σ (y − ŷ)²
         double signal = 0.0;       // Σ y²
         int freeParameters = 0;    // the parameters neither fixed by a bound nor eliminated
+        // ∂V/∂y = A·direction over the points (A: the references and the constant), for the
+        // fixed set of active bounds; valenceSigma = s·|A·direction|.
+        std::array<double, MaxParams> direction{};
     };
 
     // columns: one per reference (at most MaxRefs), each of N values; valences one per
@@ -48,6 +51,9 @@ public:
     bool isValid() const { return valid; }
     int points() const { return n; }
     int references() const { return m; }
+    int parameters() const { return p; }
+    // Column j of A (reference j, then the constant), points() values.
+    const double* column(int j) const { return design.data() + std::size_t(j) * std::size_t(n); }
 
     // Fits the points() values of y.
     void solve(const double* y, Fit& fit) const;

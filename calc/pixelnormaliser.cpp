@@ -24,6 +24,15 @@ PixelNormaliser::PixelNormaliser(const std::vector<double>& e, double preEnd, do
     edge4 = edge3 * l;
     valid = factorise(energies, true, preEnd, preFit) &&
             factorise(energies, false, postStart, postFit);
+    if (valid) {
+        auto atEdge = [&](const CurveFit& f, std::size_t p) {
+            return f.rows[0][p] + f.rows[1][p] * edge3 + f.rows[2][p] * edge4;
+        };
+        for (std::size_t p = 0; p < preFit.points.size(); ++p)
+            preJump.push_back(-atEdge(preFit, p));
+        for (std::size_t p = 0; p < postFit.points.size(); ++p)
+            postJump.push_back(atEdge(postFit, p));
+    }
 }
 
 bool PixelNormaliser::factorise(const std::vector<double>& energies, bool pre, double limit,
@@ -111,4 +120,47 @@ double PixelNormaliser::normalise(const double* mu, double* out) const
     for (int i = 0; i < n; ++i)
         out[i] = (mu[i] - (pre[0] + pre[1] * basis3[i] + pre[2] * basis4[i])) * inverse;
     return jump;
+}
+
+double PixelNormaliser::sensitivitySquares(const double* d, const double* y) const
+{
+    // D = Σ_k d_k·(1, λ³_k, λ⁴_k), the pre-edge term of point i is Σ_c W_c,i·D_c.
+    double dc[3] = {0.0, 0.0, 0.0};
+    double scale = 0.0;
+    const int n = size();
+    double squares = 0.0;
+    for (int k = 0; k < n; ++k) {
+        dc[0] += d[k];
+        dc[1] += d[k] * basis3[std::size_t(k)];
+        dc[2] += d[k] * basis4[std::size_t(k)];
+        scale += d[k] * y[k];
+        squares += d[k] * d[k];
+    }
+    // Each fit point's correction c to e_i = d_i: (d_i + c)² − d_i².
+    for (std::size_t p = 0; p < preFit.points.size(); ++p) {
+        const double c = -(preFit.rows[0][p] * dc[0] + preFit.rows[1][p] * dc[1] +
+                           preFit.rows[2][p] * dc[2]) -
+                         scale * preJump[p];
+        squares += c * c + 2 * d[preFit.points[p]] * c;
+    }
+    for (std::size_t p = 0; p < postFit.points.size(); ++p) {
+        const double c = -scale * postJump[p];
+        squares += c * c + 2 * d[postFit.points[p]] * c;
+    }
+    return squares;
+}
+
+double PixelNormaliser::preEdgeVariance(const double* mu, double jump) const
+{
+    const std::size_t n = preFit.points.size();
+    if (!valid || n <= 3)
+        return std::numeric_limits<double>::quiet_NaN();
+    double c[3];
+    coefficients(preFit, mu, c);
+    double squares = 0.0;
+    for (int i : preFit.points) {
+        const double d = mu[i] - (c[0] + c[1] * basis3[std::size_t(i)] + c[2] * basis4[std::size_t(i)]);
+        squares += d * d;
+    }
+    return squares / double(n - 3) / (jump * jump);
 }

@@ -24,6 +24,16 @@ public:
     // jump; a pixel with a NaN among its fitted points gives NaN throughout.
     double normalise(const double* mu, double* out) const;
 
+    // Σ e_i² of e = J·∂q/∂μ for a quantity q of the normalised spectrum y with sensitivity d
+    // (size() values, d_k = ∂q/∂y_k): the curves are fitted to the same μ, so
+    //     e_i = d_i − Σ_k d_k·∂pre(E_k)/∂μ_i − (Σ_k d_k·y_k)·∂J/∂μ_i.
+    // The last term vanishes for a q that a scale of y leaves alone (a valence without a sum).
+    double sensitivitySquares(const double* d, const double* y) const;
+    // The noise of a normalised point as the pre-edge fit's residuals tell it:
+    // Σ (μ − pre)² / (points − 3) / J², for the μ and J of normalise(); NaN with no point to
+    // spare.
+    double preEdgeVariance(const double* mu, double jump) const;
+
 private:
     // Coefficients (A, B, C) = rows of the least-squares solution times the absorbances of the
     // fit's points.
@@ -44,5 +54,8 @@ private:
     double edge4 = 0.0;
     CurveFit preFit;
     CurveFit postFit;
+    // ∂J/∂μ at the points of each fit.
+    std::vector<double> preJump;
+    std::vector<double> postJump;
     bool valid = false;
 };

@@ -200,10 +200,12 @@ void SpectroAnalysis::lcfMap(ResultMap& result, const MapHistograms& hists, QByt
               [&](int first, int end, std::vector<HistogramCounts>& counts) {
                   std::vector<double> mu(e.size());
                   std::vector<double> y(fitted.size());
+                  std::vector<double> d(e.size(), 0.0);
                   ConstrainedLcf::Fit fit;
                   std::int64_t maskedHere = 0;
                   for (qint64 i = qint64(first) * w; i < qint64(end) * w; ++i) {
                       src.read(i, mu.data());
+                      const double noise = norm.preEdgeVariance(mu.data(), 1.0);
                       const double jump = norm.normalise(mu.data(), mu.data());
                       for (int k = 0; k < n; ++k)
                           y[std::size_t(k)] = mu[std::size_t(fitted[std::size_t(k)])];
@@ -235,8 +237,17 @@ void SpectroAnalysis::lcfMap(ResultMap& result, const MapHistograms& hists, QByt
                       result.qualityValues(ResultMap::ResidualMap)[std::size_t(i)] =
                           std::sqrt(fit.squares / n);
                       result.qualityValues(ResultMap::RFactorMap)[std::size_t(i)] = rfactor;
+                      // The valence's σ with the noise of the pre-edge curve: the fit's
+                      // sensitivity to the normalised points, carried back to μ.
+                      for (int k = 0; k < n; ++k) {
+                          double v = 0.0;
+                          for (int j = 0; j < lcf.parameters(); ++j)
+                              v += fit.direction[std::size_t(j)] * lcf.column(j)[k];
+                          d[std::size_t(fitted[std::size_t(k)])] = v;
+                      }
+                      const double s2 = noise / (jump * jump);
                       result.qualityValues(ResultMap::ValenceSigmaMap)[std::size_t(i)] =
-                          fit.valenceSigma;
+                          std::sqrt(s2 * norm.sensitivitySquares(d.data(), mu.data()));
                       if (in.spectro.constant)
                           result.spectroValues(ResultMap::LcfConstantMap)[std::size_t(i)] =
                               fit.constant;

@@ -182,6 +182,8 @@ private slots:
     void activeSetIsOptimal();
     void valenceSigmaMatchesSpread_data();
     void valenceSigmaMatchesSpread();
+    void mapValenceSigmaMatchesSpread_data();
+    void mapValenceSigmaMatchesSpread();
     void fitShift();
     void whiteLine();
     void edgePosition();
@@ -489,6 +491,57 @@ void TestSpectro::valenceSigmaMatchesSpread()
     QVERIFY2(std::fabs(reported / spread - 1) < 0.15,
              qPrintable(QStringLiteral("reported %1, spread %2").arg(reported).arg(spread)));
     QVERIFY(std::fabs(mean - (0.3 * 2 + 0.45 * 3 + 0.25 * 4)) < 0.01);
+}
+
+void TestSpectro::mapValenceSigmaMatchesSpread_data()
+{
+    QTest::addColumn<int>("constraint");
+    QTest::addColumn<bool>("constant");
+    QTest::newRow("none") << int(LcfConstraint::None) << false;
+    QTest::newRow("sum1") << int(LcfConstraint::Sum1) << false;
+    QTest::newRow("nonneg-sum1, constant") << int(LcfConstraint::NonNegSum1) << true;
+}
+
+void TestSpectro::mapValenceSigmaMatchesSpread()
+{
+    QFETCH(int, constraint);
+    QFETCH(bool, constant);
+    // 1000 noise draws (σ 1 % of the edge step at every energy) of one pixel, one per pixel of
+    // the map, through the whole map: normalisation and fit.
+    const int w = 40;
+    const int h = 25;
+    Stack st(w, h, 2);
+    st.in.spectro.constraint = LcfConstraint(constraint);
+    st.in.spectro.constant = constant;
+    st.in.spectro.fitFrom = 7090;
+    st.in.spectro.fitTo = 7200;
+    std::mt19937_64 rng(3);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    const std::vector<double> f = {0.35, 0.65};
+    const double t = 0.8;
+    for (int p = 0; p < w * h; ++p) {
+        std::vector<double> mu;
+        for (double e : st.energies)
+            mu.push_back(0.3 + 5e-4 * (e - 7000) + t * mixture(f, e, shapes()) +
+                         0.01 * t * noise(rng));
+        st.set(p, mu);
+    }
+    ResultMap r;
+    QVERIFY(st.run(r));
+    double sum = 0.0;
+    double squares = 0.0;
+    double sigmas = 0.0;
+    for (int p = 0; p < w * h; ++p) {
+        sum += r.value(p, NeqValence);
+        squares += r.value(p, NeqValence) * r.value(p, NeqValence);
+        sigmas += r.value(p, ResultMap::ValenceSigmaMap);
+    }
+    const int n = w * h;
+    const double mean = sum / n;
+    const double spread = std::sqrt((squares - n * mean * mean) / (n - 1));
+    const double reported = sigmas / n;
+    QVERIFY2(std::fabs(reported / spread - 1) < 0.15,
+             qPrintable(QStringLiteral("reported %1, spread %2").arg(reported).arg(spread)));
 }
 
 void TestSpectro::fitShift()
