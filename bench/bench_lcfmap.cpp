@@ -1,5 +1,5 @@
 // The LCF map on a stack of 150 energies with 3 references: unconstrained against nonneg-sum1
-// (the goal: within 2 × the time). Argument: the map's side in pixels.
+// (the goal: within 2 × the time). Arguments: the map's side in pixels, threads (0: all).
 #include "calc/analysis.h"
 #include "calc/histogramcounts.h"
 #include "calc/resultmap.h"
@@ -105,7 +105,7 @@ void lcfMap(benchmark::State& state, LcfConstraint c)
 } // namespace
 
 BENCHMARK_CAPTURE(lcfMap, none, LcfConstraint::None)
-    ->Args({256, 1})->Args({1024, 0})->Unit(benchmark::kMillisecond);
+    ->Args({256, 1})->Args({1024, 0})->Args({2048, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(lcfMap, nonnegSum1, LcfConstraint::NonNegSum1)
-    ->Args({256, 1})->Args({1024, 0})->Unit(benchmark::kMillisecond);
+    ->Args({256, 1})->Args({1024, 0})->Args({2048, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
