@@ -1249,6 +1249,10 @@ RegionSpectrum Analysis::regionSpectrum(const ResultMap& result, const PixelRegi
         return s;
 
     // The method's fit of the mean spectrum; the map tells which method made it.
+    if (in.spectro.lcfMap) {
+        s.fitted = SpectroAnalysis(*this).fitted(s.energies, s.mean);
+        return s;
+    }
     if (result.hasValues()) {
         const NeqInputs nq = collectNeqInputs();
         if (nq.rows.size() == qsizetype(rows.size()))

@@ -349,6 +349,54 @@ bool SpectroAnalysis::normalisedStack(std::vector<float>& out, int& width, int& 
     return true;
 }
 
+std::vector<double> SpectroAnalysis::fitted(const std::vector<double>& e,
+                                            const std::vector<double>& mu) const
+{
+    // Sorted by energy, as the normalisation and the map take the points.
+    std::vector<std::size_t> order(e.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return e[a] < e[b]; });
+    std::vector<double> sorted;
+    std::vector<double> y;
+    for (std::size_t k : order) {
+        sorted.push_back(e[k]);
+        y.push_back(mu[k]);
+    }
+    const PixelNormaliser norm(sorted, in.spectro.preEnd, in.spectro.edge, in.spectro.postStart);
+    const QList<int> refs = fittedRefs();
+    if (!norm.isValid() || refs.isEmpty())
+        return {};
+    std::vector<double> normalised(y.size());
+    const double jump = norm.normalise(y.data(), normalised.data());
+    std::vector<double> fitE;
+    std::vector<double> fitY;
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        if (in.spectro.fitFrom <= sorted[k] && sorted[k] <= in.spectro.fitTo) {
+            fitE.push_back(sorted[k]);
+            fitY.push_back(normalised[k]);
+        }
+    }
+    std::vector<double> valences;
+    for (int r : refs)
+        valences.push_back(in.refs[std::size_t(r)].valence);
+    const ConstrainedLcf lcf(referenceColumns(fitE, 0.0), valences, in.spectro.constant,
+                             in.spectro.constraint);
+    if (fitE.empty() || !lcf.isValid())
+        return {};
+    ConstrainedLcf::Fit fit;
+    lcf.solve(fitY.data(), fit);
+    const std::vector<std::vector<double>> all = referenceColumns(sorted, 0.0);
+    std::vector<double> out(e.size());
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        double model = fit.constant;
+        for (std::size_t j = 0; j < all.size(); ++j)
+            model += fit.weights[j] * all[j][k];
+        out[order[k]] = (y[k] - normalised[k] * jump) + jump * model;
+    }
+    return out;
+}
+
 SpectroAnalysis::Shift SpectroAnalysis::fitShift(const std::vector<std::int64_t>& cells) const
 {
     Shift s;

@@ -53,6 +53,11 @@ public:
     // energies × height × width values. False when the normalisation cannot be made.
     bool normalisedStack(std::vector<float>& out, int& width, int& height) const;
 
+    // The LCF map's fit of one spectrum mu at energies e (the used points, in any order), as
+    // absorbance: the pixel's pre-edge curve plus J times the combination of the references,
+    // at every energy; empty when it cannot be fitted.
+    std::vector<double> fitted(const std::vector<double>& e, const std::vector<double>& mu) const;
+
     // Fits the offset on the mean normalised spectrum of the cells (all pixels with a finite
     // spectrum when cells is empty), searched within ±MaxShift eV.
     Shift fitShift(const std::vector<std::int64_t>& cells) const;

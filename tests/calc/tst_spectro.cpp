@@ -185,6 +185,7 @@ private slots:
     void mapValenceSigmaMatchesSpread_data();
     void mapValenceSigmaMatchesSpread();
     void fitShift();
+    void regionFit();
     void whiteLine();
     void edgePosition();
 };
@@ -579,6 +580,38 @@ void TestSpectro::fitShift()
         bias += r.value(p, NeqValence) - truth[std::size_t(p)];
     bias /= w * h;
     QVERIFY2(std::fabs(bias) < 0.02, qPrintable(QString::number(bias)));
+}
+
+void TestSpectro::regionFit()
+{
+    // The mean of noise-free mixtures over Victoreen backgrounds is such a spectrum itself: the
+    // LCF map's fit of a region's mean gives it back at every energy, fitted or not.
+    Stack st(4, 3, 3);
+    st.in.spectro.constraint = LcfConstraint::NonNegSum1;
+    st.in.spectro.fitFrom = 7110;
+    st.in.spectro.fitTo = 7140;
+    std::mt19937_64 rng(2);
+    for (int p = 0; p < 12; ++p) {
+        const std::vector<double> f = randomFractions(rng, 3);
+        std::vector<double> mu;
+        for (double e : st.energies)
+            mu.push_back(victoreen(0.4 + 0.01 * p, 1e-3, -2e-4, e) +
+                         (0.5 + 0.1 * p) * mixture(f, e, shapes()));
+        st.set(p, mu);
+    }
+    ResultMap r;
+    QVERIFY(st.run(r));
+    const RegionSpectrum region = Analysis(st.in).regionSpectrum(r, PixelRegion{0, 0, 3, 2});
+    QCOMPARE(region.pixels, std::int64_t(12));
+    QCOMPARE(region.fitted.size(), st.energies.size());
+    for (std::size_t k = 0; k < st.energies.size(); ++k) {
+        double mean = 0.0;
+        for (int p = 0; p < 12; ++p)
+            mean += st.maps[k]->mu[std::size_t(p)] / 12;
+        QVERIFY(std::fabs(region.mean[k] - mean) < 1e-12);
+        QVERIFY2(std::fabs(region.fitted[k] - mean) < 1e-9,
+                 qPrintable(QStringLiteral("%1 eV: %2 vs %3").arg(st.energies[k]).arg(region.fitted[k]).arg(mean)));
+    }
 }
 
 void TestSpectro::whiteLine()
