@@ -1214,6 +1214,62 @@
         <source>the references cannot be told apart over the fit range</source>
         <translation>フィット範囲では標準試料を区別できません</translation>
     </message>
+    <message>
+        <source>Linear combination fitting of each pixel&apos;s normalised spectrum by the normalised references</source>
+        <translation>各ピクセルの規格化スペクトルを規格化した標準試料の線形結合でフィット</translation>
+    </message>
+    <message>
+        <source>LCF map</source>
+        <translation>LCFマップ</translation>
+    </message>
+    <message>
+        <source>Bounds of the LCF map&apos;s fractions</source>
+        <translation>LCFマップの分率の制約</translation>
+    </message>
+    <message>
+        <source>Fit a constant besides the references in the LCF map</source>
+        <translation>LCFマップで標準試料に加えて定数もフィット</translation>
+    </message>
+    <message>
+        <source>+ const.</source>
+        <translation>+ 定数</translation>
+    </message>
+    <message>
+        <source>Spectra :</source>
+        <translation>スペクトル :</translation>
+    </message>
+    <message>
+        <source>Edge jump of the pixel&apos;s spectrum: post-edge minus pre-edge curve at the edge</source>
+        <translation>ピクセルのスペクトルのエッジジャンプ: エッジでのポストエッジ曲線とプレエッジ曲線の差</translation>
+    </message>
+    <message>
+        <source>Jump</source>
+        <translation>ジャンプ</translation>
+    </message>
+    <message>
+        <source>Energy of the largest slope of the normalised spectrum</source>
+        <translation>規格化スペクトルの傾きが最大となるエネルギー</translation>
+    </message>
+    <message>
+        <source>Edge</source>
+        <translation>エッジ</translation>
+    </message>
+    <message>
+        <source>Energy of the highest normalised absorbance (white line)</source>
+        <translation>規格化吸光度が最大となるエネルギー (ホワイトライン)</translation>
+    </message>
+    <message>
+        <source>WL</source>
+        <translation>WL</translation>
+    </message>
+    <message>
+        <source>Standard error of the white line&apos;s energy</source>
+        <translation>ホワイトラインのエネルギーの標準誤差</translation>
+    </message>
+    <message>
+        <source>WL σ</source>
+        <translation>WL σ</translation>
+    </message>
 </context>
 <context>
     <name>Hdf5Frames</name>

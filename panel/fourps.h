@@ -66,7 +66,7 @@ public:
     static constexpr int TargetIndex = RefCount;
     static constexpr int PointCount = 8;
     // Maps under "Map Select" and "Fit quality": the result list, then the quality maps.
-    static constexpr int MapCount = ResultMap::MapCount;
+    static constexpr int MapCount = ResultMap::WhiteLineSigmaMap + 1; // and the spectra's
     // Maps of at least this many pixels are calculated while the window keeps painting.
     static constexpr qint64 LongMapPixels = qint64(1) << 18;
 
