@@ -64,6 +64,9 @@ void PanelSession::save(QSettings& s) const
     s.setValue(QStringLiteral("edge/preEdgeEnd"), preEdgeEnd);
     s.setValue(QStringLiteral("edge/postEdgeStart"), postEdgeStart);
     s.setValue(QStringLiteral("method/nonEquivalent"), nonEquivalent);
+    s.setValue(QStringLiteral("method/lcfMap"), lcfMap);
+    s.setValue(QStringLiteral("method/lcfConstraint"), lcfConstraint);
+    s.setValue(QStringLiteral("method/lcfConstant"), lcfConstant);
     s.setValue(QStringLiteral("method/linearBackground"), linearBackground);
     s.setValue(QStringLiteral("method/refSubtractPost"), refSubtractPost);
     s.setValue(QStringLiteral("method/targetSubtractPost"), targetSubtractPost);
@@ -113,6 +116,9 @@ PanelSession PanelSession::load(QSettings& s, const PanelSession& fallback)
     session.preEdgeEnd = text(s, "edge/preEdgeEnd", session.preEdgeEnd);
     session.postEdgeStart = text(s, "edge/postEdgeStart", session.postEdgeStart);
     session.nonEquivalent = flag(s, "method/nonEquivalent", session.nonEquivalent);
+    session.lcfMap = flag(s, "method/lcfMap", session.lcfMap);
+    session.lcfConstraint = text(s, "method/lcfConstraint", session.lcfConstraint);
+    session.lcfConstant = flag(s, "method/lcfConstant", session.lcfConstant);
     session.linearBackground = flag(s, "method/linearBackground", session.linearBackground);
     session.refSubtractPost = flag(s, "method/refSubtractPost", session.refSubtractPost);
     session.targetSubtractPost = flag(s, "method/targetSubtractPost", session.targetSubtractPost);

@@ -14,7 +14,7 @@ class QSettings;
 //   points/<n>/energy, used, vPoint, lcf, file, folder  (n = 1 … 8)
 //   edge/energy, edge/preEdgeEnd, edge/postEdgeStart
 //   method/nonEquivalent, method/linearBackground, method/refSubtractPost,
-//   method/targetSubtractPost
+//   method/targetSubtractPost, method/lcfMap, method/lcfConstraint, method/lcfConstant
 //   mask/enabled, mask/amountBelow, mask/rfactorAbove
 //   display/files, display/folder, maps/folder, result/file, result/folder
 //   dialogs/spectrumFilter, calculation/threads
@@ -56,6 +56,9 @@ public:
     QString preEdgeEnd;           // offset from the edge
     QString postEdgeStart;        // offset from the edge
     bool nonEquivalent = true;    // "Non Equiv. Meth." rather than "multi points"
+    bool lcfMap = false;          // "LCF map" before both
+    QString lcfConstraint = QStringLiteral("none");
+    bool lcfConstant = false;
     bool linearBackground = true; // "Linear" rather than "Vic."
     bool refSubtractPost = false;
     bool targetSubtractPost = false;

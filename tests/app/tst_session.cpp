@@ -104,6 +104,7 @@ private slots:
     void init();
     void newPanelTakesItOver();
     void missingFilesAreNamed();
+    void lcfMapKept();
     void mainWindowKeepsIt();
     void resetFromTheMenu();
     void threadsFromTheMenu();
@@ -234,6 +235,37 @@ void TestSession::newPanelTakesItOver()
     QVERIFY(mask.enabled);
     QCOMPARE(mask.amountBelow, 0.25);
     QCOMPARE(mask.rfactorAbove, 0.05);
+}
+
+// The LCF map method, its constraint and its constant come back with the session.
+void TestSession::lcfMapKept()
+{
+    Panel first;
+    first->show();
+    QVERIFY(QTest::qWaitForWindowExposed(first.get()));
+    click(first->TypeLcfMap);
+    first->LcfConstraint->setFocus();
+    QTest::keyClick(first->LcfConstraint, Qt::Key_Down);
+    QTest::keyClick(first->LcfConstraint, Qt::Key_Down);
+    QTest::keyClick(first->LcfConstraint, Qt::Key_Down);
+    click(first->LcfConstant);
+    {
+        QSettings settings;
+        first->session().save(settings);
+    }
+    Panel second;
+    QVERIFY(second->TypeNonEquiv->isChecked());
+    {
+        QSettings settings;
+        second->applySession(PanelSession::load(settings, second->defaultSession()));
+    }
+    QVERIFY(second->TypeLcfMap->isChecked());
+    QCOMPARE(second->LcfConstraint->currentText(), QStringLiteral("nonneg-sum1"));
+    QVERIFY(second->LcfConstant->isChecked());
+    const SpectroInput in = second->analysisInput().spectro;
+    QVERIFY(in.lcfMap);
+    QVERIFY(in.constraint == LcfConstraint::NonNegSum1);
+    QVERIFY(in.constant);
 }
 
 void TestSession::missingFilesAreNamed()
