@@ -23,6 +23,8 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // difference that gives its σ.
 constexpr double ShiftGridStep = 0.1;
 constexpr double ShiftCurvatureStep = 0.05;
+// Fractions in the result list (alpha1 … alpha4, with dMut1 … dMut4); alpha5 … follow the 17.
+constexpr int ListedFractions = NeqDMut - NeqAlpha;
 
 // Runs rows(first, end, counts) over blocks of the rows on the work pool, each block counting
 // into copies of the shared histograms that are merged afterwards in block order.
@@ -89,6 +91,33 @@ void SpectroAnalysis::Sources::read(std::int64_t p, double* out) const
         out[i] = p < sizes[i] ? maps[i][p] : NaN;
 }
 
+std::vector<int> SpectroAnalysis::fitPoints(const std::vector<double>& e) const
+{
+    std::vector<int> points;
+    for (int i = 0; i < int(e.size()); ++i)
+        if (in.spectro.fitFrom <= e[std::size_t(i)] && e[std::size_t(i)] <= in.spectro.fitTo)
+            points.push_back(i);
+    return points;
+}
+
+std::vector<double> SpectroAnalysis::pick(const std::vector<double>& values,
+                                          const std::vector<int>& points)
+{
+    std::vector<double> picked;
+    for (int i : points)
+        picked.push_back(values[std::size_t(i)]);
+    return picked;
+}
+
+ConstrainedLcf SpectroAnalysis::fit(const std::vector<double>& e, double shift) const
+{
+    std::vector<double> valences;
+    for (int r : fittedRefs())
+        valences.push_back(in.refs[std::size_t(r)].valence);
+    return ConstrainedLcf(referenceColumns(e, shift), valences, in.spectro.constant,
+                          in.spectro.constraint);
+}
+
 QList<int> SpectroAnalysis::fittedRefs() const
 {
     return analysis.usedRows().mid(0, std::min(analysis.validUsedRefCount(),
@@ -129,19 +158,8 @@ void SpectroAnalysis::lcfMap(ResultMap& result, const MapHistograms& hists, QByt
                            "pre-edge end or above the post-edge start.");
         return;
     }
-    std::vector<int> fitted;
-    std::vector<double> fitEnergies;
-    for (int i = 0; i < int(e.size()); ++i) {
-        if (in.spectro.fitFrom <= e[std::size_t(i)] && e[std::size_t(i)] <= in.spectro.fitTo) {
-            fitted.push_back(i);
-            fitEnergies.push_back(e[std::size_t(i)]);
-        }
-    }
-    std::vector<double> valences;
-    for (int r : refs)
-        valences.push_back(in.refs[std::size_t(r)].valence);
-    const ConstrainedLcf lcf(referenceColumns(fitEnergies, 0.0), valences, in.spectro.constant,
-                             in.spectro.constraint);
+    const std::vector<int> fitted = fitPoints(e);
+    const ConstrainedLcf lcf = fit(pick(e, fitted), 0.0);
     if (fitted.empty() || !lcf.isValid()) {
         out.messages << tr("The references cannot be told apart over the %1 used points of the "
                            "fit range.")
@@ -160,8 +178,8 @@ void SpectroAnalysis::lcfMap(ResultMap& result, const MapHistograms& hists, QByt
                        ResultMap::spectroBit(ResultMap::EdgePositionMap) |
                        ResultMap::spectroBit(ResultMap::WhiteLineMap) |
                        ResultMap::spectroBit(ResultMap::WhiteLineSigmaMap);
-    for (int j = 4; j < c; ++j)
-        spectro |= ResultMap::spectroBit(ResultMap::Alpha5Map + j - 4);
+    for (int j = ListedFractions; j < c; ++j)
+        spectro |= ResultMap::spectroBit(ResultMap::Alpha5Map + j - ListedFractions);
     if (in.spectro.constant)
         spectro |= ResultMap::spectroBit(ResultMap::LcfConstantMap);
     try {
@@ -173,7 +191,7 @@ void SpectroAnalysis::lcfMap(ResultMap& result, const MapHistograms& hists, QByt
     }
 
     std::vector<HistogramCounts*> shared = {hists.valence, hists.thickness};
-    const int perRow = std::min(c, 4);
+    const int perRow = std::min(c, ListedFractions);
     for (int j = 0; j < perRow; ++j)
         shared.push_back(j < int(hists.refRatio.size()) ? hists.refRatio[std::size_t(j)] : nullptr);
     for (int j = 0; j < perRow; ++j)
@@ -224,12 +242,12 @@ void SpectroAnalysis::lcfMap(ResultMap& result, const MapHistograms& hists, QByt
                           result.values[std::size_t(m)][std::size_t(i)] = NaN;
                       for (int j = 0; j < c; ++j) {
                           const double wj = fit.weights[std::size_t(j)];
-                          if (j < 4) {
+                          if (j < ListedFractions) {
                               result.values[std::size_t(NeqAlpha + j)][std::size_t(i)] = wj;
                               result.values[std::size_t(NeqDMut + j)][std::size_t(i)] = wj * jump;
                           } else {
-                              result.spectroValues(ResultMap::Alpha5Map + j - 4)[std::size_t(i)] =
-                                  wj;
+                              result.spectroValues(ResultMap::Alpha5Map + j -
+                                                   ListedFractions)[std::size_t(i)] = wj;
                           }
                       }
                       result.values[NeqValence][std::size_t(i)] = fit.valence;
@@ -369,21 +387,11 @@ std::vector<double> SpectroAnalysis::fitted(const std::vector<double>& e,
         return {};
     std::vector<double> normalised(y.size());
     const double jump = norm.normalise(y.data(), normalised.data());
-    std::vector<double> fitE;
-    std::vector<double> fitY;
-    for (std::size_t k = 0; k < sorted.size(); ++k) {
-        if (in.spectro.fitFrom <= sorted[k] && sorted[k] <= in.spectro.fitTo) {
-            fitE.push_back(sorted[k]);
-            fitY.push_back(normalised[k]);
-        }
-    }
-    std::vector<double> valences;
-    for (int r : refs)
-        valences.push_back(in.refs[std::size_t(r)].valence);
-    const ConstrainedLcf lcf(referenceColumns(fitE, 0.0), valences, in.spectro.constant,
-                             in.spectro.constraint);
-    if (fitE.empty() || !lcf.isValid())
+    const std::vector<int> points = fitPoints(sorted);
+    const ConstrainedLcf lcf = this->fit(pick(sorted, points), 0.0);
+    if (points.empty() || !lcf.isValid())
         return {};
+    const std::vector<double> fitY = pick(normalised, points);
     ConstrainedLcf::Fit fit;
     lcf.solve(fitY.data(), fit);
     const std::vector<std::vector<double>> all = referenceColumns(sorted, 0.0);
@@ -433,21 +441,14 @@ SpectroAnalysis::Shift SpectroAnalysis::fitShift(const std::vector<std::int64_t>
         s.error = tr("no pixel has a finite spectrum");
         return s;
     }
-    std::vector<double> y;
-    std::vector<double> fitE;
-    for (std::size_t k = 0; k < e.size(); ++k) {
-        if (in.spectro.fitFrom <= e[k] && e[k] <= in.spectro.fitTo) {
-            y.push_back(sum[k] / s.pixels);
-            fitE.push_back(e[k]);
-        }
-    }
-    std::vector<double> valences;
-    for (int r : refs)
-        valences.push_back(in.refs[std::size_t(r)].valence);
+    const std::vector<int> points = fitPoints(e);
+    const std::vector<double> fitE = pick(e, points);
+    std::vector<double> y = pick(sum, points);
+    for (double& v : y)
+        v /= s.pixels;
     ConstrainedLcf::Fit fit;
     auto squares = [&](double shift) {
-        const ConstrainedLcf lcf(referenceColumns(fitE, shift), valences, in.spectro.constant,
-                                 in.spectro.constraint);
+        const ConstrainedLcf lcf = this->fit(fitE, shift);
         if (!lcf.isValid())
             return qInf();
         lcf.solve(y.data(), fit);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/analysis.h"
+#include "calc/constrainedlcf.h"
 #include "calc/pixelnormaliser.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,12 @@ private:
     std::vector<std::vector<double>> referenceColumns(const std::vector<double>& e,
                                                       double shift) const;
     QList<int> fittedRefs() const;
+    // Indices of the energies e within the fit range, and values at such indices.
+    std::vector<int> fitPoints(const std::vector<double>& e) const;
+    static std::vector<double> pick(const std::vector<double>& values,
+                                    const std::vector<int>& points);
+    // The fit by the references at energies e (shifted by shift eV) under the constraint.
+    ConstrainedLcf fit(const std::vector<double>& e, double shift) const;
 
     const Analysis& analysis;
     const AnalysisInput& in;
