@@ -249,6 +249,22 @@ void TestSpectro::normalisationRecoversTruth()
     QVERIFY(st.run(result));
     for (int p = 0; p < w * h; ++p)
         QVERIFY(std::fabs(result.value(p, ResultMap::EdgeJumpMap) / t[std::size_t(p)] - 1) < 0.01);
+
+    // A mask by amount (J·Σw, here the thickness) leaves out the thinner pixels in every map.
+    st.in.mask.enabled = true;
+    st.in.mask.amountBelow = 1.0;
+    QVERIFY(st.run(result));
+    std::int64_t thin = 0;
+    for (int p = 0; p < w * h; ++p) {
+        const bool left = t[std::size_t(p)] < 1.0;
+        thin += left ? 1 : 0;
+        QCOMPARE(result.isMasked(p), left);
+        for (int m : {int(NeqValence), int(ResultMap::EdgeJumpMap), int(ResultMap::WhiteLineMap),
+                      int(ResultMap::ValenceSigmaMap)})
+            QCOMPARE(std::isnan(result.value(p, m)), left);
+    }
+    QCOMPARE(result.masked, thin);
+    QVERIFY(thin > 0 && thin < w * h);
 }
 
 void TestSpectro::normalisationIsTheReferences()
