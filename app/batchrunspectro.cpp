@@ -136,20 +136,11 @@ bool BatchRun::applyShift()
     if (o.fitShift) {
         const AnalysisInput input = analysisInput();
         const Analysis analysis(input);
-        std::vector<std::int64_t> cells;
-        if (o.roi && !maps.empty()) {
-            const A2DData& m = *maps.front();
-            PixelRegion on;
-            if (o.region.clippedTo(m.width, m.height, on))
-                for (int y = on.y0; y <= on.y1; ++y)
-                    for (int x = on.x0; x <= on.x1; ++x)
-                        cells.push_back(x + std::int64_t(y) * m.width);
-        }
         SpectroAnalysis::Shift s;
         err.flush();
         {
             BatchProgress progress(QStringLiteral("fitting the energy shift"));
-            s = SpectroAnalysis(analysis).fitShift(cells);
+            s = SpectroAnalysis(analysis).fitShift(o.roi ? &o.region : nullptr);
         }
         if (!s.found) {
             err << "zela-batch: --fit-shift: " << s.error << Qt::endl;
@@ -167,6 +158,8 @@ bool BatchRun::applyShift()
     } else if (!o.shiftSet) {
         return true;
     }
+    // As a shift typed into each reference's dE field, which the window follows by fitting
+    // the reference's curves again on the shifted scale.
     for (const std::unique_ptr<AMutE>& r : refs) {
         r->energyShift += shift;
         r->fitBackground();

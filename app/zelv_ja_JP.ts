@@ -1270,6 +1270,22 @@
         <source>WL σ</source>
         <translation>WL σ</translation>
     </message>
+    <message>
+        <source>Fit one energy shift of the references on the mean normalised spectrum of the map (or of the region) and put it into their dE fields</source>
+        <translation>マップ (または領域) の平均規格化スペクトルで標準試料のエネルギーシフトを1つフィットし、各標準試料の dE 欄に入れる</translation>
+    </message>
+    <message>
+        <source>Fit shift</source>
+        <translation>シフトをフィット</translation>
+    </message>
+    <message>
+        <source>The energy shift was not fitted: %1</source>
+        <translation>エネルギーシフトをフィットできませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Energy shift: %1 ± %2 eV (references to the maps, mean of %3 pixels)</source>
+        <translation>エネルギーシフト: %1 ± %2 eV (マップに対する標準試料、%3 ピクセルの平均)</translation>
+    </message>
 </context>
 <context>
     <name>Hdf5Frames</name>

@@ -129,16 +129,13 @@ std::vector<std::vector<double>> SpectroAnalysis::referenceColumns(const std::ve
 {
     std::vector<std::vector<double>> columns;
     for (int r : fittedRefs()) {
-        // The reference on the stack's scale: its own background refitted there, as a shift
-        // typed into its row would do.
-        AMutE s = *in.refs[std::size_t(r)].spectrum;
-        if (shift != 0.0) {
-            s.energyShift += shift;
-            s.fitBackground();
-        }
+        // The reference DE eV higher, with its own pre- and post-edge curves: a shift typed
+        // into its dE field moves it the same way, and the fit's sum of squares stays smooth
+        // in the shift (a refit would move points in and out of the curves' ranges).
+        const AMutE* s = in.refs[std::size_t(r)].spectrum;
         std::vector<double> column;
         for (double v : e)
-            column.push_back(s.valueAt(MuByEdgeJump, v));
+            column.push_back(s->valueAt(MuByEdgeJump, v + shift));
         columns.push_back(std::move(column));
     }
     return columns;
@@ -405,7 +402,7 @@ std::vector<double> SpectroAnalysis::fitted(const std::vector<double>& e,
     return out;
 }
 
-SpectroAnalysis::Shift SpectroAnalysis::fitShift(const std::vector<std::int64_t>& cells) const
+SpectroAnalysis::Shift SpectroAnalysis::fitShift(const PixelRegion* region) const
 {
     Shift s;
     const std::vector<double> e = energies();
@@ -431,12 +428,16 @@ SpectroAnalysis::Shift SpectroAnalysis::fitShift(const std::vector<std::int64_t>
             sum[k] += mu[k];
         ++s.pixels;
     };
-    if (cells.empty())
+    const A2DData& geometry = *in.points[std::size_t(first)].map;
+    PixelRegion on;
+    if (region == nullptr) {
         for (std::int64_t p = 0; p < pixels; ++p)
             add(p);
-    else
-        for (std::int64_t p : cells)
-            add(p);
+    } else if (region->clippedTo(geometry.width, geometry.height, on)) {
+        for (int y = on.y0; y <= on.y1; ++y)
+            for (int x = on.x0; x <= on.x1; ++x)
+                add(x + std::int64_t(y) * geometry.width);
+    }
     if (s.pixels == 0) {
         s.error = tr("no pixel has a finite spectrum");
         return s;

@@ -59,9 +59,9 @@ public:
     // at every energy; empty when it cannot be fitted.
     std::vector<double> fitted(const std::vector<double>& e, const std::vector<double>& mu) const;
 
-    // Fits the offset on the mean normalised spectrum of the cells (all pixels with a finite
-    // spectrum when cells is empty), searched within ±MaxShift eV.
-    Shift fitShift(const std::vector<std::int64_t>& cells) const;
+    // Fits the offset on the mean normalised spectrum of the pixels with a finite spectrum,
+    // all of them or those of region (clipped to the maps), searched within ±MaxShift eV.
+    Shift fitShift(const PixelRegion* region = nullptr) const;
     static constexpr double MaxShift = 5.0;
 
 private:

@@ -161,6 +161,7 @@ FourPs::FourPs(QWidget* parent)
     connect(TypeLcfMap, &QRadioButton::toggled, this, &FourPs::calcBoth);
     connect(LcfConstraint, qOverload<int>(&QComboBox::currentIndexChanged), this, &FourPs::calcBoth);
     connect(LcfConstant, &QCheckBox::toggled, this, &FourPs::calcBoth);
+    connect(FitShiftB, &QPushButton::clicked, this, &FourPs::fitEnergyShift);
     connect(NonEquivBGLinear, &QRadioButton::toggled, this, &FourPs::calcBoth);
 
     buildPoints();

@@ -187,6 +187,9 @@ public:
     // The region of the maps (panel/fourpsregion.cpp): Control and a drag in the result or
     // data map, or a click on one cell; Escape or a click beside the map clears it.
     bool hasRegion() const { return regionSet; }
+    // "Fit shift": the references' energy shift fitted on the mean normalised spectrum of the
+    // map's pixels (or of the region) and added to their dE fields (panel/fourpsspectro.cpp).
+    void fitEnergyShift();
     const PixelRegion& region() const { return regionCells; }
     // Takes region (corners in any order, clipped to the result map) as if drawn, with its
     // line in the message box; one that misses the map clears it.

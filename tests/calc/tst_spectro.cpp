@@ -581,14 +581,12 @@ void TestSpectro::fitShift()
         st.set(p, mu);
     }
     const Analysis analysis(st.in);
-    const SpectroAnalysis::Shift s = SpectroAnalysis(analysis).fitShift({});
+    const SpectroAnalysis::Shift s = SpectroAnalysis(analysis).fitShift();
     QVERIFY(s.found);
     QVERIFY2(std::fabs(s.shift - 0.7) < 0.05, qPrintable(QString::number(s.shift)));
     QVERIFY(s.sigma > 0 && s.sigma < 0.05);
-    for (auto& r : st.refs) {
+    for (auto& r : st.refs)
         r->energyShift += s.shift;
-        r->fitBackground();
-    }
     ResultMap r;
     QVERIFY(st.run(r));
     double bias = 0.0;

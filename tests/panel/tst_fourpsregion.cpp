@@ -369,6 +369,7 @@ private slots:
     void chosenHistogramEmpty();
     void lcfMapMethod_data();
     void lcfMapMethod();
+    void fitShiftButton();
 };
 
 void TestFourPsRegion::qualityMaps_data()
@@ -1010,6 +1011,47 @@ void TestFourPsRegion::lcfMapMethod()
     const QStringList first = lines.at(columns + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QCOMPARE(first.size(), 5);
     QVERIFY(std::fabs(first.last().toDouble() - thickness(0, 0)) < 1e-5);
+}
+
+// "Fit shift" on maps whose features lie 3 eV below the references': the dE fields of both
+// references get the shift, and the LCF map then gives the valences of the mix.
+// "Fit shift" on maps whose features lie 3 eV below the reference's (one reference, whose
+// shift two edge points fix): its dE field gets the shift, and the map then fits exactly.
+void TestFourPsRegion::fitShiftButton()
+{
+    QTemporaryDir dir;
+    Panel panel;
+    panel.loadReference(dir, 0, 1.0);
+    panel.row(1)->ui().UseCB->setChecked(false);
+    // The pre-edge ends 10 eV before the reference's rise even when it moves by the shift.
+    typeInto(panel->PreEEndDE, QStringLiteral("-60"));
+    const double energies[] = {8200, 8240, 8280, 8330, 8370, 8460, 8520, 8560};
+    const double shift = 3.0;
+    auto thickness = [](int x, int y) { return 0.5 + 0.1 * x + 0.1 * y; };
+    panel.usePoints(8);
+    for (int i = 0; i < 8; ++i) {
+        const double n0 = panel->spectrum(0)->valueAt(MuByEdgeJump, energies[i] + shift);
+        panel.loadMap(i, fixture::writeMap(dir, QStringLiteral("m%1.dat").arg(i), 4, 3,
+                                           energies[i], [&](int x, int y) {
+                                               return 0.2 + thickness(x, y) * n0;
+                                           }));
+    }
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    click(panel->TypeLcfMap);
+    const QStringList said = panel.newMessages([&] { click(panel->FitShiftB); });
+    QVERIFY2(!said.isEmpty() && said.first().startsWith(QStringLiteral("Energy shift: 3.000 ± ")),
+             qPrintable(said.join(QLatin1Char('|'))));
+    QVERIFY(std::fabs(panel->spectrum(0)->ui().dE->text().toDouble() - shift) < 1e-3);
+    QVERIFY(std::fabs(panel->spectrum(0)->energyShift - shift) < 1e-3);
+    const ResultMap& r = panel->results();
+    QCOMPARE(r.pixelCount(), qint64(12));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            QVERIFY2(r.value(x + 4 * y, ResultMap::RFactorMap) < 1e-6, qPrintable(QString::number(r.value(x + 4 * y, ResultMap::RFactorMap))));
+            QVERIFY(std::fabs(r.value(x + 4 * y, NeqAlpha) - 1) < 1e-3);
+            QVERIFY(std::fabs(r.value(x + 4 * y, ResultMap::EdgeJumpMap) - thickness(x, y)) < 1e-3);
+        }
 }
 
 QTEST_MAIN(TestFourPsRegion)
