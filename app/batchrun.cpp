@@ -75,7 +75,22 @@ const char* const HelpText =
     "  --edge E0              the edge energy (default: the edge found in the last reference)\n"
     "  --pre-end DE           pre-edge end, from the edge (default -50)\n"
     "  --post-start DE        post-edge start, from the edge (default 100)\n"
-    "  --method neq|points    non-equivalent method (default) or four points method\n"
+    "  --method neq|points|lcf-map\n"
+    "                         non-equivalent method (default), four points method, or\n"
+    "                         linear combination fitting of each pixel's normalised spectrum\n"
+    "                         (up to 8 references)\n"
+    "  --fit-range E1:E2      the energies lcf-map fits and --pca, --clusters take (eV; default\n"
+    "                         all used points)\n"
+    "  --lcf-constant         lcf-map: fit a constant besides the references\n"
+    "  --constraint none|nonneg|sum1|nonneg-sum1\n"
+    "                         lcf-map: bounds of the fractions (default none)\n"
+    "  --shift DE             evaluate the references DE eV higher (a known energy offset)\n"
+    "  --fit-shift            lcf-map: fit that offset on the mean normalised spectrum of\n"
+    "                         all pixels (or of --roi), print it and apply it\n"
+    "  --whiteline-range E1:E2\n"
+    "                         where the White-line map looks for the highest point\n"
+    "  --normalised-out FILE  the pixels' normalised spectra as HDF5 /normalised\n"
+    "                         (energies x rows x columns, float32) with /energies\n"
     "  --background linear|victoreen\n"
     "                         background of the non-equivalent method (default linear)\n"
     "  --ref-post             subtract the post-edge line from the references\n"
@@ -83,7 +98,9 @@ const char* const HelpText =
     "  --record NAME[,NAME...]\n"
     "                         result maps to write: alpha1 ... alpha4, dMut1 ... dMut4, Mut0,\n"
     "                         C1, C2, Valence, Total-dMut, and how far each pixel's fit can be\n"
-    "                         trusted: Residual, R-factor, Valence-sigma, E50 (default\n"
+    "                         trusted: Residual, R-factor, Valence-sigma, E50; with any\n"
+    "                         method Edge-jump, Edge-position, White-line, White-line-sigma;\n"
+    "                         lcf-map: alpha5 ... alpha8, LCF-constant (default\n"
     "                         Valence,Total-dMut)\n"
     "  --mask-amount T        leave out (NaN in every map, counted in no histogram) the\n"
     "                         pixels whose amount (Total-dMut, or t/ts) is below T\n"
@@ -105,7 +122,6 @@ const char* const HelpText =
     "  --seed S               seed of the clusters' k-means++ start (default 1)\n"
     "  --cluster-spectra FILE write the energies and each cluster's mean absorbance as CSV;\n"
     "                         --ref VALENCE=FILE#N takes cluster N of such a file\n"
-    "  --fit-range E1:E2      only the used energies from E1 to E2 eV for --pca, --clusters\n"
     "  --hist-valence FROM:TO:BINS, --hist-thickness FROM:TO:BINS\n"
     "                         histogram bins, FROM and TO the centres of the first and last\n"
     "                         (default: the automatic ranges, 51 bins)\n"
@@ -305,6 +321,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     addTileOptions(parser);
     addClusterOptions(parser);
     addCheckOptions(parser);
+    addSpectroOptions(parser);
 
     if (!parser.parse(latin1)) {
         error = decoded(parser.errorText());
@@ -347,8 +364,10 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     o.english = !Startup::translationWanted(argv.size(), argv.constData());
 
     const QStringList refs = parser.values(QStringLiteral("ref"));
-    if (refs.size() > MaxRefs) {
-        error = QStringLiteral("more than %1 references").arg(MaxRefs);
+    const int maxRefs =
+        parser.value(QStringLiteral("method")) == QLatin1String("lcf-map") ? MaxLcfMapRefs : MaxRefs;
+    if (refs.size() > maxRefs) {
+        error = QStringLiteral("more than %1 references").arg(maxRefs);
         return false;
     }
     for (const QString& text : refs) {
@@ -443,11 +462,13 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
 
     if (parser.isSet(QStringLiteral("method"))) {
         const QString m = value(QStringLiteral("method"));
-        if (m != QLatin1String("neq") && m != QLatin1String("points")) {
-            error = QStringLiteral("--method: '%1' is neither neq nor points").arg(m);
+        if (m != QLatin1String("neq") && m != QLatin1String("points") &&
+            m != QLatin1String("lcf-map")) {
+            error = QStringLiteral("--method: '%1' is none of neq, points, lcf-map").arg(m);
             return false;
         }
         o.fourPoints = m == QLatin1String("points");
+        o.lcfMap = m == QLatin1String("lcf-map");
     }
     if (parser.isSet(QStringLiteral("background"))) {
         const QString b = value(QStringLiteral("background"));
@@ -461,23 +482,25 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     o.targetPost = parser.isSet(QStringLiteral("target-post"));
 
     if (parser.isSet(QStringLiteral("record"))) {
-        QList<bool> chosen(ResultMap::MapCount, false);
+        QList<bool> chosen(ResultMap::AllMapCount, false);
         for (const QString& text : values(QStringLiteral("record"))) {
             for (const QString& name : text.split(QLatin1Char(','))) {
                 int i = 0;
-                while (i < ResultMap::MapCount && ResultMap::mapName(i) != name.trimmed())
+                while (i < ResultMap::AllMapCount && ResultMap::mapName(i) != name.trimmed())
                     ++i;
-                if (i == ResultMap::MapCount) {
+                if (i == ResultMap::AllMapCount) {
                     error = QStringLiteral("--record: unknown result '%1' (alpha1 ... alpha4, "
                                            "dMut1 ... dMut4, Mut0, C1, C2, Valence, Total-dMut, "
-                                           "Residual, R-factor, Valence-sigma, E50)")
+                                           "Residual, R-factor, Valence-sigma, E50, Edge-jump, "
+                                           "Edge-position, White-line, White-line-sigma, "
+                                           "alpha5 ... alpha8, LCF-constant)")
                                 .arg(name);
                     return false;
                 }
                 chosen[i] = true;
             }
         }
-        for (int i = 0; i < ResultMap::MapCount; ++i) {
+        for (int i = 0; i < ResultMap::AllMapCount; ++i) {
             if (chosen.at(i))
                 o.record.append(i);
         }
@@ -510,7 +533,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     }
     if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error) ||
         !parseTiles(parser, o, error) || !parseClusters(parser, o, error) ||
-        !parseChecks(parser, o, error))
+        !parseChecks(parser, o, error) || !parseSpectro(parser, o, error))
         return false;
     o.job = jobKey(args);
     o.force = parser.isSet(QStringLiteral("force"));
@@ -798,7 +821,8 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
         }
     }
     return checkAlignmentFiles(o, error) && checkQualityFiles(o, error) &&
-           checkClusterFiles(o, error) && checkCollisions(o, inputFiles(o), outputs, error);
+           checkClusterFiles(o, error) && checkSpectroFiles(o, error) &&
+           checkCollisions(o, inputFiles(o), outputs, error);
 }
 
 bool BatchRun::sameFile(const QString& a, const QString& b)
@@ -899,7 +923,7 @@ int BatchRun::execute()
     if (!readInputs() || !(options.merge || alignMaps()))
         return status;
     placeMaps();
-    if (!takeTileRows() || !checkRegion() || !decompose())
+    if (!takeTileRows() || !checkRegion() || !applyShift() || !decompose())
         return status;
     reportReferences();
     const AnalysisInput input = analysisInput();
@@ -913,8 +937,8 @@ int BatchRun::execute()
         writeTile();
         return status;
     }
-    if (writeOutputs(input))
-        writeRegion(input);
+    if (writeOutputs(input) && writeRegion(input))
+        writeNormalised(input);
     return status;
 }
 
@@ -1022,6 +1046,9 @@ AnalysisInput BatchRun::analysisInput() const
         spectra.push_back(r.get());
     AnalysisInput in = s.analysisInput(spectra, target.get(), read);
     in.allowExtrapolation = o.allowExtrapolation;
+    // The map LCF's inputs beside the session's.
+    in.nonEquivalent = in.nonEquivalent && !o.lcfMap;
+    spectroInput(in);
     return in;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/analysisinput.h"
+#include "calc/energyrange.h"
 #include "calc/histogramcounts.h"
 #include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
@@ -45,6 +46,7 @@ public:
     };
 
     static constexpr int MaxRefs = 4;
+    static constexpr int MaxLcfMapRefs = 8; // --method lcf-map
     static constexpr int MaxPoints = 8;
     static constexpr int MaxThreads = 1024;
     // Points a stack may give (one per frame); the point options number them.
@@ -153,13 +155,20 @@ public:
         int pca = 0;
         int clusters = 0;
         quint64 seed = 1;
-        bool fitRange = false; // only the energies from fitFrom to fitTo (eV)
-        double fitFrom = 0.0;
-        double fitTo = 0.0;
         QString pcaSpectra;     // CSV of the mean and the components; empty: none
         QString clusterSpectra; // CSV of the clusters' mean spectra; empty: none
         bool allowExtrapolation = false; // references beyond their measured energies
         QStringList commandLine;         // the arguments as given, for the record
+        // Per-pixel spectroscopy (app/batchrunspectro.cpp).
+        bool lcfMap = false; // --method lcf-map
+        EnergyRange fitRange; // of lcf-map, --pca and --clusters; default all energies
+        bool lcfConstant = false;
+        LcfConstraint constraint = LcfConstraint::None;
+        bool fitShift = false;
+        bool shiftSet = false;
+        double shift = 0.0; // eV, --shift
+        EnergyRange whiteRange;
+        QString normalisedOut; // HDF5 file of the normalised spectra; empty: none
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):
@@ -230,8 +239,6 @@ private:
     // --pca, --clusters and what goes with them; false with a one-line error.
     static void addClusterOptions(QCommandLineParser& parser);
     static bool parseClusters(const QCommandLineParser& parser, Options& options, QString& error);
-    // "E1:E2" in eV, E1 below E2.
-    static bool readFitRange(const QString& text, double& from, double& to);
     // Takes a trailing "#N" (N from 1) off a file name that is no file as it stands: column N.
     // False when N is 0.
     static bool splitColumn(QString& file, int& column);
@@ -316,6 +323,18 @@ private:
     void placeMaps();
     // --roi lies within the maps the result takes its size from; otherwise a usage error.
     bool checkRegion();
+    // The spectroscopy options of the parsed command line (app/batchrunspectro.cpp).
+    static void addSpectroOptions(QCommandLineParser& parser);
+    static bool parseSpectro(const QCommandLineParser& parser, Options& options, QString& error);
+    // The file of --normalised-out can be written and is none of the other outputs.
+    static bool checkSpectroFiles(const Options& options, QString& error);
+    // The spectroscopy part of the analysis's input.
+    void spectroInput(AnalysisInput& input) const;
+    // --shift or --fit-shift moved onto the references; false, with status set, when the
+    // shift cannot be fitted.
+    bool applyShift();
+    // --normalised-out.
+    bool writeNormalised(const AnalysisInput& input);
     // The region's line on standard output and its spectrum file (app/batchrunquality.cpp).
     bool writeRegion(const AnalysisInput& input);
     // What a reader found: its notes, then its error (none when empty).

@@ -1,4 +1,4 @@
-// zela-batch's phases without references: --pca, --clusters, --seed, --fit-range, the
+// zela-batch's phases without references: --pca, --clusters, --seed (and --fit-range), the
 // component and cluster spectra files and the score and cluster maps.
 #include "app/batchprogress.h"
 #include "app/batchrun.h"
@@ -42,18 +42,6 @@ QString percent(double share)
 
 } // namespace
 
-bool BatchRun::readFitRange(const QString& text, double& from, double& to)
-{
-    const QStringList parts = text.split(QLatin1Char(':'));
-    bool fromOk = false;
-    bool toOk = false;
-    if (parts.size() == 2) {
-        from = parts.at(0).trimmed().toDouble(&fromOk);
-        to = parts.at(1).trimmed().toDouble(&toOk);
-    }
-    return fromOk && toOk && std::isfinite(from) && std::isfinite(to) && from < to;
-}
-
 bool BatchRun::splitColumn(QString& file, int& column)
 {
     column = 0;
@@ -71,7 +59,7 @@ bool BatchRun::splitColumn(QString& file, int& column)
 void BatchRun::addClusterOptions(QCommandLineParser& parser)
 {
     for (const char* name :
-         {"pca", "clusters", "seed", "fit-range", "pca-spectra", "cluster-spectra"})
+         {"pca", "clusters", "seed", "pca-spectra", "cluster-spectra"})
         parser.addOption(
             QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
 }
@@ -107,14 +95,6 @@ bool BatchRun::parseClusters(const QCommandLineParser& parser, Options& o, QStri
             error = QStringLiteral("--seed: '%1' is not a whole number from 0").arg(text("seed"));
             return false;
         }
-    }
-    if (isSet("fit-range")) {
-        if (!readFitRange(text("fit-range"), o.fitFrom, o.fitTo)) {
-            error = QStringLiteral("--fit-range: '%1' is not E1:E2 (eV, E1 below E2)")
-                        .arg(text("fit-range"));
-            return false;
-        }
-        o.fitRange = true;
     }
     const struct
     {
@@ -218,7 +198,7 @@ bool BatchRun::decompose()
         }
     }
     const PixelSpectra all = pixelSpectra();
-    const PixelSpectra spectra = o.fitRange ? all.within(o.fitFrom, o.fitTo) : all;
+    const PixelSpectra spectra = all.within(o.fitRange.from, o.fitRange.to);
     if (spectra.points() < 2) {
         usage(QStringLiteral("--pca, --clusters: %1 used points in the fit range; at least 2 "
                              "needed")

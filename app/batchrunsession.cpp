@@ -2,6 +2,7 @@
 // command line taking the place of its values; --save-session FILE writes the analysis the
 // command line describes.
 #include "app/batchrun.h"
+#include "calc/constrainedlcf.h"
 
 #include "session/analysissession.h"
 #include "session/provenance.h"
@@ -153,8 +154,15 @@ bool BatchRun::sessionArguments(const QString& path, QByteArrayList& arguments, 
         add("lcf-points", lcf.join(QLatin1Char(',')));
     if (!unused.isEmpty())
         add("unused", unused.join(QLatin1Char(',')));
-    if (!s.nonEquivalent)
+    if (s.lcfMap) {
+        add("method", QStringLiteral("lcf-map"));
+        if (s.lcfConstraint != QLatin1String("none"))
+            add("constraint", s.lcfConstraint);
+        if (s.lcfConstant)
+            flag("lcf-constant");
+    } else if (!s.nonEquivalent) {
         add("method", QStringLiteral("points"));
+    }
     if (!s.linearBackground)
         add("background", QStringLiteral("victoreen"));
     if (s.refSubtractPost)
@@ -288,6 +296,9 @@ AnalysisSession BatchRun::session(const Options& o)
         s.postEdgeStart = o.postStart;
     s.nonEquivalent = !o.fourPoints;
     s.linearBackground = !o.victoreen;
+    s.lcfMap = o.lcfMap;
+    s.lcfConstraint = ConstrainedLcf::name(o.constraint);
+    s.lcfConstant = o.lcfConstant;
     s.refSubtractPost = o.refPost;
     s.targetSubtractPost = o.targetPost;
     s.maskEnabled = o.mask;

@@ -8,6 +8,7 @@ zelv_sources(zelvbatch
     batchrunchecks.cpp
     batchrunprovenance.cpp
     batchrunquality.cpp
+    batchrunspectro.cpp
     batchruntile.cpp
     tilefile.cpp tilefile.h
     batchrunsession.cpp

@@ -1404,6 +1404,98 @@
             <numerusform>書き込みました: %1（%2 × %3 画素、マップ %n 枚）とヒストグラム %4。</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Fit one energy shift of the references on the mean normalised spectrum of the map (or of the region) and put it into their dE fields</source>
+        <translation>マップ (または領域) の平均規格化スペクトルで標準試料のエネルギーシフトを1つフィットし、各標準試料の dE 欄に入れる</translation>
+    </message>
+    <message>
+        <source>Fit shift</source>
+        <translation>シフトをフィット</translation>
+    </message>
+    <message>
+        <source>Linear combination fitting of each pixel&apos;s normalised spectrum by the normalised references</source>
+        <translation>各ピクセルの規格化スペクトルを規格化した標準試料の線形結合でフィット</translation>
+    </message>
+    <message>
+        <source>LCF map</source>
+        <translation>LCFマップ</translation>
+    </message>
+    <message>
+        <source>Bounds of the LCF map&apos;s fractions</source>
+        <translation>LCFマップの分率の制約</translation>
+    </message>
+    <message>
+        <source>Fit a constant besides the references in the LCF map</source>
+        <translation>LCFマップで標準試料に加えて定数もフィット</translation>
+    </message>
+    <message>
+        <source>+ const.</source>
+        <translation>+ 定数</translation>
+    </message>
+    <message>
+        <source>Spectra :</source>
+        <translation>スペクトル :</translation>
+    </message>
+    <message>
+        <source>Edge jump of the pixel&apos;s spectrum: post-edge minus pre-edge curve at the edge</source>
+        <translation>ピクセルのスペクトルのエッジジャンプ: エッジでのポストエッジ曲線とプレエッジ曲線の差</translation>
+    </message>
+    <message>
+        <source>Jump</source>
+        <translation>ジャンプ</translation>
+    </message>
+    <message>
+        <source>Energy of the largest slope of the normalised spectrum</source>
+        <translation>規格化スペクトルの傾きが最大となるエネルギー</translation>
+    </message>
+    <message>
+        <source>Edge</source>
+        <translation>エッジ</translation>
+    </message>
+    <message>
+        <source>Energy of the highest normalised absorbance (white line)</source>
+        <translation>規格化吸光度が最大となるエネルギー (ホワイトライン)</translation>
+    </message>
+    <message>
+        <source>WL</source>
+        <translation>WL</translation>
+    </message>
+    <message>
+        <source>Standard error of the white line&apos;s energy</source>
+        <translation>ホワイトラインのエネルギーの標準誤差</translation>
+    </message>
+    <message>
+        <source>WL σ</source>
+        <translation>WL σ</translation>
+    </message>
+    <message>
+        <source>The energy shift was not fitted: %1</source>
+        <translation>エネルギーシフトをフィットできませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Energy shift: %1 ± %2 eV (references to the maps, mean of %3 pixels)</source>
+        <translation>エネルギーシフト: %1 ± %2 eV (マップに対する標準試料、%3 ピクセルの平均)</translation>
+    </message>
+    <message>
+        <source>The pixels cannot be normalised: fewer than 3 used points below the pre-edge end or above the post-edge start.</source>
+        <translation>ピクセルを規格化できません: プレエッジ終点より下、またはポストエッジ始点より上の使用点が3点未満です。</translation>
+    </message>
+    <message>
+        <source>The references cannot be told apart over the %1 used points of the fit range.</source>
+        <translation>フィット範囲の使用点 %1 点では標準試料を区別できません。</translation>
+    </message>
+    <message>
+        <source>the mean spectrum cannot be normalised or fitted</source>
+        <translation>平均スペクトルを規格化またはフィットできません</translation>
+    </message>
+    <message>
+        <source>no pixel has a finite spectrum</source>
+        <translation>有限なスペクトルを持つピクセルがありません</translation>
+    </message>
+    <message>
+        <source>the references cannot be told apart over the fit range</source>
+        <translation>フィット範囲では標準試料を区別できません</translation>
+    </message>
 </context>
 <context>
     <name>FrameCheck</name>

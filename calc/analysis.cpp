@@ -6,6 +6,7 @@
 #include "calc/neqsolver.h"
 #include "calc/referencecoverage.h"
 #include "calc/resultmap.h"
+#include "calc/spectroanalysis.h"
 #include "calc/workpool.h"
 #include "data/a2ddata.h"
 #include "data/amute.h"
@@ -550,6 +551,11 @@ MapOutcome Analysis::calcMap(ResultMap& result, const MapHistograms& histograms,
         else
             out.messages << tr("Number of selected data sets %1 is not %2.").arg(n).arg(4);
     }
+    const SpectroAnalysis spectro(*this);
+    if (in.spectro.lcfMap)
+        spectro.lcfMap(result, histograms, key, out);
+    else if (in.spectro.referenceFree && out.status != MapOutcome::Refused)
+        spectro.referenceFreeMaps(result);
     // A result emptied by a failed allocation holds no map that could be used again.
     if (result.pixelCount() == 0)
         key.clear();
@@ -1280,6 +1286,10 @@ RegionSpectrum Analysis::regionSpectrum(const ResultMap& result, const PixelRegi
         return s;
 
     // The method's fit of the mean spectrum; the map tells which method made it.
+    if (in.spectro.lcfMap) {
+        s.fitted = SpectroAnalysis(*this).fitted(s.energies, s.mean);
+        return s;
+    }
     if (result.hasValues()) {
         const NeqInputs nq = collectNeqInputs();
         if (nq.rows.size() == qsizetype(rows.size()))

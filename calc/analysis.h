@@ -191,4 +191,5 @@ private:
     QByteArray mapKey(int method) const;
 
     const AnalysisInput& in;
+    friend class SpectroAnalysis; // a map method of its own on the same checks and geometry
 };

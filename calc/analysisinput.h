@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/constrainedlcf.h"
 #include "calc/neqfit.h"
 
 #include <QtNumeric>
@@ -58,6 +59,24 @@ struct MaskInput
     double rfactorAbove = qQNaN(); // masked when the R-factor is above
 };
 
+// Per-pixel spectroscopy (calc/spectroanalysis.h): the LCF map method and the maps that need
+// no references. Energies in eV; an open end of a range is infinite.
+struct SpectroInput
+{
+    bool lcfMap = false; // the LCF map method is chosen (in place of the other two)
+    double fitFrom = -qInf();
+    double fitTo = qInf();
+    bool constant = false;
+    LcfConstraint constraint = LcfConstraint::None;
+    bool referenceFree = false; // Edge-jump, Edge-position, White-line with the other methods
+    double whiteFrom = -qInf();
+    double whiteTo = qInf();
+    // The pixels' normalisation, as the references': pre-edge end, edge, post-edge start.
+    double preEnd = 0.0;
+    double edge = 0.0;
+    double postStart = 0.0;
+};
+
 struct AnalysisInput
 {
     std::vector<ReferenceInput> refs; // in row order
@@ -75,6 +94,8 @@ struct AnalysisInput
 
     // A masked pixel is NaN in every result map and counted in no histogram.
     MaskInput mask;
+
+    SpectroInput spectro;
 
     // Threads for the pixel loops (0: one per core); the results do not depend on it.
     int threads = 0;

@@ -8,17 +8,19 @@ static_assert(ResultMap::ValueCount == neqResultCount, "one map per value of the
 
 namespace {
 
-const char* const MapNames[ResultMap::MapCount] = {
+const char* const MapNames[ResultMap::AllMapCount] = {
     "alpha1",   "alpha2",        "alpha3", "alpha4", "dMut1",   "dMut2",      "dMut3",
     "dMut4",    "Mut0",          "C1",     "C2",     "Valence", "Total-dMut", "Residual",
     "R-factor", "Valence-sigma", "E50",
+    "Edge-jump", "Edge-position", "White-line", "White-line-sigma",
+    "alpha5", "alpha6", "alpha7", "alpha8", "LCF-constant",
 };
 
 } // namespace
 
 QString ResultMap::mapName(int i)
 {
-    if (i < 0 || i >= MapCount)
+    if (i < 0 || i >= AllMapCount)
         return QStringLiteral("UnKnown");
     return QString::fromLatin1(MapNames[i]);
 }
@@ -57,6 +59,8 @@ void ResultMap::resize(int w, int h, bool withValues, bool withCoordinates, unsi
         fit(v, withValues);
     for (int q = 0; q < QualityCount; ++q)
         fit(quality[std::size_t(q)], (qualityMaps & qualityBit(ValueCount + q)) != 0);
+    for (Values& v : spectro)
+        fit(v, false);
     if (withMask)
         maskedCells.resize(n);
     else
@@ -64,10 +68,27 @@ void ResultMap::resize(int w, int h, bool withValues, bool withCoordinates, unsi
     masked = 0;
 }
 
+void ResultMap::resizeSpectro(unsigned spectroMaps)
+{
+    for (int m = MapCount; m < AllMapCount; ++m) {
+        Values& v = spectroValues(m);
+        if ((spectroMaps & spectroBit(m)) != 0)
+            v.resize(std::size_t(pixels));
+        else
+            Values().swap(v);
+    }
+}
+
 double ResultMap::value(std::int64_t index, int m) const
 {
-    if (index < 0 || m < 0 || m >= MapCount)
+    if (index < 0 || m < 0 || m >= AllMapCount)
         return 0;
+    if (m >= MapCount) {
+        const Values& v = spectroValues(m);
+        if (v.empty())
+            return index < pixels ? std::numeric_limits<double>::quiet_NaN() : 0;
+        return index < std::int64_t(v.size()) ? v[std::size_t(index)] : 0;
+    }
     if (m >= ValueCount) {
         const Values& q = qualityValues(m);
         if (q.empty())
@@ -118,6 +139,9 @@ void ResultMap::maskPixel(std::int64_t index)
         if (!v.empty())
             v[i] = nan;
     for (Values& v : quality)
+        if (!v.empty())
+            v[i] = nan;
+    for (Values& v : spectro)
         if (!v.empty())
             v[i] = nan;
     maskedCells[i] = 1;

@@ -26,6 +26,10 @@ public:
     static constexpr int ValueCount = 13; // the result list, maps under "Map Select"
     static constexpr int QualityCount = 4;
     static constexpr int MapCount = ValueCount + QualityCount;
+    // The maps of per-pixel spectroscopy after those: the normalised spectrum's edge jump and
+    // positions (any method), the fractions of references 5 … 8 and the constant (LCF map).
+    static constexpr int SpectroCount = 9;
+    static constexpr int AllMapCount = MapCount + SpectroCount;
 
     // The quality maps by their index among all maps.
     enum QualityMap {
@@ -35,12 +39,24 @@ public:
         E50Map = 16,          // energy where the scaled absorbance first rises through one half
     };
 
+    enum SpectroMap {
+        EdgeJumpMap = 17,      // post(E0) − pre(E0) of the pixel's spectrum
+        EdgePositionMap = 18,  // energy of the largest slope of the normalised spectrum
+        WhiteLineMap = 19,     // energy of its highest point within the white-line range
+        WhiteLineSigmaMap = 20,
+        Alpha5Map = 21,        // fractions of references 5 … 8: 21 … 24
+        LcfConstantMap = 25,   // the constant of the fit
+    };
+
     // The bit of quality map m (ResidualMap … E50Map) in the set resize() takes.
     static constexpr unsigned qualityBit(int m) { return 1u << unsigned(m - ValueCount); }
 
     // The name of map i ("alpha1" … "Total-dMut", then "Residual", "R-factor", "Valence-sigma",
     // "E50"), "UnKnown" beyond.
     static QString mapName(int i);
+
+    // The bit of map m (EdgeJumpMap … LcfConstantMap) in the set resizeSpectro() takes.
+    static constexpr unsigned spectroBit(int m) { return 1u << unsigned(m - MapCount); }
 
     // Empties everything but valid, which tells the layout of the last complete result.
     void clear();
@@ -50,6 +66,10 @@ public:
     // qualityBit()); withMask: room for the cells the mask leaves out.
     void resize(int w, int h, bool withValues, bool withCoordinates = false,
                 unsigned qualityMaps = 0, bool withMask = false);
+
+    // Room for the spectroscopy maps of spectroMaps (bits of spectroBit()) after resize(),
+    // which drops them.
+    void resizeSpectro(unsigned spectroMaps);
 
     std::int64_t pixelCount() const { return pixels; }
     // Coordinates of pixel index (which must be a pixel).
@@ -70,6 +90,9 @@ public:
     // The values of quality map m (ResidualMap … E50Map); empty when the method gives none.
     Values& qualityValues(int m) { return quality[std::size_t(m - ValueCount)]; }
     const Values& qualityValues(int m) const { return quality[std::size_t(m - ValueCount)]; }
+    // The values of map m (EdgeJumpMap … LcfConstantMap); empty when not computed.
+    Values& spectroValues(int m) { return spectro[std::size_t(m - MapCount)]; }
+    const Values& spectroValues(int m) const { return spectro[std::size_t(m - MapCount)]; }
     // Leaves pixel index out: NaN in every map it holds, marked as masked. The result must
     // have room for the mask.
     void maskPixel(std::int64_t index);
@@ -95,6 +118,7 @@ public:
     Values amount;   // four points method only
     std::array<Values, ValueCount> values;
     std::array<Values, QualityCount> quality; // map m at entry m - ValueCount, or empty
+ std::array<Values, SpectroCount> spectro; // map m at entry m - MapCount, or empty
     ValenceMix mix;                           // the four points method's valence of a
     std::int64_t unresolved = 0; // pixels not masked whose valence (or a) is not finite
     std::int64_t masked = 0;     // pixels the mask turned to NaN

@@ -41,6 +41,8 @@ ResultImages::ResultImages(const ResultMap& result, const QList<int>& maps)
             stored = &result.amount;
         else if (m >= ResultMap::ValueCount && m < ResultMap::MapCount)
             stored = &result.qualityValues(m);
+        else if (m >= ResultMap::MapCount && m < ResultMap::AllMapCount)
+            stored = &result.spectroValues(m);
         if (stored != nullptr && std::int64_t(stored->size()) >= n) {
             v.values = stored->data();
         } else {
@@ -56,7 +58,7 @@ ResultImages::ResultImages(const ResultMap& result, const QList<int>& maps)
 
 bool ResultImages::gives(bool fourPoints, int m)
 {
-    if (m < 0 || m >= ResultMap::MapCount)
+    if (m < 0 || m >= ResultMap::AllMapCount)
         return false;
     return !fourPoints || m == NeqAlpha || m == NeqAlpha + 1 || m == NeqValence || m == NeqTotal ||
            m >= ResultMap::ValueCount;

@@ -139,13 +139,17 @@ FourPs::FourPs(QWidget* parent)
 
     mapButtons = {MapRatio1, MapRatio2,   MapRatio3,  MapRatio4,       MapDMut1, MapDMut2,
                   MapDMut3,  MapDMut4,    MapMut0,    MapC1,           MapC2,    MapValence,
-                  MapAmount, MapResidual, MapRFactor, MapValenceSigma, MapE50};
+                  MapAmount, MapResidual, MapRFactor, MapValenceSigma, MapE50,
+                  MapEdgeJump, MapEdgePosition, MapWhiteLine, MapWhiteLineSigma};
     recordBoxes = {RecRatio1, RecRatio2,   RecRatio3,  RecRatio4,       RecDMut1, RecDMut2,
                    RecDMut3,  RecDMut4,    RecMut0,    RecC1,           RecC2,    RecValence,
-                   RecAmount, RecResidual, RecRFactor, RecValenceSigma, RecE50};
+                   RecAmount, RecResidual, RecRFactor, RecValenceSigma, RecE50,
+                   RecEdgeJump, RecEdgePosition, RecWhiteLine, RecWhiteLineSigma};
     static_assert(ResultMap::ResidualMap == ResultMap::ValueCount &&
-                      ResultMap::E50Map == MapCount - 1,
-                  "the quality maps follow the result list");
+                      ResultMap::E50Map == ResultMap::MapCount - 1 &&
+                      ResultMap::EdgeJumpMap == ResultMap::MapCount &&
+                      ResultMap::WhiteLineSigmaMap == MapCount - 1,
+                  "the quality maps follow the result list, the spectra's maps those");
     histRatioBoxes = {HgRatio1, HgRatio2, HgRatio3, HgRatio4};
     histDMutBoxes = {HgdMut1, HgdMut2, HgdMut3, HgdMut4};
     // Parented to the panel, so the group goes with it.
@@ -153,7 +157,8 @@ FourPs::FourPs(QWidget* parent)
     mapGroup->setExclusive(true);
     for (QRadioButton* b : {MapValence, MapAmount, MapRatio1, MapRatio2, MapRatio3, MapRatio4,
                             MapDMut1, MapDMut2, MapDMut3, MapDMut4, MapMut0, MapC1, MapC2,
-                            MapResidual, MapRFactor, MapValenceSigma, MapE50})
+                            MapResidual, MapRFactor, MapValenceSigma, MapE50, MapEdgeJump,
+                            MapEdgePosition, MapWhiteLine, MapWhiteLineSigma})
         mapGroup->addButton(b);
     connect(mapGroup, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
         if (on)
@@ -163,6 +168,11 @@ FourPs::FourPs(QWidget* parent)
     SaveFSelect->setMode(1);
     connect(WriteB, &QPushButton::clicked, this, &FourPs::calcAndWrite);
     connect(TypeNonEquiv, &QRadioButton::toggled, this, &FourPs::calcBoth);
+    // The LCF map's choices are inputs of the map.
+    connect(TypeLcfMap, &QRadioButton::toggled, this, &FourPs::calcBoth);
+    connect(LcfConstraint, qOverload<int>(&QComboBox::currentIndexChanged), this, &FourPs::calcBoth);
+    connect(LcfConstant, &QCheckBox::toggled, this, &FourPs::calcBoth);
+    connect(FitShiftB, &QPushButton::clicked, this, &FourPs::fitEnergyShift);
     connect(NonEquivBGLinear, &QRadioButton::toggled, this, &FourPs::calcBoth);
 
     buildPoints();
@@ -252,6 +262,10 @@ FourPs::FourPs(QWidget* parent)
     otherHistGroup->addButton(HgRFactor, ResultMap::RFactorMap);
     otherHistGroup->addButton(HgValenceSigma, ResultMap::ValenceSigmaMap);
     otherHistGroup->addButton(HgE50, ResultMap::E50Map);
+    otherHistGroup->addButton(HgEdgeJump, ResultMap::EdgeJumpMap);
+    otherHistGroup->addButton(HgEdgePosition, ResultMap::EdgePositionMap);
+    otherHistGroup->addButton(HgWhiteLine, ResultMap::WhiteLineMap);
+    otherHistGroup->addButton(HgWhiteLineSigma, ResultMap::WhiteLineSigmaMap);
     connect(otherHistGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
             chosenHistogramChanged();
@@ -259,7 +273,8 @@ FourPs::FourPs(QWidget* parent)
     chosenHistogramChanged();
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
              HgValence, HgRatio1, HgRatio2, HgRatio3, HgRatio4, HgAmount, HgdMut1, HgdMut2, HgdMut3,
-             HgdMut4, HgMut0, HgC1, HgC2, HgResidual, HgRFactor, HgValenceSigma, HgE50})
+             HgdMut4, HgMut0, HgC1, HgC2, HgResidual, HgRFactor, HgValenceSigma, HgE50,
+             HgEdgeJump, HgEdgePosition, HgWhiteLine, HgWhiteLineSigma})
         connect(b, &QAbstractButton::toggled, displays, qOverload<>(&QWidget::update));
 
     // The mask is an input of the map: a change calculates, an unchanged field does not.

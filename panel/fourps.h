@@ -68,7 +68,7 @@ public:
     static constexpr int TargetIndex = RefCount;
     static constexpr int PointCount = 8;
     // Maps under "Map Select" and "Fit quality": the result list, then the quality maps.
-    static constexpr int MapCount = ResultMap::MapCount;
+    static constexpr int MapCount = ResultMap::WhiteLineSigmaMap + 1; // and the spectra's
     // Maps of at least this many pixels are calculated while the window keeps painting.
     static constexpr qint64 LongMapPixels = qint64(1) << 18;
 
@@ -205,6 +205,9 @@ public:
     // The region of the maps (panel/fourpsregion.cpp): Control and a drag in the result or
     // data map, or a click on one cell; Escape or a click beside the map clears it.
     bool hasRegion() const { return regionSet; }
+    // "Fit shift": the references' energy shift fitted on the mean normalised spectrum of the
+    // map's pixels (or of the region) and added to their dE fields (panel/fourpsspectro.cpp).
+    void fitEnergyShift();
     const PixelRegion& region() const { return regionCells; }
     // Takes region (corners in any order, clipped to the result map) as if drawn, with its
     // line in the message box; one that misses the map clears it.

@@ -50,6 +50,9 @@ AnalysisSession FourPs::analysis() const
     a.postEdgeStart = p.postEdgeStart;
     a.nonEquivalent = p.nonEquivalent;
     a.linearBackground = p.linearBackground;
+    a.lcfMap = p.lcfMap;
+    a.lcfConstraint = p.lcfConstraint;
+    a.lcfConstant = p.lcfConstant;
     a.refSubtractPost = p.refSubtractPost;
     a.targetSubtractPost = p.targetSubtractPost;
     a.maskEnabled = p.maskEnabled;
@@ -133,6 +136,9 @@ void FourPs::openAnalysis(const AnalysisSession& a)
     p.postEdgeStart = a.postEdgeStart;
     p.nonEquivalent = a.nonEquivalent;
     p.linearBackground = a.linearBackground;
+    p.lcfMap = a.lcfMap;
+    p.lcfConstraint = a.lcfConstraint;
+    p.lcfConstant = a.lcfConstant;
     p.refSubtractPost = a.refSubtractPost;
     p.targetSubtractPost = a.targetSubtractPost;
     p.maskEnabled = a.maskEnabled;

@@ -84,6 +84,16 @@ AnalysisInput FourPs::analysisInput() const
     in.valenceHistogram = rangeOf(histA);
     in.thicknessHistogram = rangeOf(histT);
     in.mask = maskInput();
+    // The LCF map, and the maps of the pixels' spectra with every method, normalised with the
+    // limits the references have.
+    SpectroInput& spectro = in.spectro;
+    spectro.lcfMap = TypeLcfMap->isChecked();
+    ConstrainedLcf::parse(LcfConstraint->currentText(), spectro.constraint);
+    spectro.constant = LcfConstant->isChecked();
+    spectro.referenceFree = true;
+    spectro.edge = EdgeE->text().toDouble();
+    spectro.preEnd = spectro.edge + PreEEndDE->text().toDouble();
+    spectro.postStart = spectro.edge + PostEStartDE->text().toDouble();
     in.threads = threadCount;
     return in;
 }

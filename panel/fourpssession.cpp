@@ -71,6 +71,9 @@ PanelSession FourPs::session() const
     s.preEdgeEnd = PreEEndDE->text();
     s.postEdgeStart = PostEStartDE->text();
     s.nonEquivalent = TypeNonEquiv->isChecked();
+    s.lcfMap = TypeLcfMap->isChecked();
+    s.lcfConstraint = LcfConstraint->currentText();
+    s.lcfConstant = LcfConstant->isChecked();
     s.linearBackground = NonEquivBGLinear->isChecked();
     s.refSubtractPost = SubPostEforRef->isChecked();
     s.targetSubtractPost = SubPostEforTarget->isChecked();
@@ -113,7 +116,9 @@ void FourPs::applySession(const PanelSession& s)
                 f->ui().ClearB->click();
         };
 
-        (s.nonEquivalent ? TypeNonEquiv : radioButton)->setChecked(true);
+        (s.lcfMap ? TypeLcfMap : s.nonEquivalent ? TypeNonEquiv : radioButton)->setChecked(true);
+        LcfConstraint->setCurrentIndex(std::max(0, LcfConstraint->findText(s.lcfConstraint)));
+        LcfConstant->setChecked(s.lcfConstant);
         (s.linearBackground ? NonEquivBGLinear : NonEquivBGVic)->setChecked(true);
         (s.refSubtractPost ? SubPostEforRef : SubPreEforRef)->setChecked(true);
         (s.targetSubtractPost ? SubPostEforTarget : SubPreEforTarget)->setChecked(true);

@@ -40,6 +40,9 @@ public:
     QString preEdgeEnd;           // offset from the edge
     QString postEdgeStart;        // offset from the edge
     bool nonEquivalent = true;    // "Non Equiv. Meth." rather than "multi points"
+    bool lcfMap = false;          // "LCF map" before both
+    QString lcfConstraint = QStringLiteral("none");
+    bool lcfConstant = false;
     bool linearBackground = true; // "Linear" rather than "Vic."
     bool refSubtractPost = false;
     bool targetSubtractPost = false;

@@ -10,5 +10,6 @@ zelv_sources(zelvcore
     fourpsdrawing.cpp
     fourpsstack.cpp
     fourpsregion.cpp
+    fourpsspectro.cpp
     mappainter.cpp mappainter.h
     stackimportdialog.cpp stackimportdialog.h stackimportdialog.ui)

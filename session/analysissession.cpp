@@ -1,6 +1,7 @@
 #include "session/analysissession.h"
 
 #include "calc/analysis.h"
+#include "calc/constrainedlcf.h"
 #include "calc/subtractedmu.h"
 #include "data/amute.h"
 
@@ -182,7 +183,9 @@ AnalysisSession::Parts AnalysisSession::changed(const AnalysisSession& b) const
         {stack == b.stack, Stack},
         {edge == b.edge && preEdgeEnd == b.preEdgeEnd && postEdgeStart == b.postEdgeStart, Edge},
         {nonEquivalent == b.nonEquivalent && linearBackground == b.linearBackground &&
-             refSubtractPost == b.refSubtractPost && targetSubtractPost == b.targetSubtractPost,
+             lcfMap == b.lcfMap && lcfConstraint == b.lcfConstraint &&
+             lcfConstant == b.lcfConstant && refSubtractPost == b.refSubtractPost &&
+             targetSubtractPost == b.targetSubtractPost,
          Method},
         {maskEnabled == b.maskEnabled && maskAmountBelow == b.maskAmountBelow &&
              maskRFactorAbove == b.maskRFactorAbove,
@@ -260,6 +263,9 @@ QByteArray AnalysisSession::toJson(const QString& path) const
                              {"postEdgeStart", postEdgeStart}}},
         {"method", QJsonObject{{"nonEquivalent", nonEquivalent},
                                {"linearBackground", linearBackground},
+                               {"lcfMap", lcfMap},
+                               {"lcfConstraint", lcfConstraint},
+                               {"lcfConstant", lcfConstant},
                                {"refSubtractPost", refSubtractPost},
                                {"targetSubtractPost", targetSubtractPost}}},
         {"mask", QJsonObject{{"enabled", maskEnabled},
@@ -359,6 +365,9 @@ bool AnalysisSession::fromJson(const QByteArray& text, const QString& path,
     const QJsonObject m = root.value("method").toObject();
     s.nonEquivalent = m.value("nonEquivalent").toBool(s.nonEquivalent);
     s.linearBackground = m.value("linearBackground").toBool(s.linearBackground);
+    s.lcfMap = m.value("lcfMap").toBool();
+    s.lcfConstraint = m.value("lcfConstraint").toString(s.lcfConstraint);
+    s.lcfConstant = m.value("lcfConstant").toBool();
     s.refSubtractPost = m.value("refSubtractPost").toBool();
     s.targetSubtractPost = m.value("targetSubtractPost").toBool();
     const QJsonObject mask = root.value("mask").toObject();
@@ -468,7 +477,10 @@ AnalysisInput AnalysisSession::analysisInput(const std::vector<const AMutE*>& re
         in.points.push_back(p);
     }
     in.fourPoints = !nonEquivalent;
-    in.nonEquivalent = nonEquivalent;
+    in.nonEquivalent = nonEquivalent && !lcfMap;
+    in.spectro.lcfMap = lcfMap;
+    ConstrainedLcf::parse(lcfConstraint, in.spectro.constraint);
+    in.spectro.constant = lcfConstant;
     in.background = linearBackground ? NeqBackground::Linear : NeqBackground::Victoreen;
     in.refSubtractPost = refSubtractPost;
     in.targetSubtractPost = targetSubtractPost;

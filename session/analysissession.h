@@ -124,6 +124,9 @@ public:
     QString postEdgeStart = QStringLiteral("100");
     bool nonEquivalent = true; // rather than the four points method
     bool linearBackground = true; // rather than Victoreen
+    bool lcfMap = false;          // the map LCF before both
+    QString lcfConstraint = QStringLiteral("none"); // none, nonneg, sum1, nonneg-sum1
+    bool lcfConstant = false;
     bool refSubtractPost = false;
     bool targetSubtractPost = false;
     bool maskEnabled = false;

@@ -7,6 +7,7 @@ zelv_sources(zelvstack
     framesource.cpp framesource.h
     hdf5frames.cpp hdf5frames.h
     hdf5handle.h
+    hdf5cubewriter.cpp hdf5cubewriter.h
     hdf5mapwriter.cpp hdf5mapwriter.h
     hdf5sandbox.cpp hdf5sandbox.h
     hdf5sandboxframes.cpp hdf5sandboxframes.h

@@ -390,7 +390,7 @@ void TestBatchRun::parseErrors_data()
     QTest::newRow("unused not given")
         << QStringList{"--unused", "3", out} << "--unused: there is no point 3";
     QTest::newRow("method") << QStringList{"--method", "lcf", out}
-                            << "--method: 'lcf' is neither neq nor points";
+                            << "--method: 'lcf' is none of neq, points, lcf-map";
     QTest::newRow("points without v-point")
         << QStringList{"--method", "points", out} << "--method points needs --v-point";
     QTest::newRow("background") << QStringList{"--background", "vic", out}
@@ -398,7 +398,8 @@ void TestBatchRun::parseErrors_data()
     QTest::newRow("record") << QStringList{"--record", "Valence,Amount", out}
                             << "--record: unknown result 'Amount' (alpha1 ... alpha4, dMut1 ... "
                                "dMut4, Mut0, C1, C2, Valence, Total-dMut, Residual, R-factor, "
-                               "Valence-sigma, E50)";
+                               "Valence-sigma, E50, Edge-jump, Edge-position, White-line, "
+                               "White-line-sigma, alpha5 ... alpha8, LCF-constant)";
     QTest::newRow("mask amount") << QStringList{"--mask-amount", "low", out}
                                  << "--mask-amount: 'low' is not a number";
     QTest::newRow("mask R-factor")

@@ -101,6 +101,7 @@ private slots:
     void init();
     void newPanelTakesItOver();
     void missingFilesAreNamed();
+    void lcfMapKept();
     void mainWindowKeepsIt();
     void resetFromTheMenu_data();
     void resetFromTheMenu();
@@ -230,6 +231,36 @@ void TestSession::newPanelTakesItOver()
     QVERIFY(mask.enabled);
     QCOMPARE(mask.amountBelow, 0.25);
     QCOMPARE(mask.rfactorAbove, 0.05);
+}
+
+// The LCF map method, its constraint and its constant come back with the session.
+void TestSession::lcfMapKept()
+{
+    Panel first;
+    first->show();
+    QVERIFY(QTest::qWaitForWindowExposed(first.get()));
+    click(first->TypeLcfMap);
+    first->LcfConstraint->setFocus();
+    QTest::keyClick(first->LcfConstraint, Qt::Key_Down);
+    QTest::keyClick(first->LcfConstraint, Qt::Key_Down);
+    QTest::keyClick(first->LcfConstraint, Qt::Key_Down);
+    click(first->LcfConstant);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("lcf.zela");
+    QString error;
+    QVERIFY2(first->analysis().save(file, error), qPrintable(error));
+    Panel second;
+    QVERIFY(second->TypeNonEquiv->isChecked());
+    AnalysisSession opened;
+    QVERIFY2(AnalysisSession::open(file, opened, error), qPrintable(error));
+    second->openAnalysis(opened);
+    QVERIFY(second->TypeLcfMap->isChecked());
+    QCOMPARE(second->LcfConstraint->currentText(), QStringLiteral("nonneg-sum1"));
+    QVERIFY(second->LcfConstant->isChecked());
+    const SpectroInput in = second->analysisInput().spectro;
+    QVERIFY(in.lcfMap);
+    QVERIFY(in.constraint == LcfConstraint::NonNegSum1);
+    QVERIFY(in.constant);
 }
 
 void TestSession::missingFilesAreNamed()

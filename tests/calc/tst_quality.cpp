@@ -322,7 +322,10 @@ void TestQuality::mapNames()
     QCOMPARE(ResultMap::mapName(ResultMap::RFactorMap), QStringLiteral("R-factor"));
     QCOMPARE(ResultMap::mapName(ResultMap::ValenceSigmaMap), QStringLiteral("Valence-sigma"));
     QCOMPARE(ResultMap::mapName(ResultMap::E50Map), QStringLiteral("E50"));
-    QCOMPARE(ResultMap::mapName(17), QStringLiteral("UnKnown"));
+    // The spectroscopy maps follow the 17 without moving them.
+    QCOMPARE(ResultMap::mapName(17), QStringLiteral("Edge-jump"));
+    QCOMPARE(ResultMap::mapName(ResultMap::LcfConstantMap), QStringLiteral("LCF-constant"));
+    QCOMPARE(ResultMap::mapName(ResultMap::AllMapCount), QStringLiteral("UnKnown"));
 }
 
 void TestQuality::residualFlagsMissingPhase_data()

@@ -469,7 +469,7 @@ void TestFourPs::table()
     QVERIFY(maps->exclusive());
     QCOMPARE(maps->buttons().size(), FourPs::MapCount);
     QCOMPARE(maps->buttons().first(), panel->MapValence);
-    QCOMPARE(maps->buttons().last(), panel->MapE50);
+    QCOMPARE(maps->buttons().last(), panel->MapWhiteLineSigma);
 }
 
 void TestFourPs::wiring()

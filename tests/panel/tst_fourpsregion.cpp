@@ -22,6 +22,7 @@
 #include "tests/useractions.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -366,6 +367,9 @@ private slots:
     void chosenHistogram();
     void chosenHistogramEmpty_data();
     void chosenHistogramEmpty();
+    void lcfMapMethod_data();
+    void lcfMapMethod();
+    void fitShiftButton();
 };
 
 void TestFourPsRegion::qualityMaps_data()
@@ -916,6 +920,138 @@ void TestFourPsRegion::chosenHistogramEmpty()
     const QImage img = paint(chosenGraph(panel)->area());
     QCOMPARE(count(img, img.rect(), HistBar), 0);
     QVERIFY(count(img, img.rect(), Qt::white) > 0);
+}
+
+void TestFourPsRegion::lcfMapMethod_data()
+{
+    QTest::addColumn<int>("downs"); // presses of the down key on the constraint's list
+    QTest::addColumn<QString>("constraint");
+    QTest::newRow("none") << 0 << "none";
+    QTest::newRow("sum1") << 2 << "sum1";
+    QTest::newRow("nonneg-sum1") << 3 << "nonneg-sum1";
+}
+
+// "LCF map" chosen with its constraint by the user: each pixel's spectrum, a mix of the two
+// references over a constant, is normalised and fitted; the spectra's maps are shown, recorded
+// and counted into the histogram.
+void TestFourPsRegion::lcfMapMethod()
+{
+    QFETCH(int, downs);
+    QFETCH(QString, constraint);
+    QTemporaryDir dir;
+    Panel panel;
+    panel.loadReference(dir, 0, 1.0);
+    panel.loadReference(dir, 1, 2.0);
+    panel.setValences(2, 3);
+    // Three points before the pre-edge end (8297.5 eV), two on the edge, three after the
+    // post-edge start (8447.5 eV).
+    const double energies[] = {8200, 8240, 8280, 8330, 8370, 8460, 8500, 8560};
+    const int w = 5;
+    const int h = 4;
+    auto share = [](int x, int y) { return 0.1 + 0.15 * x + 0.05 * y; }; // of valence 3
+    auto thickness = [](int x, int y) { return 0.5 + 0.1 * x + 0.05 * y; };
+    panel.usePoints(8);
+    for (int i = 0; i < 8; ++i) {
+        const double e = energies[i];
+        panel.loadMap(i, fixture::writeMap(dir, QStringLiteral("m%1.dat").arg(i), w, h, e,
+                                           [&](int x, int y) {
+                                               const double s = share(x, y);
+                                               return 0.3 + thickness(x, y) *
+                                                                ((1 - s) * fixture::shape(0, e) +
+                                                                 s * fixture::shape(1, e));
+                                           }));
+    }
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    click(panel->TypeLcfMap);
+    panel->LcfConstraint->setFocus();
+    for (int k = 0; k < downs; ++k)
+        QTest::keyClick(panel->LcfConstraint, Qt::Key_Down);
+    QCOMPARE(panel->LcfConstraint->currentText(), constraint);
+    panel.calcMap();
+    const ResultMap& r = panel->results();
+    QCOMPARE(r.pixelCount(), qint64(w * h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const qint64 i = x + qint64(y) * w;
+            const double s = share(x, y);
+            QVERIFY2(std::fabs(r.value(i, NeqValence) - (2 + s)) < 1e-9,
+                     qPrintable(QString::number(r.value(i, NeqValence) - (2 + s))));
+            QVERIFY(std::fabs(r.value(i, NeqAlpha) - (1 - s)) < 1e-9);
+            QVERIFY(std::fabs(r.value(i, ResultMap::EdgeJumpMap) - thickness(x, y)) < 1e-9);
+        }
+    }
+
+    // The Edge-jump map drawn in the result map window.
+    click(panel->MapEdgeJump);
+    QCOMPARE(panel->selectedMap(), int(ResultMap::EdgeJumpMap));
+    DispMBase* shown = panel->resultMapPanel();
+    QVERIFY(showWindow(shown));
+    const QImage img = paint(shown->area());
+    const cBar* bar = shown->colorBar();
+    const ChCoord* cc = shown->area()->coord();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            QCOMPARE(img.pixel(cellCentre(cc, x, y)), bar->colorAt(thickness(x, y))->rgb());
+
+    // Its histogram: every pixel counted once.
+    click(panel->HgEdgeJump);
+    QCOMPARE(panel->histogramMap(), int(ResultMap::EdgeJumpMap));
+    const HistogramCounts& counts = panel->chosenHistogram();
+    QCOMPARE(std::accumulate(counts.counts.begin(), counts.counts.end(), 0), w * h);
+
+    // Recorded into the result file.
+    click(panel->RecEdgeJump);
+    const QString path = dir.filePath(QStringLiteral("res.dat"));
+    emit panel->SaveFSelect->fileDialog()->fileSelected(path);
+    click(panel->WriteB);
+    const QStringList lines = fileLines(path);
+    const qsizetype columns = lines.indexOf(QStringLiteral("# x y Valence Total-dMut Edge-jump"));
+    QVERIFY2(columns >= 0 && columns + 1 < lines.size(), qPrintable(lines.join(QLatin1Char('|'))));
+    const QStringList first = lines.at(columns + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QCOMPARE(first.size(), 5);
+    QVERIFY(std::fabs(first.last().toDouble() - thickness(0, 0)) < 1e-5);
+}
+
+// "Fit shift" on maps whose features lie 3 eV below the references': the dE fields of both
+// references get the shift, and the LCF map then gives the valences of the mix.
+// "Fit shift" on maps whose features lie 3 eV below the reference's (one reference, whose
+// shift two edge points fix): its dE field gets the shift, and the map then fits exactly.
+void TestFourPsRegion::fitShiftButton()
+{
+    QTemporaryDir dir;
+    Panel panel;
+    panel.loadReference(dir, 0, 1.0);
+    panel.row(1)->ui().UseCB->setChecked(false);
+    // The pre-edge ends 10 eV before the reference's rise even when it moves by the shift.
+    typeInto(panel->PreEEndDE, QStringLiteral("-60"));
+    const double energies[] = {8200, 8240, 8280, 8330, 8370, 8460, 8520, 8560};
+    const double shift = 3.0;
+    auto thickness = [](int x, int y) { return 0.5 + 0.1 * x + 0.1 * y; };
+    panel.usePoints(8);
+    for (int i = 0; i < 8; ++i) {
+        const double n0 = panel->spectrum(0)->valueAt(MuByEdgeJump, energies[i] + shift);
+        panel.loadMap(i, fixture::writeMap(dir, QStringLiteral("m%1.dat").arg(i), 4, 3,
+                                           energies[i], [&](int x, int y) {
+                                               return 0.2 + thickness(x, y) * n0;
+                                           }));
+    }
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    click(panel->TypeLcfMap);
+    const QStringList said = panel.newMessages([&] { click(panel->FitShiftB); });
+    QVERIFY2(!said.isEmpty() && said.first().startsWith(QStringLiteral("Energy shift: 3.000 ± ")),
+             qPrintable(said.join(QLatin1Char('|'))));
+    QVERIFY(std::fabs(panel->spectrum(0)->ui().dE->text().toDouble() - shift) < 1e-3);
+    QVERIFY(std::fabs(panel->spectrum(0)->energyShift - shift) < 1e-3);
+    const ResultMap& r = panel->results();
+    QCOMPARE(r.pixelCount(), qint64(12));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            QVERIFY2(r.value(x + 4 * y, ResultMap::RFactorMap) < 1e-6, qPrintable(QString::number(r.value(x + 4 * y, ResultMap::RFactorMap))));
+            QVERIFY(std::fabs(r.value(x + 4 * y, NeqAlpha) - 1) < 1e-3);
+            QVERIFY(std::fabs(r.value(x + 4 * y, ResultMap::EdgeJumpMap) - thickness(x, y)) < 1e-3);
+        }
 }
 
 QTEST_MAIN(TestFourPsRegion)
