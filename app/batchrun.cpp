@@ -249,7 +249,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         QStringLiteral("align-ref"),    QStringLiteral("shifts"),
         QStringLiteral("shifts-out"),   QStringLiteral("mask-amount"),
         QStringLiteral("mask-rfactor"), QStringLiteral("roi"),
-        QStringLiteral("roi-out"),
+        QStringLiteral("roi-out"),      QStringLiteral("memory"),
     };
     for (const QString& name : valued)
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
@@ -455,12 +455,14 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
             return false;
         }
     }
-    if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error))
+    if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error) ||
+        !parseMemory(parser, o, error))
         return false;
     o.force = parser.isSet(QStringLiteral("force"));
     const QByteArray out = parser.value(QStringLiteral("out")).toLatin1();
     o.out = QFile::decodeName(out);
-    if (o.out.isEmpty()) {
+    // Result images alone need no result file.
+    if (o.out.isEmpty() && o.tiffPrefix.isEmpty() && o.pngPrefix.isEmpty() && o.h5File.isEmpty()) {
         error = QStringLiteral("--out RESULT is required");
         return false;
     }
@@ -695,14 +697,15 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
     }
 
     const QFileInfo result(o.out);
-    if (!result.absoluteDir().exists()) {
+    if (!o.out.isEmpty() && !result.absoluteDir().exists()) {
         error = QStringLiteral("no such folder %1").arg(quoted(result.absolutePath()));
         return false;
     }
     // Only regular files are replaced: never a device (/dev/null), a pipe (/dev/stdout) or a
     // folder, not even with --force.
     const QStringList outputs =
-        QStringList{o.out} + ResultFile::histogramPaths(o.out) + imageFiles(o);
+        (o.out.isEmpty() ? QStringList() : QStringList{o.out} + ResultFile::histogramPaths(o.out)) +
+        imageFiles(o);
     for (const QString& path : outputs) {
         if (!QFileInfo(path).absoluteDir().exists()) {
             error = QStringLiteral("no such folder %1").arg(quoted(QFileInfo(path).absolutePath()));
@@ -932,7 +935,8 @@ bool BatchRun::calculate(const AnalysisInput& input)
     MapOutcome map;
     {
         BatchProgress progress(QStringLiteral("calculating the map"));
-        map = analysis.calcMap(result, histograms, resultKey);
+        map = streams() ? calcStreamed(input, histograms)
+                        : analysis.calcMap(result, histograms, resultKey);
     }
     report(map.messages);
     if (result.pixelCount() == 0) {
@@ -965,6 +969,8 @@ bool BatchRun::calculate(const AnalysisInput& input)
 bool BatchRun::writeResult()
 {
     const Options& o = options;
+    if (o.out.isEmpty())
+        return true;
 
     // The window warns before it replaces a file; with --force the answer is yes.
     const QFileInfo info(o.out);

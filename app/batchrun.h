@@ -1,9 +1,11 @@
 #pragma once
 
+#include "calc/analysis.h"
 #include "calc/analysisinput.h"
 #include "calc/histogramcounts.h"
 #include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
+#include "stack/stackreader.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -122,6 +124,9 @@ public:
         bool roi = false;
         PixelRegion region;
         QString roiOut; // the region's spectrum as CSV; empty: none
+        // Bytes a stack's rows in flight may take (app/batchrunstream.cpp); 0: a share of the
+        // available memory.
+        qint64 memory = 0;
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):
@@ -158,6 +163,8 @@ private:
     static bool parseQuality(const QCommandLineParser& parser, Options& options, QString& error);
     // The file for the region's spectrum can be written and is none of the other outputs.
     static bool checkQualityFiles(const Options& options, QString& error);
+    // --memory SIZE of the parsed command line; false with a one-line error.
+    static bool parseMemory(const QCommandLineParser& parser, Options& options, QString& error);
 
     // A path in quotes, as the messages name files (a file opened by its bytes under the name
     // it has).
@@ -177,8 +184,17 @@ private:
     static QList<int> imageMaps(const Options& o);
 
     bool readInputs();
-    // The frames of --stack as the points (app/batchstack.cpp).
+    // The frames of --stack as the points (app/batchstack.cpp); when the stack is streamed
+    // only their energies and size.
     bool readStack();
+    // The stack reader's request of --stack.
+    StackRequest stackRequest() const;
+    // Whether the map of the stack is calculated in bands of rows read as they are needed
+    // (app/batchrunstream.cpp): no option needs whole frames.
+    bool streams() const;
+    // The map of the stack, band after band on all threads, into result and histograms, as
+    // Analysis::calcMap would give it from the whole stack.
+    MapOutcome calcStreamed(const AnalysisInput& input, const MapHistograms& histograms);
     // Replaces the maps of the used points by the aligned ones, when asked to (app/
     // batchrunalign.cpp). False, with status set, when they cannot be aligned.
     bool alignMaps();

@@ -28,7 +28,7 @@ QString energyList(const QList<double>& energies)
 
 } // namespace
 
-bool BatchRun::readStack()
+StackRequest BatchRun::stackRequest() const
 {
     const Stack& s = options.stack;
     StackRequest request;
@@ -42,6 +42,17 @@ bool BatchRun::readStack()
     request.darkDataset = s.darkDataset;
     if (!s.signal.isEmpty())
         StackReader::parseSignal(s.signal, request.signal);
+    return request;
+}
+
+bool BatchRun::readStack()
+{
+    const Stack& s = options.stack;
+    StackRequest request = stackRequest();
+    // Streamed, the bands are read when the map is calculated: now only the shape.
+    const bool streamed = streams();
+    if (streamed)
+        request.rows = 0;
 
     // A pick that does not fit the stack is the command line's fault, not the file's.
     bool pickRefused = false;
@@ -92,6 +103,8 @@ bool BatchRun::readStack()
         return false;
     }
     for (size_t j = 0; j < frames.maps.size(); ++j) {
+        if (streamed)
+            frames.maps[j]->height = shape.height;
         // The energy field, as a row shows the energy of a map read from a file.
         energies.append(XrayEnergy::shown(frames.maps[j]->headerEnergy));
         maps.push_back(std::move(frames.maps[j]));

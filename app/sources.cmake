@@ -5,6 +5,7 @@ zelv_sources(zelvbatch
     batchrun.cpp batchrun.h
     batchrunalign.cpp
     batchrunquality.cpp
+    batchrunstream.cpp
     batchstack.cpp)
 zelv_sources(zelvcore
     body.cpp body.h body.ui)

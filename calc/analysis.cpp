@@ -541,11 +541,19 @@ MapOutcome Analysis::calcMap(ResultMap& result, const MapHistograms& histograms,
     // A result emptied by a failed allocation holds no map that could be used again.
     if (result.pixelCount() == 0)
         key.clear();
-    if (out.status != MapOutcome::Refused && result.unresolved > 0)
-        out.messages << tr("%1 pixels without a result").arg(result.unresolved);
-    if (out.status != MapOutcome::Refused && in.mask.enabled)
-        out.messages << tr("%1 pixels masked").arg(result.masked);
+    if (out.status != MapOutcome::Refused)
+        out.messages << pixelCounts(result, in.mask.enabled);
     return out;
+}
+
+QStringList Analysis::pixelCounts(const ResultMap& result, bool maskOn)
+{
+    QStringList lines;
+    if (result.unresolved > 0)
+        lines << tr("%1 pixels without a result").arg(result.unresolved);
+    if (maskOn)
+        lines << tr("%1 pixels masked").arg(result.masked);
+    return lines;
 }
 
 bool Analysis::edgeJumpsPositive(QStringList& messages) const

@@ -120,6 +120,9 @@ public:
     // the same, result and histograms are kept as they are (Reused); the checks and their
     // messages are the same either way. Refused leaves everything untouched.
     MapOutcome calcMap(ResultMap& result, const MapHistograms& histograms, QByteArray& key) const;
+    // The last lines of a map calculation that was not refused: the pixels without a result
+    // and those masked (maskOn), as counted in result.
+    static QStringList pixelCounts(const ResultMap& result, bool maskOn);
     TargetOutcome calcTarget() const;
     LcfOutcome lcf() const;
 

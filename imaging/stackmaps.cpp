@@ -71,7 +71,8 @@ bool StackMaps::read(const StackRequest& request, const Choice& choose, Frames& 
         A2DData& map = *read.maps[size_t(j)];
         const double e = s.energies.at(read.indices.at(j));
         map.width = s.width;
-        map.height = s.height;
+        // A band's map holds its rows; its header names the whole image.
+        map.height = read.stack.bandRows;
         map.headerLines = headerOf(e, s.width, s.height);
         map.headerEnergy = e;
     }

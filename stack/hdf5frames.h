@@ -28,6 +28,7 @@ public:
     int width() const override { return w; }
     int height() const override { return h; }
     bool read(int k, double* dst, QString& error) override;
+    bool readRows(int k, int top, int rows, double* dst, QString& error) override;
 
 private:
     Hdf5Frames() = default;

@@ -292,21 +292,23 @@ struct Reference
     FrameSource* frames = nullptr;
     bool perEnergy = false;
     std::vector<double> image; // the current image
+    int top = 0;               // the band of rows read
+    int rows = 0;
 
     bool prepare(int energies, QString& error)
     {
         if (frames == nullptr)
             return true;
         perEnergy = frames->count() == energies && energies > 1;
-        const qint64 size = qint64(frames->width()) * frames->height();
+        const qint64 size = qint64(frames->width()) * rows;
         image.assign(size_t(size), 0.0);
         if (perEnergy)
             return true;
         if (frames->count() == 1)
-            return frames->read(0, image.data(), error);
+            return frames->readRows(0, top, rows, image.data(), error);
         std::vector<double> one(static_cast<size_t>(size));
         for (int k = 0; k < frames->count(); ++k) {
-            if (!frames->read(k, one.data(), error))
+            if (!frames->readRows(k, top, rows, one.data(), error))
                 return false;
             for (qint64 i = 0; i < size; ++i)
                 image[size_t(i)] += one[size_t(i)];
@@ -318,7 +320,7 @@ struct Reference
 
     bool imageFor(int k, QString& error)
     {
-        return !perEnergy || frames->read(k, image.data(), error);
+        return !perEnergy || frames->readRows(k, top, rows, image.data(), error);
     }
 };
 
@@ -333,8 +335,8 @@ QString noMemoryForStack(qint64 w, qint64 h, qint64 n)
         .arg(n);
 }
 
-bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult& result,
-              QString& error)
+bool assemble(Inputs& in, const StackReader::FrameTargets& targets, int firstRow, int bandRows,
+              StackResult& result, QString& error)
 {
     QString keV;
     if (!EnergyList::check(in.energies, in.energySource, keV, error))
@@ -380,10 +382,12 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
                              .arg(*name));
     }
 
+    const int top = std::clamp(firstRow, 0, h);
+    const int rows = bandRows < 0 ? h - top : std::min(bandRows, h - top);
     ImageStack shape;
     shape.energies = in.energies;
     shape.width = w;
-    shape.height = h;
+    shape.height = rows;
     try {
         std::vector<double*> buffers(size_t(n), nullptr);
         if (!targets(shape, buffers, error))
@@ -394,6 +398,10 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
         flat.frames = in.flat.get();
         Reference dark;
         dark.frames = in.dark.get();
+        for (Reference* r : {&flat, &dark}) {
+            r->top = top;
+            r->rows = rows;
+        }
         if (any && (!flat.prepare(n, error) || !dark.prepare(n, error)))
             return false;
         const qint64 size = shape.frameSize();
@@ -403,7 +411,7 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
             double* v = buffers[size_t(k)];
             if (v == nullptr)
                 continue;
-            if (!in.stack->read(k, v, error))
+            if (!in.stack->readRows(k, top, rows, v, error))
                 return false;
             switch (in.signal) {
             case StackSignal::Intensity: {
@@ -432,7 +440,9 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
         error = noMemoryForStack(w, h, n);
         return false;
     }
+    shape.height = h;
     result.stack = std::move(shape);
+    result.bandRows = rows;
     result.layout = in.layout;
     result.signal = in.signal;
     result.notes = notes;
@@ -483,7 +493,7 @@ bool StackReader::read(const StackRequest& request, StackResult& result, QString
     };
     Inputs in;
     StackResult read;
-    if (!openInputs(request, in, error) || !assemble(in, whole, read, error))
+    if (!openInputs(request, in, error) || !assemble(in, whole, request.firstRow, request.rows, read, error))
         return false;
     read.stack.values = std::move(values);
     result = std::move(read);
@@ -495,7 +505,7 @@ bool StackReader::read(const StackRequest& request, const FrameTargets& targets,
 {
     Inputs in;
     StackResult read;
-    if (!openInputs(request, in, error) || !assemble(in, targets, read, error))
+    if (!openInputs(request, in, error) || !assemble(in, targets, request.firstRow, request.rows, read, error))
         return false;
     result = std::move(read);
     return true;
@@ -520,6 +530,11 @@ void StackReader::allocate(std::vector<double>& values, size_t count)
 bool StackReader::isStackFile(const QString& path)
 {
     return TiffFrames::isTiff(path) || Hdf5StackFile::isHdf5(path);
+}
+
+bool StackReader::readsConcurrently(const QString& path)
+{
+    return TiffFrames::isTiff(path);
 }
 
 bool StackReader::parseSignal(const QString& name, StackSignal& signal)

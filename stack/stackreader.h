@@ -47,6 +47,10 @@ struct StackRequest
     QString flatDataset;
     QString darkDataset;
     StackSignal signal = StackSignal::LayoutDefault;
+    // A band of image rows, counted from the top: rows from firstRow, or all when rows is
+    // negative. Frames then hold the band's rows only (ImageStack::height stays the image's).
+    int firstRow = 0;
+    int rows = -1;
 };
 
 struct StackResult
@@ -55,6 +59,7 @@ struct StackResult
     StackLayout layout = StackLayout::TiffPages;
     StackSignal signal = StackSignal::Absorbance; // the kind the pixels were read as
     QStringList notes; // to be shown once: energies read as keV, flats or darks averaged
+    int bandRows = 0;  // the rows each frame holds: the request's band
 };
 
 // Reads a stack into absorbance maps, the whole stack into memory at once. Pixels whose ratio
@@ -69,7 +74,7 @@ public:
 
     // Where the frames' pixels go, asked once the energies and the size are known (shape holds
     // them, without values): frames[k] the room for frame k (shape.frameSize() values, rows
-    // as in ImageStack), or nullptr for a frame that is not to be read. False, with a message,
+    // as in ImageStack; width × band rows for a band), or nullptr for a frame that is not to be read. False, with a message,
     // refuses the stack. No pixel at all is read when every entry stays nullptr.
     using FrameTargets =
         std::function<bool(const ImageStack& shape, std::vector<double*>& frames, QString& error)>;
@@ -81,6 +86,9 @@ public:
 
     // A TIFF or an HDF5 file, told by its first bytes.
     static bool isStackFile(const QString& path);
+    // Whether bands of the stack in path may be read by several threads at once (each read()
+    // opens its own handles): TIFF yes, HDF5 no (its library is one thread's at a time).
+    static bool readsConcurrently(const QString& path);
     // Makes values count values long (zeros) in memory that is fast to fill with frames.
     // Throws std::bad_alloc or std::length_error as std::vector does.
     static void allocate(std::vector<double>& values, size_t count);

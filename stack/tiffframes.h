@@ -31,6 +31,7 @@ public:
     int width() const override { return w; }
     int height() const override { return h; }
     bool read(int k, double* dst, QString& error) override;
+    bool readRows(int k, int top, int rows, double* dst, QString& error) override;
 
     // The number of pages of each file, in the order given.
     const QList<int>& pagesPerFile() const { return filePages; }
@@ -48,8 +49,9 @@ private:
     bool openFile(int i);
     // Makes page k the current directory of the open file.
     bool select(const Page& page);
-    bool readStrips(const Page& page, double* dst);
-    bool readTiles(const Page& page, double* dst);
+    // Rows top … top + rows − 1 from the strips or tiles that hold them.
+    bool readStrips(const Page& page, int top, int rows, double* dst);
+    bool readTiles(const Page& page, int top, int rows, double* dst);
     QString damaged(const Page& page) const;
 
     QStringList files;
