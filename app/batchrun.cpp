@@ -898,6 +898,10 @@ AnalysisInput BatchRun::analysisInput() const
     in.refSubtractPost = o.refPost;
     in.targetSubtractPost = o.targetPost;
     in.threads = o.threads;
+    // Quality maps only when recorded.
+    in.qualityMaps = 0;
+    for (int m : o.record)
+        in.qualityMaps |= m >= ResultMap::ValueCount ? ResultMap::qualityBit(m) : 0u;
     in.mask.enabled = o.mask;
     in.mask.amountBelow = o.maskAmount;
     in.mask.rfactorAbove = o.maskRfactor;

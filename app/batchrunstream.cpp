@@ -24,6 +24,13 @@ const qint64 MiB = qint64(1) << 20;
 // band's result with all its maps.
 const qint64 RowDoublesBesideFrames = 4 + ResultMap::MapCount;
 
+// A band's frames take about this much (within the budget): small enough to stay in the
+// processor's caches between reading and fitting, and to keep many bands in flight on all
+// cores; big enough that opening the files for each band costs little. A band has a few rows
+// at least.
+const qint64 PreferredBandBytes = 4 * MiB;
+const int MinBandRows = 4;
+
 // "512M", "1G", "2048K", "1.5G" or bytes; binary units.
 bool readSize(const QString& text, qint64& bytes)
 {
@@ -77,6 +84,37 @@ void copyRows(const ResultMap::Values& from, ResultMap::Values& to, qint64 offse
         std::memcpy(to.data() + offset, from.data(), from.size() * sizeof(double));
 }
 
+// The stack opened once for each thread: a band takes an idle one, or opens another.
+class Opened
+{
+public:
+    explicit Opened(const StackRequest& request)
+        : request(request)
+    {
+    }
+
+    std::unique_ptr<StackReader::Bands> take()
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (idle.empty())
+            return std::make_unique<StackReader::Bands>(request);
+        std::unique_ptr<StackReader::Bands> b = std::move(idle.back());
+        idle.pop_back();
+        return b;
+    }
+
+    void give(std::unique_ptr<StackReader::Bands> b)
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        idle.push_back(std::move(b));
+    }
+
+private:
+    const StackRequest& request;
+    std::mutex guard;
+    std::vector<std::unique_ptr<StackReader::Bands>> idle;
+};
+
 } // namespace
 
 bool BatchRun::parseMemory(const QCommandLineParser& parser, Options& o, QString& error)
@@ -107,17 +145,20 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
     const int h = shape.height;
     const qint64 frames = qint64(maps.size());
 
-    // Bands of rows: one per thread at least, fewer rows when the budget asks for it.
+    // Bands of rows: one per thread at least, of about the preferred size, fewer rows when the
+    // budget asks for it.
     const int threads = WorkPool::threadCount(o.threads);
     const qint64 budget = o.memory > 0 ? o.memory : defaultBudget();
     const qint64 rowBytes = qint64(w) * qint64(sizeof(double)) * (frames + RowDoublesBesideFrames);
     const qint64 kept = qint64(w) * h * qint64(sizeof(double)) * (o.record.size() + 2);
     const qint64 inFlight = std::max<qint64>(1, (budget - kept) / std::max<qint64>(rowBytes, 1));
     const int even = (h + threads - 1) / threads;
-    const int bandRows = int(std::clamp<qint64>(inFlight / threads, 1, even));
+    const int preferred =
+        int(std::clamp<qint64>(PreferredBandBytes / std::max<qint64>(rowBytes, 1), MinBandRows, even));
+    const int bandRows = int(std::clamp<qint64>(inFlight / threads, 1, preferred));
     const int bands = (h + bandRows - 1) / bandRows;
     const int workers = int(std::clamp<qint64>(inFlight / bandRows, 1, threads));
-    if (bandRows < even)
+    if (bandRows < preferred)
         err << QStringLiteral("zela-batch: --memory %1 MiB: bands of %2 rows, %3 at a time")
                    .arg(budget / MiB)
                    .arg(bandRows)
@@ -147,6 +188,7 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
     const StackMaps::Choice choose =
         o.stack.pick.isEmpty() ? StackMaps::all() : StackMaps::nearest(o.stack.pick);
     const bool serialRead = !StackReader::readsConcurrently(request.files.first());
+    Opened opened(request);
     std::mutex readLock;
     std::mutex mergeLock;
     std::atomic<bool> failed{false};
@@ -162,17 +204,18 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
     WorkPool::run(bands, workers, [&](int b) {
         if (failed)
             return;
-        StackRequest band = request;
-        band.firstRow = b * bandRows;
-        band.rows = std::min(bandRows, h - band.firstRow);
+        const int top = b * bandRows;
+        const int rows = std::min(bandRows, h - top);
         StackMaps::Frames read;
         QString error;
         bool ok = false;
         {
+            std::unique_ptr<StackReader::Bands> stack = opened.take();
             std::unique_lock<std::mutex> lock(readLock, std::defer_lock);
             if (serialRead)
                 lock.lock();
-            ok = StackMaps::read(band, choose, read, error);
+            ok = StackMaps::read(*stack, top, rows, choose, read, error);
+            opened.give(std::move(stack));
         }
         if (!ok || read.maps.size() != maps.size()) {
             const std::lock_guard<std::mutex> lock(mergeLock);
@@ -199,7 +242,7 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
         if (outcomes[size_t(b)].status != MapOutcome::Computed)
             return;
         // Image rows from the top are map rows from the bottom.
-        const qint64 offset = qint64(h - band.firstRow - band.rows) * w;
+        const qint64 offset = qint64(h - top - rows) * w;
         for (size_t m = 0; m < part.values.size(); ++m)
             copyRows(part.values[m], result.values[m], offset);
         for (size_t q = 0; q < part.quality.size(); ++q)

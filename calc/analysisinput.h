@@ -78,4 +78,8 @@ struct AnalysisInput
 
     // Threads for the pixel loops (0: one per core); the results do not depend on it.
     int threads = 0;
+
+    // The quality maps the non-equivalent method fills (ResultMap::qualityBit of each), of
+    // those it can give: by default all of them.
+    unsigned qualityMaps = ~0u;
 };

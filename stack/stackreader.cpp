@@ -511,6 +511,34 @@ bool StackReader::read(const StackRequest& request, const FrameTargets& targets,
     return true;
 }
 
+struct StackReader::Bands::Open
+{
+    Inputs in;
+};
+
+StackReader::Bands::Bands(const StackRequest& request)
+    : request(request)
+{
+}
+
+StackReader::Bands::~Bands() = default;
+
+bool StackReader::Bands::read(int firstRow, int rows, const FrameTargets& targets,
+                              StackResult& result, QString& error)
+{
+    if (open == nullptr) {
+        auto opened = std::make_unique<Open>();
+        if (!openInputs(request, opened->in, error))
+            return false;
+        open = std::move(opened);
+    }
+    StackResult read;
+    if (!assemble(open->in, targets, firstRow, rows, read, error))
+        return false;
+    result = std::move(read);
+    return true;
+}
+
 // Huge pages where the system gives them on request: a stack of half a gigabyte otherwise
 // costs some hundred thousand page faults when first touched, several times the time its
 // pixels take.

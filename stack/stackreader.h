@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // What a stack's pixels are. The kind is stated, never guessed from the values.
@@ -83,6 +84,27 @@ public:
     // unchanged and the frames hold anything.
     static bool read(const StackRequest& request, const FrameTargets& targets, StackResult& result,
                      QString& error);
+
+    // A stack opened once and read band after band of rows, for one thread at a time (each
+    // thread opens its own). Each band is read and checked as read() reads a whole stack.
+    class Bands
+    {
+    public:
+        explicit Bands(const StackRequest& request);
+        ~Bands();
+        Bands(const Bands&) = delete;
+        Bands& operator=(const Bands&) = delete;
+
+        // As read(request, targets, result, error) with the request's band replaced by rows
+        // from firstRow; the files are opened by the first band.
+        bool read(int firstRow, int rows, const FrameTargets& targets, StackResult& result,
+                  QString& error);
+
+    private:
+        struct Open;
+        StackRequest request;
+        std::unique_ptr<Open> open;
+    };
 
     // A TIFF or an HDF5 file, told by its first bytes.
     static bool isStackFile(const QString& path);

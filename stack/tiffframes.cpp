@@ -9,6 +9,8 @@
 
 #include <tiffio.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -191,7 +193,7 @@ bool TiffFrames::openFile(int i)
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, onError, &libError);
     TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, nullptr);
-    tif = TIFFOpenExt(QFile::encodeName(files[i]).constData(), "r", options);
+    tif = TIFFOpenExt(QFile::encodeName(files[i]).constData(), "rm", options);
     TIFFOpenOptionsFree(options);
     if (tif == nullptr) {
         if (!libError.isEmpty())
@@ -252,19 +254,65 @@ bool TiffFrames::readStrips(const Page& page, int top, int rows, double* dst)
     const int end = top + rows;
     if (qint64(strips) * rowsPerStrip < end)
         return false;
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    const bool plain = compression == COMPRESSION_NONE;
     for (uint32_t s = uint32_t(top) / rowsPerStrip; s < strips; ++s) {
         const qint64 first = qint64(s) * rowsPerStrip;
         if (first >= end)
             break;
         const int held = int(std::min<qint64>(rowsPerStrip, h - first));
-        const tmsize_t got = TIFFReadEncodedStrip(tif, s, buffer.data(), tmsize_t(buffer.size()));
-        if (got < held * rowBytes)
-            return false;
         const int from = int(std::max<qint64>(first, top));
         const int to = int(std::min<qint64>(first + held, end));
+        const unsigned char* rowsRead = buffer.data() + (from - first) * rowBytes;
+        if (plain) {
+            // Only the rows wanted, not the whole strip: bands of a few rows each read the
+            // file once in all.
+            if (!readPlainRows(page, s, from - first, to - from, rowBytes, buffer.data()))
+                return false;
+            rowsRead = buffer.data();
+        } else {
+            const tmsize_t got =
+                TIFFReadEncodedStrip(tif, s, buffer.data(), tmsize_t(buffer.size()));
+            if (got < held * rowBytes)
+                return false;
+        }
         for (int r = from; r < to; ++r)
-            convert(page.sample, buffer.data() + (r - first) * rowBytes, w,
+            convert(page.sample, rowsRead + (r - from) * rowBytes, w,
                     dst + qint64(end - 1 - r) * w);
+    }
+    return true;
+}
+
+bool TiffFrames::readPlainRows(const Page& page, uint32_t strip, int skip, int count,
+                               qint64 rowBytes, unsigned char* out)
+{
+    const qint64 length = count * rowBytes;
+    const qint64 offset = qint64(TIFFGetStrileOffset(tif, strip)) + skip * rowBytes;
+    if (qint64(TIFFGetStrileByteCount(tif, strip)) < (skip + count) * rowBytes || offset <= 0)
+        return false;
+    for (qint64 done = 0; done < length;) {
+        const ssize_t got =
+            pread(TIFFFileno(tif), out + done, size_t(length - done), offset + done);
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    if (TIFFIsByteSwapped(tif)) {
+        const tmsize_t n = tmsize_t(length / bytes(page.sample));
+        switch (bytes(page.sample)) {
+        case 2:
+            TIFFSwabArrayOfShort(reinterpret_cast<uint16_t*>(out), n);
+            break;
+        case 4:
+            TIFFSwabArrayOfLong(reinterpret_cast<uint32_t*>(out), n);
+            break;
+        case 8:
+            TIFFSwabArrayOfLong8(reinterpret_cast<uint64_t*>(out), n);
+            break;
+        default:
+            break;
+        }
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,10 @@ private:
     // Rows top … top + rows − 1 from the strips or tiles that hold them.
     bool readStrips(const Page& page, int top, int rows, double* dst);
     bool readTiles(const Page& page, int top, int rows, double* dst);
+    // count rows from row skip of an uncompressed strip, as stored, into out (in the
+    // machine's byte order).
+    bool readPlainRows(const Page& page, uint32_t strip, int skip, int count, qint64 rowBytes,
+                       unsigned char* out);
     QString damaged(const Page& page) const;
 
     QStringList files;
