@@ -170,7 +170,6 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
     result.width = w;
     result.height = h;
     result.pixels = qint64(w) * h;
-    result.headerLines = shape.headerLines;
     const size_t pixels = size_t(result.pixels);
     const bool fourPoints = input.fourPoints;
     for (int m : o.record) {
@@ -252,6 +251,8 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
         unresolved += part.unresolved;
         masked += part.masked;
         if (b == 0) {
+            // The header of the map the method takes its geometry from.
+            result.headerLines = part.headerLines;
             result.mix = part.mix;
             valid = part.valid;
             countLines = int(Analysis::pixelCounts(part, input.mask.enabled).size());
