@@ -42,7 +42,9 @@ bool readSize(const QString& text, qint64& bytes)
     {
         char suffix;
         double factor;
-    } units[] = {{'K', 1024.0}, {'M', 1024.0 * 1024}, {'G', 1024.0 * 1024 * 1024},
+    } units[] = {{'K', 1024.0},
+                 {'M', 1024.0 * 1024},
+                 {'G', 1024.0 * 1024 * 1024},
                  {'T', 1024.0 * 1024 * 1024 * 1024}};
     for (const auto& u : units) {
         if (t.endsWith(QLatin1Char(u.suffix))) {
@@ -153,8 +155,8 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
     const qint64 kept = qint64(w) * h * qint64(sizeof(double)) * (o.record.size() + 2);
     const qint64 inFlight = std::max<qint64>(1, (budget - kept) / std::max<qint64>(rowBytes, 1));
     const int even = (h + threads - 1) / threads;
-    const int preferred =
-        int(std::clamp<qint64>(PreferredBandBytes / std::max<qint64>(rowBytes, 1), MinBandRows, even));
+    const int preferred = int(
+        std::clamp<qint64>(PreferredBandBytes / std::max<qint64>(rowBytes, 1), MinBandRows, even));
     const int bandRows = int(std::clamp<qint64>(inFlight / threads, 1, preferred));
     const int bands = (h + bandRows - 1) / bandRows;
     const int workers = int(std::clamp<qint64>(inFlight / bandRows, 1, threads));

@@ -1005,8 +1005,8 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
     const unsigned quality =
         ((spare ? fitQuality : 0u) | ResultMap::qualityBit(ResultMap::E50Map)) & in.qualityMaps;
     // The residuals where a quality map or the mask's R-factor test needs them.
-    const bool fitted =
-        spare && ((quality & fitQuality) != 0 || (in.mask.enabled && !qIsNaN(in.mask.rfactorAbove)));
+    const bool fitted = spare && ((quality & fitQuality) != 0 ||
+                                  (in.mask.enabled && !qIsNaN(in.mask.rfactorAbove)));
     if (!takeMapGeometry(first, true, quality, result, out.messages))
         return;
     prepare(hists.valence, in.valenceHistogram);

@@ -65,7 +65,8 @@ public:
     // The non-equivalent method's layout, whose values may hold only the maps asked for.
     bool hasValues() const
     {
-        return std::any_of(values.begin(), values.end(), [](const Values& v) { return !v.empty(); });
+        return std::any_of(values.begin(), values.end(),
+                           [](const Values& v) { return !v.empty(); });
     }
     // Value m (below MapCount) at pixel index; 0 beyond the pixels. A four points result
     // gives the fractions of both references, the valence and the thickness (as Total-dMut),

@@ -102,11 +102,9 @@ bool StackMaps::read(const StackRequest& request, const Choice& choose, Frames& 
 bool StackMaps::read(StackReader::Bands& stack, int firstRow, int rows, const Choice& choose,
                      Frames& frames, QString& error)
 {
-    return readMaps(
-        [&](const StackReader::FrameTargets& targets, StackResult& result, QString& why) {
-            return stack.read(firstRow, rows, targets, result, why);
-        },
-        choose, frames, error);
+    return readMaps([&](const StackReader::FrameTargets& targets, StackResult& result,
+                        QString& why) { return stack.read(firstRow, rows, targets, result, why); },
+                    choose, frames, error);
 }
 
 void StackMaps::moveMap(A2DData& from, A2DData& to)

@@ -493,7 +493,8 @@ bool StackReader::read(const StackRequest& request, StackResult& result, QString
     };
     Inputs in;
     StackResult read;
-    if (!openInputs(request, in, error) || !assemble(in, whole, request.firstRow, request.rows, read, error))
+    if (!openInputs(request, in, error) ||
+        !assemble(in, whole, request.firstRow, request.rows, read, error))
         return false;
     read.stack.values = std::move(values);
     result = std::move(read);
@@ -505,7 +506,8 @@ bool StackReader::read(const StackRequest& request, const FrameTargets& targets,
 {
     Inputs in;
     StackResult read;
-    if (!openInputs(request, in, error) || !assemble(in, targets, request.firstRow, request.rows, read, error))
+    if (!openInputs(request, in, error) ||
+        !assemble(in, targets, request.firstRow, request.rows, read, error))
         return false;
     result = std::move(read);
     return true;

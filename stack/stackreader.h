@@ -75,8 +75,9 @@ public:
 
     // Where the frames' pixels go, asked once the energies and the size are known (shape holds
     // them, without values): frames[k] the room for frame k (shape.frameSize() values, rows
-    // as in ImageStack; width × band rows for a band), or nullptr for a frame that is not to be read. False, with a message,
-    // refuses the stack. No pixel at all is read when every entry stays nullptr.
+    // as in ImageStack; width × band rows for a band), or nullptr for a frame that is not to be
+    // read. False, with a message, refuses the stack. No pixel at all is read when every entry
+    // stays nullptr.
     using FrameTargets =
         std::function<bool(const ImageStack& shape, std::vector<double*>& frames, QString& error)>;
     // As read() above, each frame into the room targets gives, so that frames can go straight

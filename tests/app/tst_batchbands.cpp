@@ -43,24 +43,27 @@ double intensityAt(int k, int x, int row)
 // in the Data Exchange layout; the file to give --stack.
 QString writeStack(const QTemporaryDir& dir, bool hdf5)
 {
-    const auto flat = [](int, int c, int r) { return fixture::flat(c, r) + 30000; };
-    const auto dark = [](int, int c, int r) { return fixture::dark(c, r); };
+    const auto flat = [](int, int c, int r) {
+        return fixture::flat(c, r) + 30000;
+    };
+    const auto dark = [](int, int c, int r) {
+        return fixture::dark(c, r);
+    };
     if (hdf5) {
         const QString path = dir.filePath("stack.h5");
-        const hid_t f = H5Fcreate(QFile::encodeName(path).constData(), H5F_ACC_TRUNC,
-                                  H5P_DEFAULT, H5P_DEFAULT);
+        const hid_t f =
+            H5Fcreate(QFile::encodeName(path).constData(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
         std::vector<double> energies(Energies.begin(), Energies.end());
         const std::vector<hsize_t> image{H, W};
-        const bool ok =
-            fixture::writeDataset(f, "/exchange/data", H5T_STD_U16LE,
-                                  {hsize_t(Energies.size()), H, W},
-                                  fixture::frames(int(Energies.size()), intensityAt, W, H)) &&
-            fixture::writeDataset(f, "/exchange/data_white", H5T_STD_U16LE, image,
-                                  fixture::frames(1, flat, W, H)) &&
-            fixture::writeDataset(f, "/exchange/data_dark", H5T_STD_U16LE, image,
-                                  fixture::frames(1, dark, W, H)) &&
-            fixture::writeDataset(f, "/exchange/energy", H5T_IEEE_F64LE,
-                                  {hsize_t(Energies.size())}, energies);
+        const bool ok = fixture::writeDataset(
+                            f, "/exchange/data", H5T_STD_U16LE, {hsize_t(Energies.size()), H, W},
+                            fixture::frames(int(Energies.size()), intensityAt, W, H)) &&
+                        fixture::writeDataset(f, "/exchange/data_white", H5T_STD_U16LE, image,
+                                              fixture::frames(1, flat, W, H)) &&
+                        fixture::writeDataset(f, "/exchange/data_dark", H5T_STD_U16LE, image,
+                                              fixture::frames(1, dark, W, H)) &&
+                        fixture::writeDataset(f, "/exchange/energy", H5T_IEEE_F64LE,
+                                              {hsize_t(Energies.size())}, energies);
         H5Fclose(f);
         return ok ? path : QString();
     }
@@ -120,8 +123,10 @@ void TestBatchBands::sameBytesForEveryBudget_data()
     QTest::newRow("masked by the R-factor")
         << maps + QStringList{"--mask-rfactor", "1e-4", "--mask-amount", "0.45"} << false;
     QTest::newRow("four points, picked")
-        << QStringList{"--pick", "8330,8320,8348,8400", "--method", "points", "--v-point", "3",
-                       "--record", "alpha1,Valence,Total-dMut,Residual"}
+        << QStringList{"--pick",    "8330,8320,8348,8400",
+                       "--method",  "points",
+                       "--v-point", "3",
+                       "--record",  "alpha1,Valence,Total-dMut,Residual"}
         << false;
 }
 
@@ -133,8 +138,13 @@ void TestBatchBands::sameBytesForEveryBudget()
     QTemporaryDir dir;
     const QString stack = writeStack(dir, hdf5);
     QVERIFY(!stack.isEmpty());
-    QStringList args{"-e", "--ref", "2=" + batchFixture("ref-v2.dat"), "--ref",
-                     "3=" + batchFixture("ref-v3.dat"), "--stack", stack};
+    QStringList args{"-e",
+                     "--ref",
+                     "2=" + batchFixture("ref-v2.dat"),
+                     "--ref",
+                     "3=" + batchFixture("ref-v3.dat"),
+                     "--stack",
+                     stack};
     if (!hdf5)
         args << "--flat" << dir.filePath("flat.tif") << "--dark" << dir.filePath("dark.tif");
     args += job;
@@ -162,8 +172,8 @@ void TestBatchBands::sameBytesForEveryBudget()
     for (const auto& r : runs) {
         const QString folder = dir.filePath(QString::number(++n));
         QVERIFY(QDir().mkpath(folder));
-        QStringList run = args + QStringList{"--threads", r.threads, "--out", folder + "/res.dat",
-                                             "--tiff", folder + "/res"};
+        QStringList run = args + QStringList{"--threads",         r.threads, "--out",
+                                             folder + "/res.dat", "--tiff",  folder + "/res"};
         if (r.memory != nullptr)
             run << "--memory" << r.memory;
         const Run got = runBatch(run);
@@ -188,12 +198,18 @@ void TestBatchBands::memoryOption_data()
     QTest::addColumn<QString>("size");
     QTest::addColumn<QString>("error"); // empty: accepted
 
-    QTest::newRow("megabytes") << "3M" << "";
-    QTest::newRow("gigabytes, fraction") << "0.5G" << "";
-    QTest::newRow("bytes with a B") << "2097152B" << "";
-    QTest::newRow("below 1 MiB") << "1000K" << "--memory: '1000K' is no size of 1M or more";
-    QTest::newRow("no number") << "lots" << "--memory: 'lots' is no size of 1M or more";
-    QTest::newRow("negative") << "-2G" << "--memory: '-2G' is no size of 1M or more";
+    QTest::newRow("megabytes") << "3M"
+                               << "";
+    QTest::newRow("gigabytes, fraction") << "0.5G"
+                                         << "";
+    QTest::newRow("bytes with a B") << "2097152B"
+                                    << "";
+    QTest::newRow("below 1 MiB") << "1000K"
+                                 << "--memory: '1000K' is no size of 1M or more";
+    QTest::newRow("no number") << "lots"
+                               << "--memory: 'lots' is no size of 1M or more";
+    QTest::newRow("negative") << "-2G"
+                              << "--memory: '-2G' is no size of 1M or more";
 }
 
 // Result images need no result file; a size is a number with a binary unit.

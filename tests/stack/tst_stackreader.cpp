@@ -1482,14 +1482,13 @@ void TestStackReader::bandsAreTheStacksRows_data()
     const int none = COMPRESSION_NONE;
     QTest::newRow("one strip") << "tiff" << u16 << 0 << 0 << false << none << 1;
     QTest::newRow("strips of a row") << "tiff" << u16 << 1 << 0 << false << none << 1;
-    QTest::newRow("strips of 5 rows, big-endian")
-        << "tiff" << u16 << 5 << 0 << true << none << 1;
+    QTest::newRow("strips of 5 rows, big-endian") << "tiff" << u16 << 5 << 0 << true << none << 1;
     QTest::newRow("f32 strips of 3 rows, big-endian")
         << "tiff" << int(Sample::F32) << 3 << 0 << true << none << 1;
     QTest::newRow("LZW strips of 5 rows, flat per energy")
         << "tiff" << u16 << 5 << 0 << false << int(COMPRESSION_LZW) << Energies;
-    QTest::newRow("deflate tiles") << "tiff" << u16 << 0 << 16 << false
-                                   << int(COMPRESSION_ADOBE_DEFLATE) << 1;
+    QTest::newRow("deflate tiles")
+        << "tiff" << u16 << 0 << 16 << false << int(COMPRESSION_ADOBE_DEFLATE) << 1;
     QTest::newRow("hdf5, one flat") << "hdf5" << u16 << 0 << 0 << false << none << 1;
     QTest::newRow("hdf5, flats averaged") << "hdf5" << u16 << 0 << 0 << false << none << 3;
 }
@@ -1549,16 +1548,16 @@ void TestStackReader::bandsAreTheStacksRows()
                 flatPages == 1 ? std::vector<hsize_t>{Height, Width} : dims3(flatPages);
             return fixture::writeDataset(
                        f, "/exchange/data", H5T_STD_U16LE, dims3(Energies),
-                       fixture::frames(Energies,
-                                       [&](int k, int c, int r) { return rawI(k, c, fileRow(r)); })) &&
+                       fixture::frames(Energies, [&](int k, int c,
+                                                     int r) { return rawI(k, c, fileRow(r)); })) &&
                    fixture::writeDataset(f, "/exchange/data_white", H5T_STD_U16LE, flatDims,
                                          fixture::frames(flatPages, flats)) &&
                    fixture::writeDataset(
                        f, "/exchange/data_dark", H5T_STD_U16LE, {Height, Width},
-                       fixture::frames(1,
-                                       [](int, int c, int r) { return fixture::dark(c, fileRow(r)); })) &&
-                   fixture::writeDataset(f, "/exchange/energy", H5T_IEEE_F64LE,
-                                         {hsize_t(Energies)}, fixture::energyValues(Energies));
+                       fixture::frames(
+                           1, [](int, int c, int r) { return fixture::dark(c, fileRow(r)); })) &&
+                   fixture::writeDataset(f, "/exchange/energy", H5T_IEEE_F64LE, {hsize_t(Energies)},
+                                         fixture::energyValues(Energies));
         }));
     }
     // The flat each frame is divided by: its own, the one, or the average of the three.
@@ -1597,8 +1596,11 @@ void TestStackReader::bandsAreTheStacksRows()
                     // Height − 1 − (top + r).
                     const int y = fileRow(top + r);
                     const double* got = values.data() + (size_t(k) * rows + (rows - 1 - r)) * Width;
-                    const QString where =
-                        QStringLiteral("band %1+%2, frame %3, row %4").arg(top).arg(rows).arg(k).arg(y);
+                    const QString where = QStringLiteral("band %1+%2, frame %3, row %4")
+                                              .arg(top)
+                                              .arg(rows)
+                                              .arg(k)
+                                              .arg(y);
                     QVERIFY2(std::memcmp(got, &whole.stack.values[whole.stack.index(k, 0, y)],
                                          Width * sizeof(double)) == 0,
                              qPrintable(where));
