@@ -839,8 +839,16 @@ bool BatchRun::readInputs()
     std::vector<char> read(std::size_t(o.points.size()), 0);
     for (int i = 0; i < o.points.size(); ++i)
         maps.push_back(std::make_unique<A2DData>());
+    // Long text maps in parts too, so that all threads stay busy whatever the number of maps.
+    const int files = std::max(1, int(o.points.size()));
+    const int perFile = (WorkPool::threadCount(o.threads) + files - 1) / files;
+    A2DData::Tasks parts;
+    if (perFile > 1)
+        parts = [perFile](int count, const std::function<void(int)>& task) {
+            WorkPool::run(count, perFile, task);
+        };
     WorkPool::run(int(o.points.size()), o.threads, [&](int i) {
-        read[std::size_t(i)] = maps[std::size_t(i)]->readMapFile(o.points.at(i).file);
+        read[std::size_t(i)] = maps[std::size_t(i)]->readMapFile(o.points.at(i).file, parts);
     });
     for (int i = 0; i < o.points.size(); ++i) {
         const Point& given = o.points.at(i);
