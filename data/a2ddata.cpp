@@ -102,7 +102,7 @@ public:
 
     bool columnMapped = false;
     bool hasEnergy = false;
-    QString energyText; // of the last "ENERGY" line
+    QString energyText;  // of the last "ENERGY" line
     bool failed = false; // a part met a line it does not take
 
 private:
@@ -292,8 +292,8 @@ bool readInParts(QFile& file, TextMapReader& reader, const A2DData::Tasks& tasks
     std::vector<char> taken(parts.size(), 0);
     tasks(int(parts.size()), [&](int k) {
         auto r = reader.continuation(parts[size_t(k)]);
-        taken[size_t(k)] = asciiLines(starts[size_t(k)], starts[size_t(k) + 1], *r, false,
-                                      parts[size_t(k)]);
+        taken[size_t(k)] =
+            asciiLines(starts[size_t(k)], starts[size_t(k) + 1], *r, false, parts[size_t(k)]);
     });
     if (std::find(taken.begin(), taken.end(), 0) != taken.end())
         return false;

@@ -82,6 +82,21 @@ QString writeStack(const QTemporaryDir& dir, bool hdf5)
     return ok ? dir.filePath("stack.tif") : QString();
 }
 
+// The references and the stack of writeStack, its flat and dark for TIFF.
+QStringList stackArgs(const QTemporaryDir& dir, const QString& stack, bool hdf5)
+{
+    QStringList args{"-e",
+                     "--ref",
+                     "2=" + batchFixture("ref-v2.dat"),
+                     "--ref",
+                     "3=" + batchFixture("ref-v3.dat"),
+                     "--stack",
+                     stack};
+    if (!hdf5)
+        args << "--flat" << dir.filePath("flat.tif") << "--dark" << dir.filePath("dark.tif");
+    return args;
+}
+
 QByteArray contents(const QString& path)
 {
     QFile f(path);
@@ -138,15 +153,7 @@ void TestBatchBands::sameBytesForEveryBudget()
     QTemporaryDir dir;
     const QString stack = writeStack(dir, hdf5);
     QVERIFY(!stack.isEmpty());
-    QStringList args{"-e",
-                     "--ref",
-                     "2=" + batchFixture("ref-v2.dat"),
-                     "--ref",
-                     "3=" + batchFixture("ref-v3.dat"),
-                     "--stack",
-                     stack};
-    if (!hdf5)
-        args << "--flat" << dir.filePath("flat.tif") << "--dark" << dir.filePath("dark.tif");
+    QStringList args = stackArgs(dir, stack, hdf5);
     args += job;
 
     // A region needs the whole stack: the map as it was before it was read in bands.
@@ -221,10 +228,8 @@ void TestBatchBands::memoryOption()
     QTemporaryDir dir;
     const QString stack = writeStack(dir, false);
     QVERIFY(!stack.isEmpty());
-    const Run r = runBatch({"-e", "--ref", "2=" + batchFixture("ref-v2.dat"), "--ref",
-                            "3=" + batchFixture("ref-v3.dat"), "--stack", stack, "--flat",
-                            dir.filePath("flat.tif"), "--dark", dir.filePath("dark.tif"),
-                            "--memory", size, "--tiff", dir.filePath("res")});
+    const Run r = runBatch(stackArgs(dir, stack, false) +
+                           QStringList{"--memory", size, "--tiff", dir.filePath("res")});
     if (error.isEmpty()) {
         QVERIFY2(r.status == 0, qPrintable(r.err));
         QVERIFY(QFileInfo::exists(dir.filePath("res_Valence.tif")));

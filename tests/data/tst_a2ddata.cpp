@@ -564,8 +564,8 @@ void TestA2DData::partsSameAsPlain_data()
     const int side = 500;
     const auto grid = [side](const char* start, const char* end, int columns) {
         QByteArray t = start;
-        t += "# X-NUM " + QByteArray::number(side) + end + "# Y-NUM " +
-             QByteArray::number(side) + end + "# ENERGY = 8.3405" + end;
+        t += "# X-NUM " + QByteArray::number(side) + end + "# Y-NUM " + QByteArray::number(side) +
+             end + "# ENERGY = 8.3405" + end;
         for (int i = 0; i < side * side; ++i) {
             t += QByteArray::number(i % side) + ' ' + QByteArray::number(i / side) + ' ' +
                  QByteArray::number(1000 + (i * 7919) % 5000) + '\t' +

@@ -172,6 +172,17 @@ bool writeHdf5(const QString& path, const std::function<bool(hid_t)>& fill)
     return ok;
 }
 
+fixture::TiffLayout layoutOf(Sample s, int rowsPerStrip, int tile, bool bigEndian, int compression)
+{
+    fixture::TiffLayout l;
+    l.sample = s;
+    l.rowsPerStrip = rowsPerStrip;
+    l.tile = tile;
+    l.bigEndian = bigEndian;
+    l.compression = compression;
+    return l;
+}
+
 std::vector<hsize_t> dims3(int n, int h = Height, int w = Width)
 {
     return {hsize_t(n), hsize_t(h), hsize_t(w)};
@@ -219,12 +230,7 @@ void TestStackReader::tiffSampleKinds()
 
     const Sample s = Sample(sample);
     QTemporaryDir dir;
-    fixture::TiffLayout l;
-    l.sample = s;
-    l.rowsPerStrip = rowsPerStrip;
-    l.tile = tile;
-    l.bigEndian = bigEndian;
-    l.compression = compression;
+    const fixture::TiffLayout l = layoutOf(s, rowsPerStrip, tile, bigEndian, compression);
     const QString tif = dir.filePath("stack.tif");
     QVERIFY(fixture::writeTiff(
         tif, Energies, [s](int k, int c, int r) { return patternValue(s, pattern(k, c, r)); }, l));
@@ -1518,12 +1524,7 @@ void TestStackReader::bandsAreTheStacksRows()
     QTemporaryDir dir;
     StackRequest request;
     if (kind == QLatin1String("tiff")) {
-        fixture::TiffLayout l;
-        l.sample = s;
-        l.rowsPerStrip = rowsPerStrip;
-        l.tile = tile;
-        l.bigEndian = bigEndian;
-        l.compression = compression;
+        const fixture::TiffLayout l = layoutOf(s, rowsPerStrip, tile, bigEndian, compression);
         request.files = {dir.filePath("stack.tif")};
         request.flatFiles = {dir.filePath("flat.tif")};
         request.darkFiles = {dir.filePath("dark.tif")};
