@@ -207,8 +207,10 @@ private:
 
 // Below this a text map is read line by line: parts would save little.
 const qint64 MinBytesInParts = qint64(4) << 20;
-// Parts per call of the tasks: enough to even out the threads' pace.
-const int Parts = 64;
+// Bytes read at a time, and the parts each such window's lines are parsed in: enough to even
+// out the threads' pace, few enough that each part is long.
+const qint64 WindowBytes = qint64(16) << 20;
+const int Parts = 32;
 
 bool isAscii(const char* b, const char* e)
 {
@@ -228,11 +230,16 @@ bool asciiLines(char* b, char* e, TextMapReader& reader, bool untilData, const A
             nl = e;
         if (nl - b > InputFile::MaxLineBytes || !isAscii(b, nl))
             return false;
-        // Carriage returns removed in place, as a file opened in text mode drops them.
-        char* w = b;
-        for (const char* r = b; r < nl; ++r) {
-            if (*r != '\r')
-                *w++ = *r;
+        // Carriage returns removed in place, as a file opened in text mode drops them; a line
+        // without one is left untouched (its pages are not copied).
+        char* w = static_cast<char*>(std::memchr(b, '\r', size_t(nl - b)));
+        if (w == nullptr) {
+            w = nl;
+        } else {
+            for (const char* r = w; r < nl; ++r) {
+                if (*r != '\r')
+                    *w++ = *r;
+            }
         }
         reader.asciiLine(b, w);
         if (reader.failed)
@@ -244,72 +251,78 @@ bool asciiLines(char* b, char* e, TextMapReader& reader, bool untilData, const A
     return true;
 }
 
-// The lines of a long text map of UTF-8 or ASCII data lines parsed in parts at once, each part
-// from a line start into a data set of its own, then put together in order: the same pixels
-// as TextLines::read would give reader's data set. False, with the data set to be emptied and
-// read again line by line, when the file is short, of another encoding, or has a line the
-// parts do not take (a header after the first data line, other than ASCII, too long).
+// The lines of a long text map of UTF-8 or ASCII data lines parsed in parts at once: the file
+// read a window at a time, each window's lines split into parts from a line start, each part
+// into a data set of its own, appended in order. The same pixels as TextLines::read would give
+// reader's data set. False, with the data set to be emptied and read again line by line, when
+// the file is short, of another encoding, or has a line the parts do not take (a header after
+// the first data line, other than ASCII, too long).
 bool readInParts(QFile& file, TextMapReader& reader, const A2DData::Tasks& tasks)
 {
-    const qint64 size = file.size();
-    if (size < MinBytesInParts)
+    if (file.size() < MinBytesInParts)
         return false;
     const auto encoding = QStringConverter::encodingForData(file.peek(InputFile::PeekBytes));
     if (encoding && *encoding != QStringConverter::Utf8)
         return false;
-    // A private mapping: the carriage returns are removed in place.
-    uchar* mapped = file.map(0, size, QFileDevice::MapPrivateOption);
-    if (mapped == nullptr)
-        return false;
-    struct Unmap
-    {
-        QFile& f;
-        uchar* p;
-        ~Unmap() { f.unmap(p); }
-    } unmap{file, mapped};
-    char* b = reinterpret_cast<char*>(mapped);
-    char* const e = b + size;
-    if (size >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0)
-        b += 3;
     A2DData& d = reader.data();
-    // The header and the first data line, here; the lines after it in parts.
-    char* p = b;
-    while (p < e && d.pixelCount() == 0) {
-        char* nl = static_cast<char*>(std::memchr(p, '\n', size_t(e - p)));
-        char* next = nl == nullptr ? e : nl + 1;
-        if (!asciiLines(p, next, reader, true, d))
+    QByteArray window;
+    bool first = true;
+    for (bool atEnd = false; !atEnd;) {
+        // What is left of the last window, its last line begun, then the next bytes.
+        const qsizetype kept = window.size();
+        window.resize(kept + WindowBytes);
+        const qint64 got = file.read(window.data() + kept, WindowBytes);
+        if (got < 0)
             return false;
-        p = next;
+        window.resize(kept + got);
+        atEnd = got == 0;
+        qsizetype from = 0;
+        if (first) {
+            first = false;
+            if (window.startsWith("\xEF\xBB\xBF"))
+                from = 3;
+        }
+        char* b = window.data() + from;
+        char* const e = window.data() + window.size();
+        // The window's whole lines; the last one (without a line end) only at the file's end.
+        char* whole = e;
+        if (!atEnd) {
+            const char* nl = static_cast<const char*>(memrchr(b, '\n', size_t(e - b)));
+            if (nl == nullptr)
+                return false; // a line as long as a window
+            whole = const_cast<char*>(nl) + 1;
+        }
+        // The header and the first data line, here.
+        while (b < whole && d.pixelCount() == 0) {
+            char* nl = static_cast<char*>(std::memchr(b, '\n', size_t(whole - b)));
+            char* next = nl == nullptr ? whole : nl + 1;
+            if (!asciiLines(b, next, reader, true, d))
+                return false;
+            b = next;
+        }
+        std::vector<char*> starts{b};
+        for (int k = 1; k < Parts; ++k) {
+            char* s = std::max(starts.back(), b + (whole - b) * k / Parts);
+            char* nl = static_cast<char*>(std::memchr(s, '\n', size_t(whole - s)));
+            starts.push_back(nl == nullptr ? whole : std::max(s, nl + 1));
+        }
+        starts.push_back(whole);
+        std::vector<A2DData> parts(starts.size() - 1);
+        std::vector<char> taken(parts.size(), 0);
+        tasks(int(parts.size()), [&](int k) {
+            A2DData& part = parts[size_t(k)];
+            taken[size_t(k)] = asciiLines(starts[size_t(k)], starts[size_t(k) + 1],
+                                          *reader.continuation(part), false, part);
+        });
+        if (std::find(taken.begin(), taken.end(), 0) != taken.end())
+            return false;
+        for (const A2DData& part : parts) {
+            d.mu.insert(d.mu.end(), part.mu.begin(), part.mu.end());
+            d.x.insert(d.x.end(), part.x.begin(), part.x.end());
+            d.y.insert(d.y.end(), part.y.begin(), part.y.end());
+        }
+        window.remove(0, whole - window.data());
     }
-    std::vector<char*> starts{p};
-    for (int k = 1; k < Parts; ++k) {
-        char* s = std::max(starts.back(), p + (e - p) * k / Parts);
-        char* nl = static_cast<char*>(std::memchr(s, '\n', size_t(e - s)));
-        starts.push_back(nl == nullptr ? e : std::max(s, nl + 1));
-    }
-    starts.push_back(e);
-    std::vector<A2DData> parts(starts.size() - 1);
-    std::vector<char> taken(parts.size(), 0);
-    tasks(int(parts.size()), [&](int k) {
-        auto r = reader.continuation(parts[size_t(k)]);
-        taken[size_t(k)] =
-            asciiLines(starts[size_t(k)], starts[size_t(k) + 1], *r, false, parts[size_t(k)]);
-    });
-    if (std::find(taken.begin(), taken.end(), 0) != taken.end())
-        return false;
-    std::vector<std::size_t> offsets{d.mu.size()};
-    for (const A2DData& part : parts)
-        offsets.push_back(offsets.back() + part.mu.size());
-    d.mu.resize(offsets.back());
-    d.x.resize(offsets.back());
-    d.y.resize(offsets.back());
-    tasks(int(parts.size()), [&](int k) {
-        const A2DData& part = parts[size_t(k)];
-        const std::size_t at = offsets[size_t(k)];
-        std::copy(part.mu.begin(), part.mu.end(), d.mu.begin() + std::ptrdiff_t(at));
-        std::copy(part.x.begin(), part.x.end(), d.x.begin() + std::ptrdiff_t(at));
-        std::copy(part.y.begin(), part.y.end(), d.y.begin() + std::ptrdiff_t(at));
-    });
     return true;
 }
 

@@ -628,7 +628,8 @@ void TestA2DData::partsSameAsPlain()
         const bool read = d.readTextMapLines(path, tasks);
         qInstallMessageHandler(previous);
         QVERIFY(read);
-        QCOMPARE(calls == 2, inParts); // parsing and putting together
+        // The file in one window, then its end; a refused part ends the first.
+        QCOMPARE(calls == 2, inParts);
         QCOMPARE(d.headerLines, expected.headerLines);
         QVERIFY(sameBits(d.headerEnergy, expectedEnergy(expected)));
         QCOMPARE(d.width, expected.width);
