@@ -49,7 +49,12 @@ const char* const HelpText =
     "  --energies FILE        the stack's energy list (default: FILE with .txt for its\n"
     "                         suffix, else the energies in the TIFF names, e.g. 7112.5eV)\n"
     "  --flat FILE, --dark FILE\n"
-    "                         TIFF flat (I0) and dark images of the stack; repeatable\n"
+    "                         TIFF flat (I0) and dark images of the stack; repeatable; one\n"
+    "                         image, or one per energy\n"
+    "  --flat-average, --dark-average\n"
+    "                         the flat or dark images are exposures: average them into one\n"
+    "                         (an HDF5 dataset whose \"axes\" attribute starts with\n"
+    "                         \"exposure\" says so itself)\n"
     "  --signal intensity|transmission|absorbance\n"
     "                         what the stack's pixels are (default: intensity with a flat,\n"
     "                         else absorbance)\n"
@@ -57,6 +62,8 @@ const char* const HelpText =
     "                         HDF5 datasets of the stack, its energies, flat and dark\n"
     "  --pick E[,E...]        only the stack images nearest these energies, as the points in\n"
     "                         this order (each within half the stack's energy step)\n"
+    "  --drop-energy E[,E...] leave out the stack images nearest these energies (a frame\n"
+    "                         without a measurement must be left out, or --unused)\n"
     "  --v-point N            the V point (1 ... 8; with --stack the N-th point) of\n"
     "                         --method points, which needs one\n"
     "  --lcf-points N[,N...]  the points of the LCF fit range (needs --target)\n"
@@ -78,8 +85,10 @@ const char* const HelpText =
     "                         pixels whose amount (Total-dMut, or t/ts) is below T\n"
     "  --mask-rfactor T       the same for the pixels whose R-factor is above T\n"
     "  --roi X0,Y0,X1,Y1      the cells from column X0, row Y0 to column X1, row Y1 of the\n"
-    "                         map (from 0): prints their number and the mean and standard\n"
-    "                         deviation of their valence and amount (masked cells left out)\n"
+    "                         map (from 0; for a stack, columns from the left and rows from\n"
+    "                         the top of its images, also after --align): prints their number\n"
+    "                         and the mean and standard deviation of their valence and\n"
+    "                         amount (masked cells left out)\n"
     "  --roi-out FILE         write the region's mean absorbance at each used point and the\n"
     "                         method's fit of it as CSV (energy,mean absorbance,fitted)\n"
     "  --hist-valence FROM:TO:BINS, --hist-thickness FROM:TO:BINS\n"
@@ -98,13 +107,16 @@ const char* const HelpText =
     "  --shifts-out FILE      write the shifts --align found as CSV (energy,dx,dy)\n"
     "  --shifts FILE          align by the shifts of such a file instead: each used point\n"
     "                         takes the shift given within 0.05 eV of its energy\n"
+    "  --allow-extrapolation  calculate also where a reference has no measured points (its\n"
+    "                         values extrapolated, said); refused otherwise\n"
     "  --force                replace an existing RESULT and its histogram files (regular\n"
     "                         files only; all three are put in place together)\n"
-    "  --out RESULT           the result map file to write (may be left out with --tiff,\n"
-    "                         --png or --h5)\n"
+    "  --out RESULT           the result map file to write (may be left out when --tiff,\n"
+    "                         --png or --h5 is given)\n"
     "  --tiff PREFIX          also each recorded map as PREFIX_<map>.tif (32-bit float)\n"
-    "  --png PREFIX           also each recorded map as PREFIX_<map>.png, as the window shows\n"
-    "                         it first (colour table 0, the map's automatic range)\n"
+    "  --png PREFIX           also each recorded map as PREFIX_<map>.png (colour table 0,\n"
+    "                         from the 0.5th to the 99.5th percentile of its finite values)\n"
+    "  --png-range LO:HI      the pictures' range instead\n"
     "  --h5 FILE              also every recorded map in one HDF5 file, /maps/<map>\n"
     "  -e, -j                 English or Japanese (default) messages\n"
     "  -h, --help             this text\n"
@@ -238,6 +250,8 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     QStringList latin1;
     for (const QByteArray& arg : args)
         latin1.append(QString::fromLatin1(arg));
+    for (const QByteArray& arg : args.mid(1))
+        o.commandLine.append(QFile::decodeName(arg));
     QCommandLineParser parser;
     // "-e" is the whole switch, as in the window; "-edge" is no bundle of letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -261,6 +275,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     addImageOptions(parser);
+    addCheckOptions(parser);
 
     if (!parser.parse(latin1)) {
         error = decoded(parser.errorText());
@@ -460,14 +475,13 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         }
     }
     if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error) ||
-        !parseMemory(parser, o, error))
+        !parseChecks(parser, o, error) || !parseMemory(parser, o, error))
         return false;
     o.force = parser.isSet(QStringLiteral("force"));
     const QByteArray out = parser.value(QStringLiteral("out")).toLatin1();
     o.out = QFile::decodeName(out);
-    // Result images alone need no result file.
     if (o.out.isEmpty() && o.tiffPrefix.isEmpty() && o.pngPrefix.isEmpty() && o.h5File.isEmpty()) {
-        error = QStringLiteral("--out RESULT is required");
+        error = QStringLiteral("--out RESULT is required (or --tiff, --png, --h5)");
         return false;
     }
     // The output files are made by name: a name that is no text would come out as another.
@@ -652,6 +666,11 @@ QStringList BatchRun::imageFiles(const Options& o)
     return files;
 }
 
+QStringList BatchRun::resultFiles(const Options& o)
+{
+    return o.out.isEmpty() ? QStringList() : QStringList{o.out} + ResultFile::histogramPaths(o.out);
+}
+
 QString BatchRun::quoted(const QString& path)
 {
     return QLatin1Char('\'') + InputFile::shown(path) + QLatin1Char('\'');
@@ -707,9 +726,7 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
     }
     // Only regular files are replaced: never a device (/dev/null), a pipe (/dev/stdout) or a
     // folder, not even with --force.
-    const QStringList outputs =
-        (o.out.isEmpty() ? QStringList() : QStringList{o.out} + ResultFile::histogramPaths(o.out)) +
-        imageFiles(o);
+    const QStringList outputs = resultFiles(o) + imageFiles(o);
     for (const QString& path : outputs) {
         if (!QFileInfo(path).absoluteDir().exists()) {
             error = QStringLiteral("no such folder %1").arg(quoted(QFileInfo(path).absolutePath()));
@@ -777,10 +794,14 @@ BatchRun::~BatchRun() = default;
 int BatchRun::execute()
 {
     status = Success;
-    if (!readInputs() || !alignMaps() || !checkRegion())
+    if (!readInputs() || !alignMaps())
         return status;
+    placeMaps();
+    if (!checkRegion())
+        return status;
+    reportReferences();
     const AnalysisInput input = analysisInput();
-    if (!calculate(input))
+    if (!calculate(input) || !checkOutcome())
         return status;
     if (writeResult() && writeImages(input))
         writeRegion(input);
@@ -884,6 +905,7 @@ AnalysisInput BatchRun::analysisInput() const
         in.refs.push_back(r);
     }
     in.target = target.get();
+    in.allowExtrapolation = o.allowExtrapolation;
 
     // The table's absorbance of a spectrum at energy e, as its field shows it; empty is 0.
     auto shownMu = [](const AMutE* s, double e, bool post) {
@@ -949,10 +971,15 @@ bool BatchRun::calculate(const AnalysisInput& input)
     }
     err.flush();
     MapOutcome map;
+    StackResult frames; // a streamed stack's checks, known once every band is read
     {
         BatchProgress progress(QStringLiteral("calculating the map"));
-        map = streams() ? calcStreamed(input, histograms)
+        map = streams() ? calcStreamed(input, histograms, frames)
                         : analysis.calcMap(result, histograms, resultKey);
+    }
+    if (streams() && !checkFrames(frames, streamedFrames)) {
+        result.clear();
+        return false;
     }
     report(map.messages);
     if (result.pixelCount() == 0) {
@@ -986,12 +1013,9 @@ bool BatchRun::writeResult()
 {
     const Options& o = options;
     if (o.out.isEmpty())
-        return true;
+        return true; // only the images are asked for
 
-    // The window warns before it replaces a file; with --force the answer is yes.
-    const QFileInfo info(o.out);
-    if (o.force && info.exists())
-        err << QStringLiteral("The file %1 is already there.").arg(info.fileName()) << Qt::endl;
+    // --force is the answer to the window's question before it replaces a file: not asked.
     QStringList messages;
     err.flush();
     bool written = false;

@@ -5,6 +5,7 @@
 #include "calc/histogramcounts.h"
 #include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
+#include "imaging/imagecoordinates.h"
 #include "stack/stackreader.h"
 
 #include <QByteArray>
@@ -21,6 +22,7 @@ class AMutE;
 class QCommandLineParser;
 class QCoreApplication;
 class QTextStream;
+class ResultProvenance;
 
 // zela-batch: the analysis of the window, run from the command line. It reads the spectra and
 // maps with the data layer, builds the input of the analysis core as the window's fields
@@ -67,6 +69,9 @@ public:
         QString darkDataset;
         QString signal;     // intensity, transmission, absorbance; empty: the layout's kind
         QList<double> pick; // eV; empty: every energy of the stack
+        QList<double> drop; // eV; the images nearest these are not read
+        bool flatAverage = false; // several flat or dark images are exposures to average
+        bool darkAverage = false;
     };
 
     struct Histogram
@@ -104,7 +109,7 @@ public:
         Histogram histThickness;
         bool force = false;
         int threads = 0; // 0: one per core
-        QString out;
+        QString out; // empty: no result file (images only)
         // The used points' maps aligned before the calculation (app/batchrunalign.cpp):
         // registered (align) or moved by the shifts of a file (shifts), never both.
         bool align = false;
@@ -115,6 +120,9 @@ public:
         QString tiffPrefix;
         QString pngPrefix;
         QString h5File;
+        bool pngRange = false; // --png-range: the pictures' range, else their percentiles
+        double pngFrom = 0.0;
+        double pngTo = 1.0;
         // Pixels left out of the maps (app/batchrunquality.cpp): either threshold turns the
         // mask on; NaN is none.
         bool mask = false;
@@ -124,6 +132,8 @@ public:
         bool roi = false;
         PixelRegion region;
         QString roiOut; // the region's spectrum as CSV; empty: none
+        bool allowExtrapolation = false; // references beyond their measured energies
+        QStringList commandLine;         // the arguments as given, for the record
         // Bytes a stack's rows in flight may take (app/batchrunstream.cpp); 0: a share of the
         // available memory.
         qint64 memory = 0;
@@ -140,6 +150,8 @@ public:
     static bool checkFiles(const Options& options, QString& error);
     // The result image files the options ask for, in the order they are written.
     static QStringList imageFiles(const Options& options);
+    // RESULT and its histogram files; none without --out.
+    static QStringList resultFiles(const Options& options);
 
     // The whole program on its command line in bytes: options, translation, the
     // calculations, the files. Results go to out, the calculations' messages and all
@@ -177,6 +189,9 @@ private:
     // The stack and result image options of the command line (after the points).
     static void addImageOptions(QCommandLineParser& parser);
     static bool parseImageOptions(const QCommandLineParser& parser, Options& o, QString& error);
+    // --drop-energy, --flat-average and --dark-average (app/batchrunchecks.cpp).
+    static void addCheckOptions(QCommandLineParser& parser);
+    static bool parseChecks(const QCommandLineParser& parser, Options& o, QString& error);
     // The point numbers of the options (--v-point, --lcf-points, --unused) name one of given
     // points.
     static bool checkPointNumbers(const Options& o, int given, QString& error);
@@ -193,8 +208,19 @@ private:
     // (app/batchrunstream.cpp): no option needs whole frames.
     bool streams() const;
     // The map of the stack, band after band on all threads, into result and histograms, as
-    // Analysis::calcMap would give it from the whole stack.
-    MapOutcome calcStreamed(const AnalysisInput& input, const MapHistograms& histograms);
+    // Analysis::calcMap would give it from the whole stack; frames gets the checks of the
+    // stack's pixels (checkFrames), streamedFrames the frames read.
+    MapOutcome calcStreamed(const AnalysisInput& input, const MapHistograms& histograms,
+                            StackResult& frames);
+    // Frames without a measurement that are used, pixels of another signal kind: a usage
+    // error (app/batchrunchecks.cpp). indices: the frames read, in the points' order.
+    bool checkFrames(const StackResult& stack, const QList<int>& indices);
+    // A map without any result, or with the edge step negative in most pixels: rejected.
+    bool checkOutcome();
+    // One line per reference on standard error: file, edge, jump and the curves' fit ranges.
+    void reportReferences();
+    // What the result came from (app/batchrunprovenance.cpp).
+    ResultProvenance provenance() const;
     // Replaces the maps of the used points by the aligned ones, when asked to (app/
     // batchrunalign.cpp). False, with status set, when they cannot be aligned.
     bool alignMaps();
@@ -203,6 +229,12 @@ private:
     AnalysisInput analysisInput() const;
     bool calculate(const AnalysisInput& input);
     bool writeResult();
+    // The map the result takes its size and coordinates from: the V point's, or the first
+    // used point's; -1 for none.
+    int geometryMap() const;
+    // Positions as the user reads them: the result's coordinates of a stack's maps are
+    // columns and rows of its image (app/batchrunquality.cpp).
+    void placeMaps();
     // --roi lies within the maps the result takes its size from; otherwise a usage error.
     bool checkRegion();
     // The region's line on standard output and its spectrum file (app/batchrunquality.cpp).
@@ -220,6 +252,8 @@ private:
     std::vector<std::unique_ptr<AMutE>> refs; // as given
     std::unique_ptr<AMutE> target;
     std::vector<std::unique_ptr<A2DData>> maps; // one per given point
+    ImageCoordinates coordinates;               // of the maps, as the user gives and reads them
+    QString stackSignal;                        // the kind a stack's pixels were read as
     QStringList energies;                       // the energy field of each point, as text
     double edge = 0.0;                          // the edge field, as read back
     double preEnd = 0.0;                        // the pre-edge end and post-edge start fields
@@ -230,4 +264,5 @@ private:
     HistogramCounts thicknessHistogram;
     std::vector<HistogramCounts> refHistograms; // ratio and amount of each reference row
     QByteArray resultKey;
+    QList<int> streamedFrames; // the frames of a streamed stack, in the points' order
 };

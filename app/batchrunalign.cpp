@@ -97,7 +97,7 @@ bool BatchRun::checkAlignmentFiles(const Options& o, QString& error)
         error = QStringLiteral("no such folder %1").arg(quoted(info.absolutePath()));
         return false;
     }
-    for (const QString& path : QStringList{o.out} + ResultFile::histogramPaths(o.out)) {
+    for (const QString& path : resultFiles(o)) {
         if (samePath(path, o.shiftsOut)) {
             error = QStringLiteral("--shifts-out: %1 is a result file").arg(quoted(path));
             return false;
@@ -138,7 +138,7 @@ bool BatchRun::alignMaps()
         return false;
     };
     auto printShift = [&](std::size_t k, const AlignShift& s, double peak, bool reference) {
-        out << MapAlignment::shiftLine(used[k], s, peak, reference) << '\n';
+        out << MapAlignment::shiftLine(used[k], coordinates.shown(s), peak, reference) << '\n';
     };
 
     std::vector<AlignShift> shifts;
@@ -167,7 +167,7 @@ bool BatchRun::alignMaps()
         std::vector<EnergyShift> written;
         for (std::size_t k = 0; k < found.shifts.size(); ++k) {
             printShift(k, found.shifts[k], found.peaks[k], int(k) == reference);
-            written.push_back({used[k], found.shifts[k]});
+            written.push_back({used[k], coordinates.shown(found.shifts[k])});
         }
         out.flush();
         QStringList doubts;
@@ -207,7 +207,7 @@ bool BatchRun::alignMaps()
                 return false;
             }
             taken[std::size_t(at.front())] = true;
-            shifts.push_back(given[std::size_t(at.front())].shift);
+            shifts.push_back(coordinates.shown(given[std::size_t(at.front())].shift));
         }
         for (std::size_t g = 0; g < given.size(); ++g) {
             if (!taken[g]) {
@@ -236,9 +236,18 @@ bool BatchRun::alignMaps()
     }
     if (!aligned.ok)
         return rejected(aligned.message);
-    report({MapAlignment::cropReport(aligned.crop, list.front().data->width,
-                                     list.front().data->height)});
-    for (std::size_t k = 0; k < rows.size(); ++k)
-        maps.at(std::size_t(rows[k])) = std::make_unique<A2DData>(std::move(aligned.maps[k]));
+    const int width = list.front().data->width;
+    const int height = list.front().data->height;
+    if (!coordinates.isImage())
+        coordinates = ImageCoordinates(width, height, false);
+    coordinates.setCrop(aligned.crop);
+    const AlignCrop shown = coordinates.shownCrop();
+    report({MapAlignment::cropReport(shown, width, height)});
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        A2DData& map = aligned.maps[k];
+        // The crop line applyShifts added, as the user reads positions.
+        map.headerLines.last() = MapAlignment::cropLine(shown);
+        maps.at(std::size_t(rows[k])) = std::make_unique<A2DData>(std::move(map));
+    }
     return true;
 }

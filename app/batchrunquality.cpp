@@ -101,7 +101,7 @@ bool BatchRun::checkQualityFiles(const Options& o, QString& error)
         error = QStringLiteral("no such folder %1").arg(quoted(info.absolutePath()));
         return false;
     }
-    const QStringList others = QStringList{o.out} + ResultFile::histogramPaths(o.out) +
+    const QStringList others = resultFiles(o) +
                                imageFiles(o) + QStringList{o.shiftsOut};
     for (const QString& path : others) {
         if (!path.isEmpty() && samePath(path, o.roiOut)) {
@@ -112,31 +112,46 @@ bool BatchRun::checkQualityFiles(const Options& o, QString& error)
     return mayWrite(o.roiOut, o.force, error);
 }
 
+int BatchRun::geometryMap() const
+{
+    const Options& o = options;
+    for (int i = 0; i < int(maps.size()); ++i) {
+        if (o.fourPoints ? i + 1 == o.vPoint : !o.unused.contains(i + 1))
+            return i;
+    }
+    return -1;
+}
+
+void BatchRun::placeMaps()
+{
+    const int geometry = geometryMap();
+    if (geometry < 0)
+        return; // the calculation says what is missing
+    A2DData& map = *maps[std::size_t(geometry)];
+    if (coordinates.isImage())
+        coordinates.label(map);
+    else if (coordinates.cellCrop().isEmpty())
+        coordinates = ImageCoordinates(map.width, map.height, false);
+}
+
 bool BatchRun::checkRegion()
 {
     const Options& o = options;
-    if (!o.roi)
-        return true;
-    // The map the result takes its size from: the V point's, or the first used point's.
-    int geometry = -1;
-    for (int i = 0; i < int(maps.size()) && geometry < 0; ++i) {
-        if (o.fourPoints ? i + 1 == o.vPoint : !o.unused.contains(i + 1))
-            geometry = i;
-    }
-    if (geometry < 0)
-        return true; // the calculation says what is missing
-    const int width = maps[std::size_t(geometry)]->width;
-    const int height = maps[std::size_t(geometry)]->height;
+    if (!o.roi || geometryMap() < 0)
+        return true; // without a map the calculation says what is missing
     const PixelRegion& r = o.region;
-    if (std::max(r.x0, r.x1) < width && std::max(r.y0, r.y1) < height)
+    if (coordinates.covers(r))
         return true;
-    usage(QStringLiteral("--roi %1,%2,%3,%4: the map has columns 0 to %5 and rows 0 to %6")
+    const AlignCrop c = coordinates.shownCrop();
+    usage(QStringLiteral("--roi %1,%2,%3,%4: the map has columns %5 to %6 and rows %7 to %8")
               .arg(r.x0)
               .arg(r.y0)
               .arg(r.x1)
               .arg(r.y1)
-              .arg(width - 1)
-              .arg(height - 1));
+              .arg(c.x)
+              .arg(c.x + c.width - 1)
+              .arg(c.y)
+              .arg(c.y + c.height - 1));
     return false;
 }
 
@@ -145,7 +160,8 @@ bool BatchRun::writeRegion(const AnalysisInput& input)
     const Options& o = options;
     if (!o.roi)
         return true;
-    const RegionSpectrum spectrum = Analysis(input).regionSpectrum(result, o.region);
+    const RegionSpectrum spectrum =
+        Analysis(input).regionSpectrum(result, coordinates.cells(o.region));
     out << Analysis::regionLine(o.region, spectrum) << Qt::endl;
     if (o.roiOut.isEmpty())
         return true;

@@ -111,6 +111,15 @@ public:
         idle.push_back(std::move(b));
     }
 
+    // Every stack opened, once all bands are read.
+    std::vector<const StackReader::Bands*> all() const
+    {
+        std::vector<const StackReader::Bands*> list;
+        for (const std::unique_ptr<StackReader::Bands>& b : idle)
+            list.push_back(b.get());
+        return list;
+    }
+
 private:
     const StackRequest& request;
     std::mutex guard;
@@ -138,20 +147,21 @@ bool BatchRun::streams() const
     return !o.stack.files.isEmpty() && !o.align && o.shifts.isEmpty() && !o.roi;
 }
 
-MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistograms& histograms)
+MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistograms& histograms,
+                                  StackResult& frames)
 {
     const Options& o = options;
     MapOutcome outcome;
     const A2DData& shape = *maps.front();
     const int w = shape.width;
     const int h = shape.height;
-    const qint64 frames = qint64(maps.size());
+    const qint64 points = qint64(maps.size());
 
     // Bands of rows: one per thread at least, of about the preferred size, fewer rows when the
     // budget asks for it.
     const int threads = WorkPool::threadCount(o.threads);
     const qint64 budget = o.memory > 0 ? o.memory : defaultBudget();
-    const qint64 rowBytes = qint64(w) * qint64(sizeof(double)) * (frames + RowDoublesBesideFrames);
+    const qint64 rowBytes = qint64(w) * qint64(sizeof(double)) * (points + RowDoublesBesideFrames);
     const qint64 kept = qint64(w) * h * qint64(sizeof(double)) * (o.record.size() + 2);
     const qint64 inFlight = std::max<qint64>(1, (budget - kept) / std::max<qint64>(rowBytes, 1));
     const int even = (h + threads - 1) / threads;
@@ -186,8 +196,8 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
     }
 
     const StackRequest request = stackRequest();
-    const StackMaps::Choice choose =
-        o.stack.pick.isEmpty() ? StackMaps::all() : StackMaps::nearest(o.stack.pick);
+    const StackMaps::Choice choose = StackMaps::without(
+        o.stack.pick.isEmpty() ? StackMaps::all() : StackMaps::nearest(o.stack.pick), o.stack.drop);
     const bool serialRead = !StackReader::readsConcurrently(request.files.first());
     Opened opened(request);
     std::mutex readLock;
@@ -253,6 +263,7 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
         unresolved += part.unresolved;
         masked += part.masked;
         if (b == 0) {
+            frames.stack = read.stack.stack;
             // The header of the map the method takes its geometry from.
             result.headerLines = part.headerLines;
             result.mix = part.mix;
@@ -268,12 +279,20 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
         result.clear();
         return outcome;
     }
+    StackReader::Bands::judge(opened.all(), frames);
     // Every band ran the same checks: the first one's messages are the map's, but for the
     // pixels it counted.
     outcome = outcomes.front();
     if (outcome.status != MapOutcome::Computed) {
         result.clear();
         return outcome;
+    }
+    // The positions the user reads, as the geometry's map was labelled with them.
+    const int geometry = geometryMap();
+    if (geometry >= 0 && !maps[size_t(geometry)]->x.empty()) {
+        const A2DData& labelled = *maps[size_t(geometry)];
+        result.x.assign(labelled.x.begin(), labelled.x.end());
+        result.y.assign(labelled.y.begin(), labelled.y.end());
     }
     result.unresolved = unresolved;
     result.masked = masked;

@@ -7,6 +7,7 @@
 #include "data/inputfile.h"
 #include "data/xrayenergy.h"
 #include "imaging/resultimages.h"
+#include "imaging/resultprovenance.h"
 #include "imaging/stackmaps.h"
 #include "stack/energylist.h"
 #include "stack/hdf5mapwriter.h"
@@ -26,6 +27,18 @@ QString energyList(const QList<double>& energies)
     return items.join(QStringLiteral(", "));
 }
 
+// "2, 1 (8330, 8320 eV)": the numbers of the stack's images and their energies.
+QString images(const QList<int>& indices, const ImageStack& stack)
+{
+    QList<double> at;
+    QStringList numbers;
+    for (int k : indices) {
+        at.append(stack.energies.at(k));
+        numbers.append(QString::number(k + 1));
+    }
+    return QStringLiteral("%1 (%2 eV)").arg(numbers.join(QStringLiteral(", ")), energyList(at));
+}
+
 } // namespace
 
 StackRequest BatchRun::stackRequest() const
@@ -42,6 +55,8 @@ StackRequest BatchRun::stackRequest() const
     request.darkDataset = s.darkDataset;
     if (!s.signal.isEmpty())
         StackReader::parseSignal(s.signal, request.signal);
+    request.flatAverage = s.flatAverage;
+    request.darkAverage = s.darkAverage;
     return request;
 }
 
@@ -57,12 +72,13 @@ bool BatchRun::readStack()
     // A pick that does not fit the stack is the command line's fault, not the file's.
     bool pickRefused = false;
     const StackMaps::Choice pickNearest = StackMaps::nearest(s.pick);
-    const StackMaps::Choice choose =
+    const StackMaps::Choice wanted =
         s.pick.isEmpty() ? StackMaps::all()
                          : [&](const QList<double>& energies, QList<int>& chosen, QString& error) {
                                pickRefused = !pickNearest(energies, chosen, error);
                                return !pickRefused;
                            };
+    const StackMaps::Choice choose = StackMaps::without(wanted, s.drop);
     StackMaps::Frames frames;
     QString error;
     bool read = false;
@@ -81,27 +97,33 @@ bool BatchRun::readStack()
     }
     report(frames.stack.notes);
     const ImageStack& shape = frames.stack.stack;
+    coordinates = ImageCoordinates(shape.width, shape.height, true);
+    stackSignal = StackReader::signalName(frames.stack.signal);
     err << QStringLiteral("zela-batch: --stack: %1 images of %2 x %3 pixels, %4 eV, read as %5")
                .arg(shape.count())
                .arg(shape.width)
                .arg(shape.height)
                .arg(energyList(shape.energies), StackReader::signalName(frames.stack.signal))
         << Qt::endl;
-    if (!s.pick.isEmpty()) {
-        QList<double> picked;
-        QStringList numbers;
-        for (int k : std::as_const(frames.indices)) {
-            picked.append(shape.energies.at(k));
-            numbers.append(QString::number(k + 1));
-        }
-        err << QStringLiteral("zela-batch: --pick: images %1 (%2 eV)")
-                   .arg(numbers.join(QStringLiteral(", ")), energyList(picked))
+    if (!s.pick.isEmpty())
+        err << QStringLiteral("zela-batch: --pick: images %1").arg(images(frames.indices, shape))
+            << Qt::endl;
+    if (!s.drop.isEmpty()) {
+        QList<int> dropped;
+        EnergyList::pick(shape.energies, s.drop, dropped, error);
+        err << QStringLiteral("zela-batch: --drop-energy: images %1 left out")
+                   .arg(images(dropped, shape))
             << Qt::endl;
     }
     if (!checkPointNumbers(options, int(frames.maps.size()), error)) {
         usage(error);
         return false;
     }
+    // Streamed, the frames are checked once every band is read.
+    if (streamed)
+        streamedFrames = frames.indices;
+    else if (!checkFrames(frames.stack, frames.indices))
+        return false;
     for (size_t j = 0; j < frames.maps.size(); ++j) {
         if (streamed)
             frames.maps[j]->height = shape.height;
@@ -119,7 +141,14 @@ bool BatchRun::writeImages(const AnalysisInput& input)
         return true;
     const QList<int> indices = ResultImages::exported(result, imageMaps(o));
     const ResultImages images(result, indices);
-    const QList<MapView>& views = images.views();
+    const ResultProvenance record = provenance();
+    // Each image says in short what it came from, after its crop.
+    const QString said = record.shortForm(
+        {QStringLiteral("program"), QStringLiteral("signal"), QStringLiteral("mask amount below"),
+         QStringLiteral("mask R-factor above")});
+    QList<MapView> views = images.views();
+    for (MapView& v : views)
+        v.description += (v.description.isEmpty() ? QString() : QStringLiteral("\n")) + said;
     QString error;
     bool written = true;
     err.flush();
@@ -130,10 +159,12 @@ bool BatchRun::writeImages(const AnalysisInput& input)
             written = TiffMapWriter::writeAll(views, o.tiffPrefix, files, error);
         }
         if (written && !o.pngPrefix.isEmpty()) {
-            const Analysis analysis(input);
             for (int i = 0; i < views.size() && written; ++i) {
-                const ColorTable colors =
-                    ResultImages::shownColors(result, indices.at(i), analysis);
+                ColorTable colors = ResultImages::pictureColors(result, indices.at(i));
+                if (o.pngRange) {
+                    colors.zmin = o.pngFrom;
+                    colors.zmax = o.pngTo;
+                }
                 written = PngMapWriter::write(views.at(i), colors,
                                               PngMapWriter::fileName(o.pngPrefix, views.at(i).name),
                                               error);
@@ -143,8 +174,9 @@ bool BatchRun::writeImages(const AnalysisInput& input)
             const ResultImages::Edge e{edge, preEnd, postStart};
             const QString program =
                 QStringLiteral("zela-batch %1").arg(QCoreApplication::applicationVersion());
-            written = Hdf5MapWriter::write(views, ResultImages::describe(input, e, program),
-                                           o.h5File, error);
+            MapSetInfo info = ResultImages::describe(input, e, program);
+            info.provenance = record.entries();
+            written = Hdf5MapWriter::write(views, info, o.h5File, error);
         }
     }
     if (!written) {

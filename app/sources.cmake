@@ -4,6 +4,8 @@ zelv_sources(zelvbatch
     batchprogress.cpp batchprogress.h
     batchrun.cpp batchrun.h
     batchrunalign.cpp
+    batchrunchecks.cpp
+    batchrunprovenance.cpp
     batchrunquality.cpp
     batchrunstream.cpp
     batchstack.cpp)

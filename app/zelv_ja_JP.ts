@@ -443,6 +443,22 @@
         <source>%1 eV and %2 eV both pick the stack&apos;s %3 eV.</source>
         <translation>%1 eV と %2 eV がどちらもスタックの %3 eV を選びます。</translation>
     </message>
+    <message>
+        <source>The energy on %1 is %2, in %3 among energies in %4: give the list in one unit.</source>
+        <translation>%1 のエネルギー %2 は %3 で、ほかは %4 です。リストの単位を一つにそろえてください。</translation>
+    </message>
+    <message>
+        <source>The energies on %1 and %2 are both %3.</source>
+        <translation>%1 と %2 のエネルギーはどちらも %3 です。</translation>
+    </message>
+    <message>
+        <source>place %1 of %2</source>
+        <translation>%2 の %1 番目</translation>
+    </message>
+    <message>
+        <source>line %1 of %2</source>
+        <translation>%2 の %1 行目</translation>
+    </message>
 </context>
 <context>
     <name>FourPs</name>
@@ -1194,6 +1210,41 @@
         <source>Histogram</source>
         <translation>ヒストグラム</translation>
     </message>
+    <message>
+        <source>Image %1 (%2 eV) of %3 holds no measurement; leave it out of the list.</source>
+        <translation>%3 の画像 %1 (%2 eV) には測定値がありません。リストから外してください。</translation>
+    </message>
+    <message>
+        <source>Ref %1: no edge jump: no points above the post-edge start %2 eV (edge + post start)</source>
+        <translation>標準%1: エッジジャンプがありません。ポストエッジ開始 %2 eV (エッジ + ポスト開始) より上に点がありません</translation>
+    </message>
+    <message>
+        <source>Ref %1: no edge jump: no points below the pre-edge end %2 eV (edge + pre end)</source>
+        <translation>標準%1: エッジジャンプがありません。プリエッジ終了 %2 eV (エッジ + プリ終了) より下に点がありません</translation>
+    </message>
+</context>
+<context>
+    <name>FrameCheck</name>
+    <message>
+        <source>every pixel is 0</source>
+        <translation>すべての画素が 0 です</translation>
+    </message>
+    <message>
+        <source>every pixel is %1 (constant)</source>
+        <translation>すべての画素が %1 です (一定値)</translation>
+    </message>
+    <message>
+        <source>%1 NaN values</source>
+        <translation>NaN が %1 個</translation>
+    </message>
+    <message>
+        <source>%1 infinite values</source>
+        <translation>無限大が %1 個</translation>
+    </message>
+    <message>
+        <source>frame %1 (%2 eV): %3 saturated pixels (%4) without a result</source>
+        <translation>フレーム %1 (%2 eV): 飽和した画素 %3 個 (%4) は結果なし</translation>
+    </message>
 </context>
 <context>
     <name>Hdf5Frames</name>
@@ -1380,6 +1431,17 @@
     </message>
 </context>
 <context>
+    <name>ReferenceCoverage</name>
+    <message>
+        <source>Ref %1 (%2) is measured from %3 to %4 eV; extrapolated at %5 eV.</source>
+        <translation>標準%1 (%2) の測定範囲は %3～%4 eV です。%5 eV では外挿しました。</translation>
+    </message>
+    <message>
+        <source>Ref %1 (%2) is measured from %3 to %4 eV, not at %5 eV; its values there would be extrapolated.</source>
+        <translation>標準%1 (%2) の測定範囲は %3～%4 eV で、%5 eV は含まれません。その値は外挿になります。</translation>
+    </message>
+</context>
+<context>
     <name>ResultFile</name>
     <message>
         <source>No file name for the result; nothing was written.</source>
@@ -1419,6 +1481,25 @@
     <message>
         <source>Cannot read %1: %2</source>
         <translation>%1 を読み込めません: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SignalCheck</name>
+    <message>
+        <source>The images of %1 are integers up to %2, which no absorbance takes: they look like intensities. Give their flat (--flat) with --signal intensity.</source>
+        <translation>%1 の画像は最大 %2 の整数で、吸光度ではありえない値です。強度のようです。フラット (--flat) と --signal intensity を指定してください。</translation>
+    </message>
+    <message>
+        <source>The images of %1 hold values up to %2, which no absorbance takes: they look like intensities. Give their flat (--flat) with --signal intensity.</source>
+        <translation>%1 の画像の値は最大 %2 で、吸光度ではありえない値です。強度のようです。フラット (--flat) と --signal intensity を指定してください。</translation>
+    </message>
+    <message>
+        <source>The images of %1 hold values up to %2, which no transmission takes: they look like intensities. Give their flat (--flat) with --signal intensity.</source>
+        <translation>%1 の画像の値は最大 %2 で、透過率ではありえない値です。強度のようです。フラット (--flat) と --signal intensity を指定してください。</translation>
+    </message>
+    <message>
+        <source>The images of %1 hold values up to %2 while their flat averages %3: they look like transmission or absorbance, not intensities. Give --signal transmission or --signal absorbance, without a flat.</source>
+        <translation>%1 の画像の値は最大 %2 で、フラットの平均は %3 です。強度ではなく透過率か吸光度のようです。フラットなしで --signal transmission か --signal absorbance を指定してください。</translation>
     </message>
 </context>
 <context>
@@ -1559,6 +1640,14 @@
     <message>
         <source>Not enough memory for the energies of %1.</source>
         <translation>%1 のエネルギーに必要なメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>The flat %1 has %2 images for %3 energies: give one, one per energy, or --flat-average when they are exposures to average.</source>
+        <translation>フラット %1 には %3 エネルギーに対して %2 枚の画像があります。1 枚かエネルギーごとに 1 枚を指定するか、平均する露光であれば --flat-average を指定してください。</translation>
+    </message>
+    <message>
+        <source>The dark %1 has %2 images for %3 energies: give one, one per energy, or --dark-average when they are exposures to average.</source>
+        <translation>ダーク %1 には %3 エネルギーに対して %2 枚の画像があります。1 枚かエネルギーごとに 1 枚を指定するか、平均する露光であれば --dark-average を指定してください。</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include "calc/histogramcounts.h"
 #include "calc/lcffit.h"
 #include "calc/neqsolver.h"
+#include "calc/referencecoverage.h"
 #include "calc/resultmap.h"
 #include "calc/workpool.h"
 #include "data/a2ddata.h"
@@ -520,6 +521,10 @@ MapOutcome Analysis::calcMap(ResultMap& result, const MapHistograms& histograms,
     if (!edgeJumpsPositive(out.messages) ||
         !mapsFit(in.fourPoints ? roles.vRow : firstUsedPoint(), out.messages))
         return out;
+    const QStringList gaps = ReferenceCoverage::gaps(in, in.allowExtrapolation);
+    out.messages << gaps;
+    if (!gaps.isEmpty() && !in.allowExtrapolation)
+        return out;
     if (in.nonEquivalent) {
         const int needed = neqUnknownCount(in.background, c);
         if (n >= needed)
@@ -563,8 +568,25 @@ bool Analysis::edgeJumpsPositive(QStringList& messages) const
         const ReferenceInput& ref = in.refs[r];
         if (!ref.valid())
             continue;
-        const double jump = ref.spectrum->edgeJump();
-        if (!(jump > 0)) {
+        const AMutE& spectrum = *ref.spectrum;
+        const double jump = spectrum.edgeJump();
+        // No number: a curve had no points to be fitted to.
+        qsizetype below = 0;
+        qsizetype above = 0;
+        for (const MuPoint& p : spectrum.points) {
+            below += p.energy - spectrum.energyShift < spectrum.preEdgeEnd ? 1 : 0;
+            above += p.energy - spectrum.energyShift > spectrum.postEdgeStart ? 1 : 0;
+        }
+        if (std::isnan(jump) && (above == 0 || below == 0)) {
+            messages << (above == 0 ? tr("Ref %1: no edge jump: no points above the post-edge "
+                                         "start %2 eV (edge + post start)")
+                                    : tr("Ref %1: no edge jump: no points below the pre-edge "
+                                         "end %2 eV (edge + pre end)"))
+                            .arg(r + 1)
+                            .arg(above == 0 ? spectrum.postEdgeStart : spectrum.preEdgeEnd, 0,
+                                 'g', 6);
+            positive = false;
+        } else if (!(jump > 0)) {
             messages << tr("Ref %1: edge jump %2 at edge %3 eV; check Edge[eV]")
                             .arg(r + 1)
                             .arg(jump, 0, 'g', 3)

@@ -82,4 +82,7 @@ struct AnalysisInput
     // The quality maps the non-equivalent method fills (ResultMap::qualityBit of each), of
     // those it can give: by default all of them.
     unsigned qualityMaps = ~0u;
+    // References may be extrapolated beyond their measured energies (with a note); otherwise
+    // the map is refused.
+    bool allowExtrapolation = false;
 };

@@ -12,6 +12,7 @@ zelv_sources(zelvcalc
     neqsolver.cpp neqsolver.h
     numbertext.cpp numbertext.h
     outputfiles.cpp outputfiles.h
+    referencecoverage.cpp referencecoverage.h
     regionspectrum.cpp regionspectrum.h
     resultfile.cpp resultfile.h
     resultmap.cpp resultmap.h

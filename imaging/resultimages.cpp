@@ -9,6 +9,8 @@
 #include "data/amute.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 ResultImages::ResultImages(const ResultMap& result, const QList<int>& maps)
 {
@@ -76,15 +78,25 @@ QList<int> ResultImages::exported(const ResultMap& result, const QList<int>& rec
     return maps;
 }
 
-ColorTable ResultImages::shownColors(const ResultMap& result, int m, const Analysis& analysis)
+ColorTable ResultImages::pictureColors(const ResultMap& result, int m)
 {
     ColorTable colors(0);
-    double zmin = 0.0;
-    double zmax = 1.0;
-    if (MapRange::automatic(result, m, analysis, zmin, zmax)) {
-        colors.zmin = std::min(zmin, zmax);
-        colors.zmax = std::max(zmin, zmax);
+    std::vector<double> finite;
+    for (std::int64_t i = 0; i < result.pixelCount(); ++i) {
+        const double v = result.value(i, m);
+        if (std::isfinite(v))
+            finite.push_back(v);
     }
+    if (finite.empty())
+        return colors;
+    const size_t last = finite.size() - 1;
+    const auto low = finite.begin() + std::ptrdiff_t(std::floor(PictureTail * double(last)));
+    const auto high =
+        finite.begin() + std::ptrdiff_t(std::ceil((1 - PictureTail) * double(last)));
+    std::nth_element(finite.begin(), low, finite.end());
+    colors.zmin = *low;
+    std::nth_element(finite.begin(), high, finite.end());
+    colors.zmax = *high;
     return colors;
 }
 

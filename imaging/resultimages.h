@@ -44,9 +44,13 @@ public:
     static bool holds(const ResultMap& result, int m);
     // The maps of recorded that result holds, in increasing order.
     static QList<int> exported(const ResultMap& result, const QList<int>& recorded);
-    // The colours zela-batch writes map m in: table 0 over the range the result map panel
-    // would start the map in (MapRange::automatic), 0 … 1 when there is none.
-    static ColorTable shownColors(const ResultMap& result, int m, const Analysis& analysis);
+    // The fraction of the finite values left below and above the range of a picture.
+    static constexpr double PictureTail = 0.005;
+    // The colours zela-batch writes map m in: table 0 from the 0.5th to the 99.5th percentile
+    // of the map's finite values (the values at ranks ⌊0.005 (n − 1)⌋ and ⌈0.995 (n − 1)⌉ of
+    // the n in ascending order), so that a few wild pixels leave the others their colours;
+    // 0 … 1 when there is none.
+    static ColorTable pictureColors(const ResultMap& result, int m);
     // Beside the maps of an HDF5 file: the method, the energies of the used points with maps,
     // the used references with spectra (files and valences), and the settings.
     static MapSetInfo describe(const AnalysisInput& input, const Edge& edge,

@@ -1,3 +1,5 @@
 zelv_sources(zelvimaging
+    imagecoordinates.cpp imagecoordinates.h
     resultimages.cpp resultimages.h
+    resultprovenance.cpp resultprovenance.h
     stackmaps.cpp stackmaps.h)

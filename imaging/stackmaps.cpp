@@ -43,6 +43,20 @@ StackMaps::Choice StackMaps::none()
     };
 }
 
+StackMaps::Choice StackMaps::without(const Choice& choice, const QList<double>& dropped)
+{
+    if (dropped.isEmpty())
+        return choice;
+    return [choice, dropped](const QList<double>& energies, QList<int>& chosen, QString& error) {
+        QList<int> left;
+        if (!choice(energies, chosen, error) || !EnergyList::pick(energies, dropped, left, error))
+            return false;
+        for (int k : std::as_const(left))
+            chosen.removeAll(k);
+        return true;
+    };
+}
+
 namespace {
 
 // The frames choose picks, each into a map of its own, read by readInto.
@@ -111,6 +125,8 @@ void StackMaps::moveMap(A2DData& from, A2DData& to)
 {
     to.clear();
     to.mu = std::move(from.mu);
+    to.x = std::move(from.x);
+    to.y = std::move(from.y);
     to.width = from.width;
     to.height = from.height;
     to.headerLines = from.headerLines;

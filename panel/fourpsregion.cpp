@@ -38,6 +38,22 @@ int px(double v)
     return ChCoord::truncPixel(v);
 }
 
+// The region as the user reads it: on the maps of a stack the images' columns and rows (the
+// coordinates its maps were given), elsewhere the cells of the map.
+PixelRegion shownRegion(const PixelRegion& cells, const ResultMap& result, bool stack)
+{
+    if (!stack || result.x.empty())
+        return cells;
+    const auto at = [&](int x, int y) {
+        return std::int64_t(y) * result.width + x;
+    };
+    const std::int64_t a = at(cells.x0, cells.y0);
+    const std::int64_t b = at(cells.x1, cells.y1);
+    return PixelRegion{int(result.xAt(a)), int(result.yAt(a)), int(result.xAt(b)),
+                       int(result.yAt(b))}
+        .ordered();
+}
+
 int cellOf(double real)
 {
     if (!(std::abs(real) < FarCell))
@@ -184,7 +200,8 @@ void FourPs::updateRegion(bool announce)
     const AnalysisInput input = analysisInput();
     regionData = Analysis(input).regionSpectrum(resultData, regionCells);
     if (announce)
-        showMessage(Analysis::regionLine(regionCells, regionData));
+        showMessage(Analysis::regionLine(
+            shownRegion(regionCells, resultData, !stackPoints.isEmpty()), regionData));
     // A new spectrum takes its own range.
     displays->disp(Displays::Region)->clearScale();
     displays->update();

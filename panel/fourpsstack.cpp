@@ -5,6 +5,7 @@
 #include "data/aepoint.h"
 #include "data/inputfile.h"
 #include "data/xrayenergy.h"
+#include "imaging/imagecoordinates.h"
 #include "imaging/resultimages.h"
 #include "imaging/stackmaps.h"
 #include "panel/stackimportdialog.h"
@@ -229,6 +230,19 @@ void FourPs::takeStack()
         return;
     }
     showMessages(frames.stack.notes);
+    showMessages(frames.stack.frameNotes);
+    // Nothing taken from pixels of another kind or from a frame without a measurement.
+    if (!frames.stack.signalProblem.isEmpty()) {
+        showMessage(frames.stack.signalProblem);
+        return;
+    }
+    if (!frames.stack.badFrames.isEmpty()) {
+        const int k = frames.stack.badFrames.first();
+        showMessage(tr("Image %1 (%2 eV) of %3 holds no measurement; leave it out of the list.")
+                        .arg(k + 1)
+                        .arg(XrayEnergy::shown(frames.stack.stack.energies.at(k)), name));
+        return;
+    }
     {
         // One calculation, at the end.
         const QScopedValueRollback<bool> hold(calcHeld, true);
@@ -242,6 +256,9 @@ void FourPs::takeStack()
                 p->UseCB->setChecked(false);
                 continue;
             }
+            // The result file's x y: column and row of the image.
+            ImageCoordinates(frames.stack.stack.width, frames.stack.stack.height, true)
+                .label(*frames.maps[size_t(j)]);
             StackMaps::moveMap(*frames.maps[size_t(j)], *p);
             stackPoints.insert(p);
             p->UseCB->setChecked(true);

@@ -8,12 +8,65 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 namespace {
 QString shown(double e)
 {
     return QString::number(e, 'g', 10);
+}
+
+// One unit for the whole list: a value in keV among eV (or the other way round) is a factor of
+// about 1000 from the others. where(i) names energy i for the user.
+bool oneUnit(const QList<double>& e, const std::function<QString(qsizetype)>& where,
+             QString& error)
+{
+    // Energies that are no X-ray energies are said by EnergyList::check.
+    if (!std::all_of(e.begin(), e.end(), [](double v) { return std::isfinite(v) && v > 0; }))
+        return true;
+    const auto [low, high] = std::minmax_element(e.begin(), e.end());
+    const auto keV = std::count_if(e.begin(), e.end(),
+                                   [](double v) { return v < EnergyList::KeVBelow; });
+    if (e.isEmpty() || keV == 0 || keV == e.size() || *high < 100 * *low)
+        return true;
+    // The odd one out is in the unit fewer energies have.
+    const bool oddKeV = 2 * keV < e.size();
+    for (qsizetype i = 0; i < e.size(); ++i) {
+        if ((e[i] < EnergyList::KeVBelow) == oddKeV) {
+            error = QCoreApplication::translate(
+                        "EnergyList",
+                        "The energy on %1 is %2, in %3 among energies in %4: give the list in one "
+                        "unit.")
+                        .arg(where(i), shown(e[i]),
+                             oddKeV ? QStringLiteral("keV") : QStringLiteral("eV"),
+                             oddKeV ? QStringLiteral("eV") : QStringLiteral("keV"));
+            return false;
+        }
+    }
+    return true;
+}
+
+// No energy twice.
+bool noneTwice(const QList<double>& e, const std::function<QString(qsizetype)>& where,
+               QString& error)
+{
+    std::vector<qsizetype> order(size_t(e.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return e[a] < e[b]; });
+    for (size_t j = 1; j < order.size(); ++j) {
+        if (e[order[j]] == e[order[j - 1]]) {
+            error = QCoreApplication::translate("EnergyList", "The energies on %1 and %2 are both %3.")
+                        .arg(where(order[j - 1]), where(order[j]), shown(e[order[j]]));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString energyOf(const QString& source, qsizetype i)
+{
+    return QCoreApplication::translate("EnergyList", "place %1 of %2").arg(i + 1).arg(source);
 }
 } // namespace
 
@@ -27,6 +80,7 @@ bool EnergyList::readFile(const QString& path, QList<double>& energies, QString&
         return false;
     }
     QList<double> e;
+    QList<int> lines;
     int lineNumber = 0;
     while (!f.atEnd()) {
         const QString line = QString::fromUtf8(f.readLine()).trimmed();
@@ -43,7 +97,13 @@ bool EnergyList::readFile(const QString& path, QList<double>& energies, QString&
             return false;
         }
         e.append(v);
+        lines.append(lineNumber);
     }
+    const auto line = [&](qsizetype i) {
+        return QCoreApplication::translate("EnergyList", "line %1 of %2").arg(lines[i]).arg(name);
+    };
+    if (!oneUnit(e, line, error) || !noneTwice(e, line, error))
+        return false;
     if (e.isEmpty()) {
         error = QCoreApplication::translate("EnergyList", "The energy list %1 holds no energies.")
                     .arg(name);
@@ -94,6 +154,8 @@ bool EnergyList::check(QList<double>& energies, const QString& source, QString& 
             return false;
         }
     }
+    if (!oneUnit(energies, [&](qsizetype i) { return energyOf(source, i); }, error))
+        return false;
     note.clear();
     const bool keV =
         std::all_of(energies.begin(), energies.end(), [](double e) { return e < KeVBelow; });
@@ -103,6 +165,11 @@ bool EnergyList::check(QList<double>& energies, const QString& source, QString& 
         note = QCoreApplication::translate("EnergyList", "energies of %1 read as keV").arg(source);
     }
     return true;
+}
+
+bool EnergyList::distinct(const QList<double>& energies, const QString& source, QString& error)
+{
+    return noneTwice(energies, [&](qsizetype i) { return energyOf(source, i); }, error);
 }
 
 bool EnergyList::pick(const QList<double>& stackEnergies, const QList<double>& wanted,

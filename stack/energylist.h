@@ -21,10 +21,14 @@ public:
     // The energy list a stack file has by default: its path with the suffix replaced by .txt.
     static QString defaultListFile(const QString& stackFile);
 
-    // Every energy must be a finite positive number; energies all below KeVBelow are then
-    // multiplied by 1000, and note says "energies of <source> read as keV" (empty otherwise).
+    // Every energy must be a finite positive number, all in one unit (none a factor of about
+    // 1000 from the others); energies all below KeVBelow are then multiplied by 1000, and note
+    // says "energies of <source> read as keV" (empty otherwise).
     static bool check(QList<double>& energies, const QString& source, QString& note,
                       QString& error);
+
+    // No energy twice (readFile checks its list itself, naming the lines).
+    static bool distinct(const QList<double>& energies, const QString& source, QString& error);
 
     // For each wanted energy the index of the nearest stack energy. An error when one is
     // farther from it than half the local step (the step of the stack's energies on the side

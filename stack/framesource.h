@@ -23,6 +23,8 @@ public:
     // Image rows top … top + rows − 1 of frame k into dst (width·rows doubles), turned as
     // read() turns a whole frame: row top becomes the last row of dst.
     virtual bool readRows(int k, int top, int rows, double* dst, QString& error) = 0;
+    // The kind of frame k's samples.
+    virtual Sample sampleKind(int k) const = 0;
 
     static int bytes(Sample s);
     // n samples of kind s from src to dst.

@@ -29,6 +29,7 @@ public:
     int height() const override { return h; }
     bool read(int k, double* dst, QString& error) override;
     bool readRows(int k, int top, int rows, double* dst, QString& error) override;
+    Sample sampleKind(int) const override { return sample; }
 
 private:
     Hdf5Frames() = default;

@@ -172,6 +172,16 @@ bool writeFile(hid_t file, const QList<MapView>& maps, const MapSetInfo& info)
         if (!numberAttribute(settings, name, value))
             return false;
     }
+    if (!info.provenance.isEmpty()) {
+        Hdf5Handle provenance(H5Gcreate2(file, "provenance", H5P_DEFAULT,
+                                         untimed(H5P_GROUP_CREATE), H5P_DEFAULT));
+        if (!provenance.valid())
+            return false;
+        for (const auto& [name, value] : info.provenance) {
+            if (!stringAttribute(provenance, name, value))
+                return false;
+        }
+    }
     return stringAttribute(file, QStringLiteral("program"), info.program) &&
            stringAttribute(file, QStringLiteral("method"), info.method);
 }

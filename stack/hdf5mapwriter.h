@@ -22,6 +22,9 @@ struct MapSetInfo
     // The method's settings, each an attribute of /settings.
     QList<QPair<QString, QString>> textSettings;
     QList<QPair<QString, double>> numberSettings;
+    // What the result came from (ResultProvenance), each an attribute of /provenance; none:
+    // no such group.
+    QList<QPair<QString, QString>> provenance;
 };
 
 // Writes result maps and what they came from into one HDF5 file:
@@ -32,6 +35,7 @@ struct MapSetInfo
 //   /references/files     variable-length UTF-8 strings (m)
 //   /references/valences  float64 (m)
 //   /settings             group whose attributes are the method's settings (strings, float64)
+//   /provenance           group whose attributes say what the result came from (strings)
 //   attributes of /       program, method (strings)
 //
 // A name with '/' in it has '_' there instead.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -120,6 +121,19 @@ std::unique_ptr<Hdf5Frames> Hdf5StackFile::frames(const QString& dataset, Hdf5Fr
                                                   QString& error) const
 {
     return Hdf5Frames::open(file, fileName, dataset, role, error);
+}
+
+bool Hdf5StackFile::holdsExposures(const QString& dataset) const
+{
+    const QByteArray path = dataset.toUtf8();
+    if (dataset.isEmpty() || H5Lexists(file, path.constData(), H5P_DEFAULT) <= 0)
+        return false;
+    Hdf5Handle object(H5Oopen(file, path.constData(), H5P_DEFAULT));
+    if (!object.valid())
+        return false;
+    const QString axes = stringAttribute(object, "axes");
+    return axes.split(QRegularExpression(QStringLiteral("[:,; ]"))).value(0).trimmed().compare(
+               QLatin1String("exposure"), Qt::CaseInsensitive) == 0;
 }
 
 bool Hdf5StackFile::readEnergies(QList<double>& energies, QString& error) const

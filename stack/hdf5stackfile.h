@@ -41,6 +41,9 @@ public:
     const Paths& paths() const { return where; }
     std::unique_ptr<Hdf5Frames> frames(const QString& dataset, Hdf5Frames::Role role,
                                        QString& error) const;
+    // Whether the images of dataset are exposures to be averaged: its attribute "axes" names
+    // "exposure" for the first axis (e.g. "exposure:y:x").
+    bool holdsExposures(const QString& dataset) const;
     // The energy dataset as numbers: rank 1, one per frame.
     bool readEnergies(QList<double>& energies, QString& error) const;
 

@@ -16,9 +16,10 @@
 #include <vector>
 
 namespace {
+// At most 4 significant digits: a label is read at a glance.
 QString rangeText(double v)
 {
-    return QString::number(v, 'g', 6);
+    return QString::number(v, 'g', 4);
 }
 } // namespace
 

@@ -2,6 +2,7 @@ zelv_sources(zelvstack
     colortable.cpp colortable.h
     digitfont.cpp digitfont.h
     energylist.cpp energylist.h
+    framecheck.cpp framecheck.h
     framesource.cpp framesource.h
     hdf5frames.cpp hdf5frames.h
     hdf5handle.h
@@ -10,6 +11,7 @@ zelv_sources(zelvstack
     imagestack.h
     mapview.h
     pngmapwriter.cpp pngmapwriter.h
+    signalcheck.cpp signalcheck.h
     stackreader.cpp stackreader.h
     tiffframes.cpp tiffframes.h
     tiffmapwriter.cpp tiffmapwriter.h)

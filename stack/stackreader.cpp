@@ -1,7 +1,9 @@
 #include "stack/stackreader.h"
 
 #include "stack/energylist.h"
+#include "stack/framecheck.h"
 #include "stack/hdf5stackfile.h"
+#include "stack/signalcheck.h"
 #include "stack/tiffframes.h"
 
 #include <QCoreApplication>
@@ -116,6 +118,8 @@ struct Inputs
     StackLayout layout = StackLayout::TiffPages;
     StackSignal signal = StackSignal::Absorbance;
     bool referencesGiven = false; // a flat or dark named in the request, not by a layout
+    bool flatAverage = false;     // several flat or dark images are exposures to average
+    bool darkAverage = false;
 };
 
 QString nameOf(const QString& path)
@@ -271,6 +275,8 @@ bool hdf5Inputs(const StackRequest& r, Inputs& in, QString& error)
             return false;
         in.energySource = in.stackName;
     }
+    in.flatAverage = in.flatAverage || in.hdf5->holdsExposures(p.flat);
+    in.darkAverage = in.darkAverage || in.hdf5->holdsExposures(p.dark);
     if (in.signal == StackSignal::Intensity) {
         for (auto [path, source, name] : {std::tuple{&p.flat, &in.flat, &in.flatName},
                                           std::tuple{&p.dark, &in.dark, &in.darkName}}) {
@@ -335,8 +341,72 @@ QString noMemoryForStack(qint64 w, qint64 h, qint64 n)
         .arg(n);
 }
 
+// What the checks of the frames and of the signal kind have seen: of the whole stack, or of
+// the bands of rows one reader has read so far.
+struct Checks
+{
+    std::vector<FrameCheck> frames; // per frame; none before the first pixel
+    std::vector<char> read;         // per frame: read at all
+    std::unique_ptr<SignalCheck> signal;
+
+    void start(const Inputs& in)
+    {
+        if (signal != nullptr)
+            return;
+        const int n = in.stack->count();
+        for (int k = 0; k < n; ++k)
+            frames.emplace_back(in.stack->sampleKind(k));
+        read.assign(size_t(n), 0);
+        signal = std::make_unique<SignalCheck>(in.signal, in.stack->sampleKind(0));
+    }
+
+    void merge(const Checks& other)
+    {
+        if (other.signal == nullptr)
+            return;
+        if (signal == nullptr) {
+            frames = other.frames;
+            read = other.read;
+            signal = std::make_unique<SignalCheck>(*other.signal);
+            return;
+        }
+        for (size_t k = 0; k < frames.size(); ++k) {
+            frames[k].merge(other.frames[k]);
+            read[k] = read[k] || other.read[k];
+        }
+        signal->merge(*other.signal);
+    }
+
+    // The notes, the frames without a measurement and the signal's verdict, in frame order.
+    void judge(const Inputs& in, StackResult& result) const
+    {
+        result.frameNotes.clear();
+        result.badFrames.clear();
+        result.signalProblem.clear();
+        for (size_t k = 0; k < frames.size(); ++k) {
+            if (!read[k])
+                continue;
+            const FrameCheck& check = frames[k];
+            const QString energy = QString::number(in.energies.at(int(k)), 'g', 10);
+            for (const QString& said :
+                 {check.problem(int(k) + 1, energy), check.saturation(int(k) + 1, energy)}) {
+                if (!said.isEmpty())
+                    result.frameNotes.append(said);
+            }
+            if (check.whollyBad())
+                result.badFrames.append(int(k));
+        }
+        if (signal != nullptr)
+            signal->verdict(in.stackName, result.signalProblem);
+    }
+};
+
+// The frames' pixels into the buffers targets gives, rows top … top + rows − 1 of them
+// (bandRows negative: all from firstRow); result.stack gets the energies and size, its values
+// are the caller's (allocated by targets). The checks of the pixels go into seen, or, without,
+// into result.
 bool assemble(Inputs& in, const StackReader::FrameTargets& targets, int firstRow, int bandRows,
-              StackResult& result, QString& error)
+              StackResult& result, QString& error, Checks* seen = nullptr)
 {
     QString keV;
     if (!EnergyList::check(in.energies, in.energySource, keV, error))
@@ -373,14 +443,31 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, int firstRow
                     .arg(h);
             return false;
         }
-        if (frames->count() != 1 && frames->count() != n)
-            notes.append((isFlat ? QCoreApplication::translate(
-                                       "StackReader", "%1 flat images of %2 averaged into one")
-                                 : QCoreApplication::translate(
-                                       "StackReader", "%1 dark images of %2 averaged into one"))
-                             .arg(frames->count())
-                             .arg(*name));
+        if (frames->count() == 1 || frames->count() == n)
+            continue;
+        if (!(isFlat ? in.flatAverage : in.darkAverage)) {
+            error = (isFlat ? QCoreApplication::translate(
+                                  "StackReader",
+                                  "The flat %1 has %2 images for %3 energies: give one, one per "
+                                  "energy, or --flat-average when they are exposures to average.")
+                            : QCoreApplication::translate(
+                                  "StackReader",
+                                  "The dark %1 has %2 images for %3 energies: give one, one per "
+                                  "energy, or --dark-average when they are exposures to average."))
+                        .arg(*name)
+                        .arg(frames->count())
+                        .arg(n);
+            return false;
+        }
+        notes.append((isFlat ? QCoreApplication::translate("StackReader",
+                                                           "%1 flat images of %2 averaged into one")
+                             : QCoreApplication::translate(
+                                   "StackReader", "%1 dark images of %2 averaged into one"))
+                         .arg(frames->count())
+                         .arg(*name));
     }
+    Checks whole;
+    Checks& checks = seen != nullptr ? *seen : whole;
 
     const int top = std::clamp(firstRow, 0, h);
     const int rows = bandRows < 0 ? h - top : std::min(bandRows, h - top);
@@ -390,7 +477,9 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, int firstRow
     shape.height = rows;
     try {
         std::vector<double*> buffers(size_t(n), nullptr);
-        if (!targets(shape, buffers, error))
+        // Once there is room for the stack: a stack too large says so first.
+        if (!targets(shape, buffers, error) ||
+            !EnergyList::distinct(in.energies, in.energySource, error))
             return false;
         const bool any = std::any_of(buffers.begin(), buffers.end(),
                                      [](const double* b) { return b != nullptr; });
@@ -407,17 +496,24 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, int firstRow
         const qint64 size = shape.frameSize();
         Divisor divisor;
         bool divisorSet = false;
+        checks.start(in);
+        SignalCheck& signal = *checks.signal;
         for (int k = 0; k < n; ++k) {
             double* v = buffers[size_t(k)];
             if (v == nullptr)
                 continue;
             if (!in.stack->readRows(k, top, rows, v, error))
                 return false;
+            checks.frames[size_t(k)].add(v, size);
+            checks.read[size_t(k)] = 1;
+            signal.addStack(v, size);
             switch (in.signal) {
             case StackSignal::Intensity: {
                 if (!flat.imageFor(k, error) || !dark.imageFor(k, error))
                     return false;
                 const double* d = dark.frames != nullptr ? dark.image.data() : nullptr;
+                if (!divisorSet || flat.perEnergy)
+                    signal.addFlat(flat.image.data(), size);
                 if (!divisorSet || flat.perEnergy || dark.perEnergy)
                     divisor.set(flat.image.data(), d, size);
                 divisorSet = true;
@@ -446,6 +542,8 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, int firstRow
     result.layout = in.layout;
     result.signal = in.signal;
     result.notes = notes;
+    if (seen == nullptr)
+        whole.judge(in, result);
     return true;
 }
 
@@ -461,6 +559,8 @@ bool openInputs(const StackRequest& request, Inputs& in, QString& error)
         (!request.energyFile.isEmpty() && !readable({request.energyFile}, error)))
         return false;
     const QString& first = request.files.first();
+    in.flatAverage = request.flatAverage;
+    in.darkAverage = request.darkAverage;
     try {
         if (TiffFrames::isTiff(first))
             return tiffInputs(request, in, error);
@@ -516,6 +616,7 @@ bool StackReader::read(const StackRequest& request, const FrameTargets& targets,
 struct StackReader::Bands::Open
 {
     Inputs in;
+    Checks checks; // of every band read
 };
 
 StackReader::Bands::Bands(const StackRequest& request)
@@ -535,10 +636,24 @@ bool StackReader::Bands::read(int firstRow, int rows, const FrameTargets& target
         open = std::move(opened);
     }
     StackResult read;
-    if (!assemble(open->in, targets, firstRow, rows, read, error))
+    if (!assemble(open->in, targets, firstRow, rows, read, error, &open->checks))
         return false;
     result = std::move(read);
     return true;
+}
+
+void StackReader::Bands::judge(const std::vector<const Bands*>& all, StackResult& result)
+{
+    Checks checks;
+    const Inputs* in = nullptr;
+    for (const Bands* b : all) {
+        if (b->open == nullptr)
+            continue;
+        checks.merge(b->open->checks);
+        in = &b->open->in;
+    }
+    if (in != nullptr)
+        checks.judge(*in, result);
 }
 
 // Huge pages where the system gives them on request: a stack of half a gigabyte otherwise

@@ -38,9 +38,11 @@ struct StackRequest
     // layout's energy dataset. Given, it replaces the HDF5 energies too.
     QString energyFile;
     // TIFF flat and dark: the pages of these files, one image for every energy or one per
-    // energy (other counts are averaged into one, with a note).
+    // energy; other counts are refused unless they are exposures to be averaged into one.
     QStringList flatFiles;
     QStringList darkFiles;
+    bool flatAverage = false;
+    bool darkAverage = false;
     // HDF5 dataset paths: stack (energy, row, column), energies (one per frame), flat and dark
     // (one image, or images counted as for TIFF).
     QString dataset;
@@ -61,6 +63,12 @@ struct StackResult
     StackSignal signal = StackSignal::Absorbance; // the kind the pixels were read as
     QStringList notes; // to be shown once: energies read as keV, flats or darks averaged
     int bandRows = 0;  // the rows each frame holds: the request's band
+    // Read, not judged, so that callers decide what to leave out: frames whose pixels are no
+    // number or saturated (FrameCheck), those without any measurement, and what the pixels
+    // look like when they cannot be of the signal kind read (SignalCheck; empty when they can).
+    QStringList frameNotes;
+    QList<int> badFrames;
+    QString signalProblem;
 };
 
 // Reads a stack into absorbance maps, the whole stack into memory at once. Pixels whose ratio
@@ -100,6 +108,10 @@ public:
         // from firstRow; the files are opened by the first band.
         bool read(int firstRow, int rows, const FrameTargets& targets, StackResult& result,
                   QString& error);
+        // The checks of the frames and of the signal kind over every band all have read, as a
+        // read of the whole stack gives them: result's frameNotes, badFrames, signalProblem.
+        // The bands' own results hold none.
+        static void judge(const std::vector<const Bands*>& all, StackResult& result);
 
     private:
         struct Open;

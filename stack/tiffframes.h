@@ -33,6 +33,7 @@ public:
     int height() const override { return h; }
     bool read(int k, double* dst, QString& error) override;
     bool readRows(int k, int top, int rows, double* dst, QString& error) override;
+    Sample sampleKind(int k) const override { return pages[size_t(k)].sample; }
 
     // The number of pages of each file, in the order given.
     const QList<int>& pagesPerFile() const { return filePages; }

@@ -41,7 +41,8 @@ double intensityAt(int k, int x, int row)
 
 // stack.tif, flat.tif, dark.tif and stack.txt (16-bit counts in strips of 8 rows), or stack.h5
 // in the Data Exchange layout; the file to give --stack.
-QString writeStack(const QTemporaryDir& dir, bool hdf5)
+QString writeStack(const QTemporaryDir& dir, bool hdf5,
+                   const fixture::FileValue& counts = intensityAt)
 {
     const auto flat = [](int, int c, int r) {
         return fixture::flat(c, r) + 30000;
@@ -57,7 +58,7 @@ QString writeStack(const QTemporaryDir& dir, bool hdf5)
         const std::vector<hsize_t> image{H, W};
         const bool ok = fixture::writeDataset(
                             f, "/exchange/data", H5T_STD_U16LE, {hsize_t(Energies.size()), H, W},
-                            fixture::frames(int(Energies.size()), intensityAt, W, H)) &&
+                            fixture::frames(int(Energies.size()), counts, W, H)) &&
                         fixture::writeDataset(f, "/exchange/data_white", H5T_STD_U16LE, image,
                                               fixture::frames(1, flat, W, H)) &&
                         fixture::writeDataset(f, "/exchange/data_dark", H5T_STD_U16LE, image,
@@ -75,7 +76,7 @@ QString writeStack(const QTemporaryDir& dir, bool hdf5)
     for (double e : Energies)
         list += QByteArray::number(e) + '\n';
     const bool ok =
-        fixture::writeTiff(dir.filePath("stack.tif"), int(Energies.size()), intensityAt, l) &&
+        fixture::writeTiff(dir.filePath("stack.tif"), int(Energies.size()), counts, l) &&
         fixture::writeTiff(dir.filePath("flat.tif"), 1, flat, l) &&
         fixture::writeTiff(dir.filePath("dark.tif"), 1, dark, l) &&
         fixture::writeText(dir.filePath("stack.txt"), list);
@@ -123,6 +124,8 @@ class TestBatchBands : public QObject
 private slots:
     void sameBytesForEveryBudget_data();
     void sameBytesForEveryBudget();
+    void checksOfTheWholeStack_data();
+    void checksOfTheWholeStack();
     void memoryOption_data();
     void memoryOption();
 };
@@ -136,7 +139,7 @@ void TestBatchBands::sameBytesForEveryBudget_data()
     QTest::newRow("non-equivalent, TIFF") << maps << false;
     QTest::newRow("non-equivalent, HDF5") << maps << true;
     QTest::newRow("masked by the R-factor")
-        << maps + QStringList{"--mask-rfactor", "1e-4", "--mask-amount", "0.45"} << false;
+        << maps + QStringList{"--mask-rfactor", "0.0015", "--mask-amount", "0.28"} << false;
     QTest::newRow("four points, picked")
         << QStringList{"--pick",    "8330,8320,8348,8400",
                        "--method",  "points",
@@ -198,6 +201,57 @@ void TestBatchBands::sameBytesForEveryBudget()
             QVERIFY2(contents(folder + "/" + file) == want, qPrintable(where + ": " + file));
         }
     }
+}
+
+void TestBatchBands::checksOfTheWholeStack_data()
+{
+    QTest::addColumn<int>("saturatedEvery"); // a saturated pixel in every n-th row of frame 2
+    QTest::addColumn<bool>("emptyFrame");    // frame 6 all zeros
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("saturated pixels in every band")
+        << 7 << false
+        << QStringLiteral("frame 2 (8330 eV): %1 saturated pixels (65535) without a result")
+               .arg((H + 6) / 7)
+        << 0;
+    QTest::newRow("a frame without a measurement")
+        << 0 << true
+        << "frame 6 (8344 eV) holds no measurement; leave it out with --unused 6 or "
+           "--drop-energy 8344"
+        << 2;
+}
+
+// The checks of the frames see each whole frame however it is read: the counts of all bands,
+// the same lines and status as from the whole stack.
+void TestBatchBands::checksOfTheWholeStack()
+{
+    QFETCH(int, saturatedEvery);
+    QFETCH(bool, emptyFrame);
+    QFETCH(QString, line);
+    QFETCH(int, status);
+
+    QTemporaryDir dir;
+    const QString stack = writeStack(dir, false, [=](int k, int x, int row) {
+        if (emptyFrame && k == 5)
+            return 0.0;
+        if (saturatedEvery > 0 && k == 1 && x == 3 && row % saturatedEvery == 0)
+            return 65535.0;
+        return intensityAt(k, x, row);
+    });
+    QVERIFY(!stack.isEmpty());
+    const QStringList args =
+        stackArgs(dir, stack, false) + QStringList{"--tiff", dir.filePath("res"), "--force"};
+    const Run whole = runBatch(args + QStringList{"--roi", "0,0,1,1"});
+    const Run bands = runBatch(args + QStringList{"--memory", "1M", "--threads", "5"});
+    QCOMPARE(whole.status, status);
+    QCOMPARE(bands.status, status);
+    QVERIFY2(bands.err.contains(line), qPrintable(bands.err));
+    // Known once every band is read, the checks' lines come after the references' there (which
+    // a refused whole stack does not reach).
+    const QStringList got = said(bands.err).split(QLatin1Char('\n'));
+    for (const QString& l : said(whole.err).split(QLatin1Char('\n')))
+        QVERIFY2(got.contains(l), qPrintable(l));
 }
 
 void TestBatchBands::memoryOption_data()

@@ -329,7 +329,11 @@ void TestBatchRun::parseErrors_data()
     QTest::newRow("unknown option") << QStringList{"--bogus", out} << "Unknown option 'bogus'.";
     QTest::newRow("letters are no bundle") << QStringList{"-ej", out} << "Unknown option 'ej'.";
     QTest::newRow("argument") << QStringList{"stray", out} << "unexpected argument 'stray'";
-    QTest::newRow("no out") << QStringList{} << "--out RESULT is required";
+    QTest::newRow("no out") << QStringList{} << "--out RESULT is required (or --tiff, --png, --h5)";
+    QTest::newRow("picture range upside down")
+        << QStringList{"--png-range", "3:1", out} << "--png-range: '3:1' is not LO:HI with LO below HI";
+    QTest::newRow("drop without a stack")
+        << QStringList{"--drop-energy", "8330", out} << "--drop-energy needs --stack";
     QTest::newRow("missing value") << QStringList{out, "--edge"} << "Missing value after '--edge'.";
     QTest::newRow("valence") << QStringList{"--ref", "two=a.dat", out}
                              << "--ref: valence 'two' is not a number";
@@ -926,10 +930,10 @@ void TestBatchRun::forceReplaces()
         f.write("earlier\n");
     }
 
-    // The panel's warning box is answered; the run does not wait for a user.
+    // --force answers the window's question: nothing is asked or said about the old files.
     const Run r = runBatch(QStringList{"-e"} + synthetic() + QStringList{"--force", "--out", out});
     QCOMPARE(r.status, 0);
-    QVERIFY2(r.err.split('\n').contains("The file res.dat is already there."), qPrintable(r.err));
+    QVERIFY2(!r.err.contains("already there"), qPrintable(r.err));
     for (const char* tag : {"HGAlpha", "HGThick"})
         QCOMPARE(contents(histogramFile(out, tag)), contents(histogramFile(first, tag)));
     QCOMPARE(contents(out), contents(first));

@@ -6,6 +6,7 @@
 #include "panel/mappainter.h"
 #include "panel/stackimportdialog.h"
 #include "plot/cbar.h"
+#include "plot/chcoord.h"
 #include "plot/disparea.h"
 #include "plot/dispmbase.h"
 #include "selectors/afileselect.h"
@@ -13,6 +14,7 @@
 #include "selectors/axafsfileselect.h"
 #include "stack/colortable.h"
 #include "tests/app/batchprocess.h"
+#include "tests/app/stackmodel.h"
 #include "tests/stack/readback.h"
 #include "tests/stack/stackfixtures.h"
 #include "tests/useractions.h"
@@ -38,6 +40,8 @@ namespace {
 using UserActions::click;
 using UserActions::dropFile;
 using UserActions::typeInto;
+using stackmodel::batchFixture;
+using stackmodel::references;
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -45,25 +49,14 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 // give the model's absorbances exactly.
 constexpr int W = 24;
 constexpr int H = 16;
-const QList<double> StackEnergies{8320, 8330, 8336, 8340, 8342, 8344, 8348, 8352, 8354, 8400};
+const QList<double>& StackEnergies = stackmodel::Energies;
 // One pixel has no absorbance in one frame: it has no result.
 constexpr int HoleX = 5;
 constexpr int HoleY = 3;
 constexpr int HoleFrame = 6; // 8348 eV, among the picked
-
-// The normalised references of fixtures/batch (make_fixtures.py): valence 2 (edge jump 1.0)
-// and valence 3 (0.8).
-double normalised(double e, double edge, double white)
-{
-    const double from = edge - 6;
-    const double to = edge + 6;
-    const double step = e <= from ? 0.0
-                        : e >= to ? 1.0
-                                  : 0.5 * (1 - std::cos(M_PI * (e - from) / (to - from)));
-    const double centre = edge + 4;
-    const double c = std::cos(M_PI * (e - centre) / 20);
-    return step + white * (std::abs(e - centre) < 10 ? c * c : 0.0);
-}
+// The example maps' rows; the truth files count them from the bottom, the stack's result from
+// the image's top.
+constexpr int ExampleRows = 64;
 
 // Share of valence 3 and amount of pixel (x, y), y = 0 the bottom row.
 double share(int x, int y)
@@ -76,21 +69,12 @@ double amount(int x, int y)
     return 0.5 + 0.02 * x + 0.03 * y;
 }
 
-// mu*t of frame k: the mix of the normalised references over a linear background, as the maps
-// of fixtures/batch are made.
+// mu*t of frame k.
 double muT(int k, int x, int y)
 {
     if (k == HoleFrame && x == HoleX && y == HoleY)
         return NaN;
-    const double e = StackEnergies.at(k);
-    const double s = share(x, y);
-    return amount(x, y) * ((1 - s) * normalised(e, 8340, 0.4) + s * normalised(e, 8346, 0.8)) +
-           0.6 + 0.01 * y - 2e-5 * e;
-}
-
-QString batchFixture(const char* name)
-{
-    return QStringLiteral(ZELV_TEST_DIR "/fixtures/batch/") + QString::fromLatin1(name);
+    return stackmodel::muT(StackEnergies.at(k), share(x, y), amount(x, y), 0.6 + 0.01 * y);
 }
 
 // stack.tif (64-bit float absorbances, the top row first) and its energy list stack.txt.
@@ -108,17 +92,6 @@ QString writeStack(const QTemporaryDir& dir)
     for (double e : StackEnergies)
         list += QByteArray::number(e) + '\n';
     return pages && fixture::writeText(dir.filePath("stack.txt"), list) ? tif : QString();
-}
-
-QStringList references()
-{
-    return {"-e",
-            "--ref",
-            "2=" + batchFixture("ref-v2.dat"),
-            "--ref",
-            "3=" + batchFixture("ref-v3.dat"),
-            "--target",
-            batchFixture("target.dat")};
 }
 
 // The value of map name in a row of the result file, and how far a float of it may lie from
@@ -175,6 +148,7 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void importInWindow();
+    void windowRegionInImageRows();
     void readmeExample();
     void alignedImagesSayTheirCrop();
     void maskedImages_data();
@@ -233,7 +207,7 @@ void TestBatchStack::stackRun()
     QMap<QPair<int, int>, QMap<QString, double>> byPixel;
     for (const QMap<QString, double>& row : rows) {
         const int x = int(row.value("x"));
-        const int y = int(row.value("y"));
+        const int y = fixture::fileRow(int(row.value("y")), H); // the result's rows: the image's
         byPixel.insert({x, y}, row);
         const double v = row.value("Valence");
         if (x == HoleX && y == HoleY) {
@@ -418,13 +392,14 @@ void TestBatchStack::importInWindow()
     QVERIFY(!dialog->isVisible());
     QCOMPARE(panel.energyPoint(2)->Energy->text(), QStringLiteral("8340"));
 
-    // zela-batch picking the same energies writes the same files as the window.
+    // zela-batch picking the same energies writes the same files as the window; its picture
+    // over the valence range the panel starts in (0.5 beyond the valences) that of the panel.
     const QString batchOut = dir.filePath("batch.dat");
     const QString windowOut = dir.filePath("window.dat");
-    const Run r =
-        runBatch(references() + QStringList{"--stack", tif, "--pick", picked.join(','), "--out",
-                                            batchOut, "--png", dir.filePath("batch"), "--h5",
-                                            dir.filePath("batch.h5")});
+    const Run r = runBatch(references() + QStringList{"--stack", tif, "--pick", picked.join(','),
+                                                      "--out", batchOut, "--png",
+                                                      dir.filePath("batch"), "--png-range",
+                                                      "1.5:3.5", "--h5", dir.filePath("batch.h5")});
     QVERIFY2(r.status == 0, qPrintable(r.err));
     emit panel.SaveFSelect->fileDialog()->fileSelected(windowOut);
     click(panel.WriteB);
@@ -476,6 +451,46 @@ void TestBatchStack::importInWindow()
         for (size_t i = 0; i < fromWindow.size(); ++i)
             QVERIFY2(sameFloat(fromWindow[i], fromBatch[i]), name);
     }
+}
+
+// A cell clicked in the result map of a stack is said at the image's column and row.
+void TestBatchStack::windowRegionInImageRows()
+{
+    QTemporaryDir dir;
+    const QString tif = writeStack(dir);
+    QVERIFY(!tif.isEmpty());
+    FourPs panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    typeInto(panel.refRow(0)->ui().Valence, "2");
+    typeInto(panel.refRow(1)->ui().Valence, "3");
+    emit panel.refRow(0)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v2.dat"));
+    emit panel.refRow(1)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v3.dat"));
+    dropFile(panel.FourPsFiles, tif);
+    StackImportDialog* dialog = panel.stackImportDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    click(dialog->Buttons->button(QDialogButtonBox::Ok));
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(std::as_const(panel).results().width, W);
+
+    panel.displaySet()->resize(1285, 853);
+    panel.displaySet()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.displaySet()));
+    DispMBase* map = panel.resultMapPanel();
+    map->show();
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+    DispArea* area = map->area();
+    area->grab();
+    // Cell (7, 3) of the map, rows growing upward: column 7, row H − 1 − 3 of the image.
+    const ChCoord* cc = area->coord();
+    const QPoint centre(ChCoord::truncPixel(cc->toScreenX(7.5)),
+                        ChCoord::truncPixel(cc->toScreenY(3.5)));
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centre);
+    const QString expected = QStringLiteral("Pixel (7, %1): valence %2, amount %3")
+                                 .arg(fixture::fileRow(3, H))
+                                 .arg(QString::number(2 + share(7, 3), 'f', 3),
+                                      QString::number(amount(7, 3), 'f', 3));
+    QVERIFY2(panel.messages().contains(expected), qPrintable(panel.messages().join('\n')));
 }
 
 // The worked example of the README: the example sample as a stack of counts with flat and
@@ -533,7 +548,8 @@ void TestBatchStack::readmeExample()
     QCOMPARE(rows.size(), truth.size());
     for (const QMap<QString, double>& row : rows) {
         const double e =
-            row.value("Valence") - truth.value({int(row.value("x")), int(row.value("y"))});
+            row.value("Valence") -
+            truth.value({int(row.value("x")), ExampleRows - 1 - int(row.value("y"))});
         sum2 += e * e;
     }
     QVERIFY(std::sqrt(sum2 / rows.size()) < 0.0035);
@@ -587,15 +603,45 @@ void TestBatchStack::alignedImagesSayTheirCrop()
     QVERIFY(t != nullptr);
     char* description = nullptr;
     QVERIFY(TIFFGetField(t, TIFFTAG_IMAGEDESCRIPTION, &description) == 1);
-    QCOMPARE(QString::fromUtf8(description), expected);
+    // The crop, then in short what the map came from.
+    const QStringList said = QString::fromUtf8(description).split('\n');
     TIFFClose(t);
+    QCOMPARE(said.size(), 2);
+    QCOMPARE(said.first(), expected);
+    QVERIFY2(QRegularExpression("^program zela-batch [0-9.]+, signal absorbance, 4 input files "
+                                "\\(SHA-256 in the HDF5 result\\)$")
+                 .match(said.last())
+                 .hasMatch(),
+             qPrintable(said.last()));
 
     const hid_t file = H5Fopen(QFile::encodeName(h5).constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
     QVERIFY(file >= 0);
     const hid_t valence = H5Dopen2(file, "/maps/Valence", H5P_DEFAULT);
     QVERIFY(valence >= 0);
-    QCOMPARE(readback::readString(valence, "description"), expected);
+    QCOMPARE(readback::readString(valence, "description").split('\n').first(), expected);
     H5Dclose(valence);
+
+    // In full: each input with its SHA-256 (as sha256sum gives it), how it was read.
+    const hid_t provenance = H5Gopen2(file, "/provenance", H5P_DEFAULT);
+    QVERIFY(provenance >= 0);
+    const auto sha256sum = [](const QString& path) {
+        QProcess p;
+        p.start("sha256sum", {path});
+        return p.waitForFinished() ? QString::fromLatin1(p.readAllStandardOutput()).section(' ', 0, 0)
+                                   : QString();
+    };
+    QCOMPARE(readback::readString(provenance, "stack"), tif + " sha256:" + sha256sum(tif));
+    QCOMPARE(readback::readString(provenance, "reference 2"),
+             batchFixture("ref-v3.dat") + " sha256:" + sha256sum(batchFixture("ref-v3.dat")));
+    QCOMPARE(readback::readString(provenance, "signal"), QStringLiteral("absorbance"));
+    QVERIFY2(readback::readString(provenance, "command line").contains("--shifts " + shiftsFile),
+             qPrintable(readback::readString(provenance, "command line")));
+    // The references' edge jumps: the fixtures' steps, flat on both sides.
+    QVERIFY(std::abs(readback::readString(provenance, "reference 1 edge jump").toDouble() - 1) <
+            1e-8);
+    QVERIFY(std::abs(readback::readString(provenance, "reference 2 edge jump").toDouble() - 0.8) <
+            1e-8);
+    H5Gclose(provenance);
     H5Fclose(file);
 }
 
@@ -631,7 +677,7 @@ void TestBatchStack::maskedImages()
     QSet<QPair<int, int>> masked;
     for (const QMap<QString, double>& row : readResult(out)) {
         const int x = int(row.value("x"));
-        const int y = int(row.value("y"));
+        const int y = fixture::fileRow(int(row.value("y")), H); // the result's rows: the image's
         if (std::isnan(row.value("Valence")) && !(x == HoleX && y == HoleY))
             masked.insert({x, y});
     }

@@ -43,6 +43,17 @@ void TestEnergyList::readFile_data()
                             << QString("Line 3 of e.txt is not a number.");
     QTest::newRow("a comma") << QByteArray("7100,5\n") << QList<double>{}
                              << QString("Line 1 of e.txt is not a number.");
+    QTest::newRow("one in eV among keV")
+        << QByteArray("# keV\n7.100\n7.105\n7112.5\n7.115\n") << QList<double>{}
+        << QString("The energy on line 4 of e.txt is 7112.5, in eV among energies in keV: give "
+                   "the list in one unit.");
+    QTest::newRow("one in keV among eV")
+        << QByteArray("7100\n7.105\n7110\n") << QList<double>{}
+        << QString("The energy on line 2 of e.txt is 7.105, in keV among energies in eV: give "
+                   "the list in one unit.");
+    QTest::newRow("an energy twice")
+        << QByteArray("7100\n7105\n# again\n7100\n") << QList<double>{}
+        << QString("The energies on line 1 of e.txt and line 4 of e.txt are both 7100.");
     QTest::newRow("nothing") << QByteArray("# only a comment\n\n") << QList<double>{}
                              << QString("The energy list e.txt holds no energies.");
 }
@@ -118,6 +129,13 @@ void TestEnergyList::check_data()
                          << QString("energies of e.txt read as keV") << QString();
     QTest::newRow("one at 100 keeps eV")
         << QList<double>{99, 100} << QList<double>{99, 100} << QString() << QString();
+    // An edge near 100 eV is one unit, not a mix.
+    QTest::newRow("around 100 eV")
+        << QList<double>{95, 99.5, 104} << QList<double>{95, 99.5, 104} << QString() << QString();
+    QTest::newRow("a mix")
+        << QList<double>{7100, 7105, 7.11} << QList<double>{} << QString()
+        << QString("The energy on place 3 of e.txt is 7.11, in keV among energies in eV: give "
+                   "the list in one unit.");
     QTest::newRow("zero") << QList<double>{7.1, 0} << QList<double>{} << QString()
                           << QString("Energy 2 of e.txt is 0; energies must be positive numbers.");
     QTest::newRow("negative") << QList<double>{7100, 7105, -5} << QList<double>{} << QString()

@@ -328,6 +328,9 @@ void TestStackReader::tiffIntensity()
     StackRequest request;
     request.files = {tif};
     request.flatFiles = {flatTif};
+    // Flats of another count than one or one per energy are averaged only when said to be
+    // exposures.
+    request.flatAverage = flatPages != 1 && !perEnergy;
     if (withDark)
         request.darkFiles = {darkTif};
     StackResult result;
@@ -513,6 +516,17 @@ void TestStackReader::orientation()
     }
 }
 
+namespace {
+// Marks the first axis of dataset path as exposures.
+bool exposures(hid_t file, const char* path)
+{
+    const hid_t d = H5Dopen2(file, path, H5P_DEFAULT);
+    const bool ok = d >= 0 && fixture::stringAttribute(d, "axes", "exposure:y:x");
+    H5Dclose(d);
+    return ok;
+}
+} // namespace
+
 void TestStackReader::dataExchange()
 {
     QTemporaryDir dir;
@@ -540,7 +554,9 @@ void TestStackReader::dataExchange()
                                                                 (j == 0 ? -1 : 1);
                                                      })) &&
                fixture::writeDataset(f, "/exchange/energy", H5T_IEEE_F64LE, {hsize_t(Energies)},
-                                     fixture::energyValues(Energies, 0.001));
+                                     fixture::energyValues(Energies, 0.001)) &&
+               // The file says the whites and darks are exposures.
+               exposures(f, "/exchange/data_white") && exposures(f, "/exchange/data_dark");
     }));
     StackRequest request;
     request.files = {h5};
@@ -1523,6 +1539,7 @@ void TestStackReader::bandsAreTheStacksRows()
     };
     QTemporaryDir dir;
     StackRequest request;
+    request.flatAverage = true; // the three flats are exposures
     if (kind == QLatin1String("tiff")) {
         const fixture::TiffLayout l = layoutOf(s, rowsPerStrip, tile, bigEndian, compression);
         request.files = {dir.filePath("stack.tif")};

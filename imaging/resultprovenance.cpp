@@ -1,0 +1,41 @@
+#include "imaging/resultprovenance.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QStringList>
+
+void ResultProvenance::add(const QString& name, const QString& value)
+{
+    list.append({name, value});
+}
+
+void ResultProvenance::addFile(const QString& name, const QString& path)
+{
+    const QString hash = sha256(path);
+    add(name, path + (hash.isEmpty() ? QStringLiteral(" unreadable")
+                                     : QStringLiteral(" sha256:") + hash));
+    ++files;
+}
+
+QString ResultProvenance::shortForm(const QStringList& shortNames) const
+{
+    QStringList parts;
+    for (const auto& [name, value] : list) {
+        if (shortNames.contains(name))
+            parts << name + QLatin1Char(' ') + value;
+    }
+    if (files > 0)
+        parts << QStringLiteral("%1 input files (SHA-256 in the HDF5 result)").arg(files);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString ResultProvenance::sha256(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}

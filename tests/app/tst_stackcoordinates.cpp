@@ -1,0 +1,262 @@
+// Positions on an image stack through zela-batch: column from the left and row from the top of
+// the image as libtiff writes it, in the result file's x y, --roi, the crop and the shifts,
+// with and without alignment.
+#include "tests/app/batchprocess.h"
+#include "tests/app/stackmodel.h"
+#include "tests/stack/stackfixtures.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// Wider than high, with structure to register: no flip or transposition goes unseen.
+constexpr int W = 20;
+constexpr int H = 14;
+
+// Amount at image column c and row r (row 0 the top).
+double amount(double c, double r)
+{
+    return 0.5 + 0.004 * c + 0.002 * r + 0.6 * std::exp(-((c - 6) * (c - 6) + (r - 4) * (r - 4)) / 8) +
+           0.3 * std::exp(-((c - 13) * (c - 13) + (r - 9) * (r - 9)) / 5);
+}
+
+// One mix everywhere, so that every frame is the amount's image scaled and offset, whatever
+// its energy: registration then has no contrast change to overcome.
+constexpr double Share = 0.4;
+
+// How far the sample moved in frame k, in image pixels (dy positive: down): frame 1 down by 2,
+// frame 3 to the left by 1.
+struct Drift
+{
+    int dx = 0;
+    int dy = 0;
+};
+
+Drift drift(int k, bool drifting)
+{
+    if (!drifting)
+        return {};
+    return k == 1 ? Drift{0, 2} : k == 3 ? Drift{-1, 0} : Drift{};
+}
+
+QString writeStack(const QTemporaryDir& dir, bool drifting)
+{
+    const QString tif = dir.filePath("stack.tif");
+    fixture::TiffLayout layout;
+    layout.sample = fixture::Sample::F64;
+    layout.width = W;
+    layout.height = H;
+    const auto value = [drifting](int k, int c, int r) {
+        const Drift d = drift(k, drifting);
+        const double sc = c - d.dx;
+        const double sr = r - d.dy;
+        // Below the edge too the sample absorbs where it is thick: each frame has structure.
+        return stackmodel::muT(stackmodel::Energies.at(k), Share, amount(sc, sr),
+                               0.6 + 0.2 * amount(sc, sr));
+    };
+    QByteArray list;
+    for (double e : stackmodel::Energies)
+        list += QByteArray::number(e) + '\n';
+    return fixture::writeTiff(tif, int(stackmodel::Energies.size()), value, layout) &&
+                   fixture::writeText(dir.filePath("stack.txt"), list)
+               ? tif
+               : QString();
+}
+
+QString cropLine(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("# CROP "))
+            return QString::fromLatin1(line);
+    }
+    return QStringLiteral("none");
+}
+
+} // namespace
+
+class TestStackCoordinates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void coordinates_data();
+    void coordinates();
+    void regionOutsideTheCrop();
+};
+
+void TestStackCoordinates::coordinates_data()
+{
+    QTest::addColumn<QString>("alignment"); // "", "shifts" or "align"
+    QTest::addColumn<QRect>("crop");        // in image columns and rows
+    QTest::addColumn<QRect>("roi");         // corners as typed: (left, top) and (right, bottom)
+    QTest::addColumn<double>("tolerance");  // of the amounts
+
+    const QRect whole(0, 0, W, H);
+    // Frame 1 moved down by 2 leaves the top H − 2 rows, frame 3 moved left by 1 all columns
+    // but the first.
+    const QRect common(1, 0, W - 1, H - 2);
+    QTest::newRow("one pixel") << QString() << whole << QRect(QPoint(5, 3), QPoint(5, 3)) << 1e-5;
+    QTest::newRow("region, as ImageJ gives it")
+        << QString() << whole << QRect(QPoint(2, 1), QPoint(6, 4)) << 1e-5;
+    QTest::newRow("bottom right corner")
+        << QString() << whole << QRect(QPoint(W - 1, H - 1), QPoint(W - 1, H - 1)) << 1e-5;
+    QTest::newRow("shifts given, one pixel")
+        << "shifts" << common << QRect(QPoint(5, 3), QPoint(5, 3)) << 1e-5;
+    QTest::newRow("shifts given, region at the crop's corner")
+        << "shifts" << common << QRect(QPoint(1, 0), QPoint(4, 2)) << 1e-5;
+    QTest::newRow("registered, region")
+        << "align" << common << QRect(QPoint(10, 7), QPoint(15, 11)) << 1e-2;
+}
+
+void TestStackCoordinates::coordinates()
+{
+    QFETCH(QString, alignment);
+    QFETCH(QRect, crop);
+    QFETCH(QRect, roi);
+    QFETCH(double, tolerance);
+
+    const bool drifting = !alignment.isEmpty();
+    QTemporaryDir dir;
+    const QString tif = writeStack(dir, drifting);
+    QVERIFY(!tif.isEmpty());
+    const QString out = dir.filePath("res.dat");
+    const QString shifts = dir.filePath("shifts.csv");
+    const QString prefix = dir.filePath("res");
+    QStringList args = stackmodel::references();
+    args << "--stack" << tif << "--out" << out << "--tiff" << prefix << "--roi"
+         << QStringLiteral("%1,%2,%3,%4")
+                .arg(roi.left())
+                .arg(roi.top())
+                .arg(roi.right())
+                .arg(roi.bottom());
+    // The shifts that undo the drift: frame 1 goes up (dy = −2), frame 3 right (dx = 1).
+    QByteArray undo("energy,dx,dy\n");
+    for (int k = 0; k < stackmodel::Energies.size(); ++k) {
+        const Drift d = drift(k, drifting);
+        undo += QByteArray::number(stackmodel::Energies.at(k)) + ',' + QByteArray::number(-d.dx) +
+                ',' + QByteArray::number(-d.dy) + '\n';
+    }
+    if (alignment == QLatin1String("shifts")) {
+        QVERIFY(fixture::writeText(shifts, undo));
+        args << "--shifts" << shifts;
+    } else if (alignment == QLatin1String("align")) {
+        args << "--align" << "--shifts-out" << shifts;
+    }
+    const Run r = runBatch(args);
+    QVERIFY2(r.status == 0, qPrintable(r.err + r.out));
+
+    if (alignment == QLatin1String("align")) {
+        // Registered to the whole pixel the drift was.
+        QFile f(shifts);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+        QCOMPARE(lines.size(), stackmodel::Energies.size() + 1);
+        for (int k = 0; k < stackmodel::Energies.size(); ++k) {
+            const QList<QByteArray> items = lines.at(k + 1).split(',');
+            QCOMPARE(items.size(), 3);
+            const Drift d = drift(k, true);
+            QVERIFY2(std::abs(items.at(1).toDouble() + d.dx) < 0.05, lines.at(k + 1));
+            QVERIFY2(std::abs(items.at(2).toDouble() + d.dy) < 0.05, lines.at(k + 1));
+        }
+        // Said as moved: frame 1 up, frame 3 to the right.
+        QVERIFY2(r.out.contains(QRegularExpression("Shift at 8330 eV: dx = [-0-9.e]+, dy = -2 px")),
+                 qPrintable(r.out));
+        QVERIFY2(r.out.contains(QRegularExpression("Shift at 8340 eV: dx = 1, dy = [-0-9.e]+ px")),
+                 qPrintable(r.out));
+    }
+
+    // The crop's offset and size, as the user reads positions.
+    QCOMPARE(cropLine(out), drifting ? QStringLiteral("# CROP %1 %2 %3 %4")
+                                           .arg(crop.x())
+                                           .arg(crop.y())
+                                           .arg(crop.width())
+                                           .arg(crop.height())
+                                     : QStringLiteral("none"));
+
+    // Every line of the result file at the image's column and row.
+    const QList<QMap<QString, double>> rows = readResult(out);
+    QCOMPARE(rows.size(), crop.width() * crop.height());
+    QSet<QPair<int, int>> seen;
+    for (const QMap<QString, double>& row : rows) {
+        const int x = int(row.value("x"));
+        const int y = int(row.value("y"));
+        QVERIFY2(crop.contains(x, y), qPrintable(QStringLiteral("%1 %2").arg(x).arg(y)));
+        seen.insert({x, y});
+        QVERIFY2(std::abs(row.value("Total-dMut") - amount(x, y)) < tolerance,
+                 qPrintable(QStringLiteral("%1 %2: %3 against %4")
+                                .arg(x)
+                                .arg(y)
+                                .arg(row.value("Total-dMut"))
+                                .arg(amount(x, y))));
+    }
+    QCOMPARE(seen.size(), rows.size());
+
+    // The amount image as libtiff reads it: its top left pixel is the crop's corner.
+    int w = 0;
+    int h = 0;
+    std::vector<float> image;
+    QVERIFY(fixture::readFloatTiff(prefix + "_Total-dMut.tif", w, h, image));
+    QCOMPARE(QSize(w, h), crop.size());
+    for (int r = 0; r < h; ++r) {
+        for (int c = 0; c < w; ++c)
+            QVERIFY(std::abs(image[size_t(r * w + c)] - amount(crop.x() + c, crop.y() + r)) <
+                    tolerance + 1e-6);
+    }
+
+    // The region's line in the coordinates typed, its mean amount that of those pixels.
+    double sum = 0;
+    for (int r = roi.top(); r <= roi.bottom(); ++r) {
+        for (int c = roi.left(); c <= roi.right(); ++c)
+            sum += amount(c, r);
+    }
+    const int n = roi.width() * roi.height();
+    const QString mean = QString::number(sum / n, 'f', 3);
+    const QString expected =
+        n == 1 ? QStringLiteral("Pixel (%1, %2): valence ").arg(roi.left()).arg(roi.top())
+               : QStringLiteral("Region (%1, %2)–(%3, %4): %5 pixels, valence ")
+                     .arg(roi.left())
+                     .arg(roi.top())
+                     .arg(roi.right())
+                     .arg(roi.bottom())
+                     .arg(n);
+    QVERIFY2(r.out.contains(expected), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("amount %1( |\\n)")
+                                                   .arg(QRegularExpression::escape(mean)))),
+             qPrintable(r.out + mean));
+}
+
+// A region the crop left out is the command line's mistake, said in the user's coordinates.
+void TestStackCoordinates::regionOutsideTheCrop()
+{
+    QTemporaryDir dir;
+    const QString tif = writeStack(dir, true);
+    QVERIFY(!tif.isEmpty());
+    QByteArray undo("energy,dx,dy\n");
+    for (int k = 0; k < stackmodel::Energies.size(); ++k) {
+        const Drift d = drift(k, true);
+        undo += QByteArray::number(stackmodel::Energies.at(k)) + ',' + QByteArray::number(-d.dx) +
+                ',' + QByteArray::number(-d.dy) + '\n';
+    }
+    QVERIFY(fixture::writeText(dir.filePath("shifts.csv"), undo));
+    const Run r =
+        runBatch(stackmodel::references() + QStringList{"--stack", tif, "--shifts",
+                                                        dir.filePath("shifts.csv"), "--roi",
+                                                        "0,5,3,6", "--out", dir.filePath("r.dat")});
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("--roi 0,5,3,6: the map has columns 1 to %1 and rows 0 "
+                                           "to %2")
+                                .arg(W - 1)
+                                .arg(H - 3)),
+             qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(dir.filePath("r.dat")));
+}
+
+QTEST_MAIN(TestStackCoordinates)
+#include "tst_stackcoordinates.moc"
