@@ -459,8 +459,8 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, int firstRow
                         .arg(n);
             return false;
         }
-        notes.append((isFlat ? QCoreApplication::translate("StackReader",
-                                                           "%1 flat images of %2 averaged into one")
+        notes.append((isFlat ? QCoreApplication::translate(
+                                   "StackReader", "%1 flat images of %2 averaged into one")
                              : QCoreApplication::translate(
                                    "StackReader", "%1 dark images of %2 averaged into one"))
                          .arg(frames->count())
