@@ -201,7 +201,7 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
     const bool serialRead = !StackReader::readsConcurrently(request.files.first());
     Opened opened(request);
     std::mutex readLock;
-    std::mutex mergeLock;
+    std::mutex failureLock;
     std::atomic<bool> failed{false};
     QString failure;
     std::vector<MapOutcome> outcomes(static_cast<size_t>(bands));
@@ -229,7 +229,7 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
             opened.give(std::move(stack));
         }
         if (!ok || read.maps.size() != maps.size()) {
-            const std::lock_guard<std::mutex> lock(mergeLock);
+            const std::lock_guard<std::mutex> lock(failureLock);
             if (!failed.exchange(true))
                 failure = error;
             return;
@@ -281,8 +281,11 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
     }
     StackReader::Bands::judge(opened.all(), frames);
     // Every band ran the same checks: the first one's messages are the map's, but for the
-    // pixels it counted.
-    outcome = outcomes.front();
+    // pixels it counted; a band refused (its memory not had) refuses the map.
+    const auto refused = std::find_if(outcomes.begin(), outcomes.end(), [](const MapOutcome& m) {
+        return m.status != MapOutcome::Computed;
+    });
+    outcome = refused != outcomes.end() ? *refused : outcomes.front();
     if (outcome.status != MapOutcome::Computed) {
         result.clear();
         return outcome;
