@@ -165,8 +165,8 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
     const qint64 kept = qint64(w) * h * qint64(sizeof(double)) * (o.record.size() + 2);
     const qint64 inFlight = std::max<qint64>(1, (budget - kept) / std::max<qint64>(rowBytes, 1));
     const int even = (h + threads - 1) / threads;
-    const int preferred = int(
-        std::clamp<qint64>(PreferredBandBytes / std::max<qint64>(rowBytes, 1), MinBandRows, even));
+    const int preferred = int(std::min<qint64>(
+        even, std::max<qint64>(MinBandRows, PreferredBandBytes / std::max<qint64>(rowBytes, 1))));
     const int bandRows = int(std::clamp<qint64>(inFlight / threads, 1, preferred));
     const int bands = (h + bandRows - 1) / bandRows;
     const int workers = int(std::clamp<qint64>(inFlight / bandRows, 1, threads));
