@@ -177,7 +177,8 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
                    .arg(workers)
             << Qt::endl;
 
-    // The whole map keeps only the maps recorded (and the four points method's own two).
+    // The whole map keeps only the maps recorded, and the amount, which the check of the
+    // outcome reads (the four points method's own two).
     result.clear();
     result.width = w;
     result.height = h;
@@ -193,6 +194,8 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
     if (fourPoints) {
         result.fraction.resize(pixels);
         result.amount.resize(pixels);
+    } else {
+        result.values[NeqTotal].resize(pixels);
     }
 
     const StackRequest request = stackRequest();

@@ -207,19 +207,25 @@ void TestBatchBands::checksOfTheWholeStack_data()
 {
     QTest::addColumn<int>("saturatedEvery"); // a saturated pixel in every n-th row of frame 2
     QTest::addColumn<bool>("emptyFrame");    // frame 6 all zeros
+    QTest::addColumn<bool>("fallingEdge");   // counts that rise over the edge, not fall
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("status");
 
     QTest::newRow("saturated pixels in every band")
-        << 7 << false
+        << 7 << false << false
         << QStringLiteral("frame 2 (8330 eV): %1 saturated pixels (65535) without a result")
                .arg((H + 6) / 7)
         << 0;
     QTest::newRow("a frame without a measurement")
-        << 0 << true
+        << 0 << true << false
         << "frame 6 (8344 eV) holds no measurement; leave it out with --unused 6 or "
            "--drop-energy 8344"
         << 2;
+    // Only the valence recorded: the amounts are checked all the same.
+    QTest::newRow("edge step negative") << 0 << false << true
+                                        << "zela-batch: the edge step is negative in 100 % of the "
+                                           "pixels: check --signal and the flat"
+                                        << 1;
 }
 
 // The checks of the frames see each whole frame however it is read: the counts of all bands,
@@ -228,6 +234,7 @@ void TestBatchBands::checksOfTheWholeStack()
 {
     QFETCH(int, saturatedEvery);
     QFETCH(bool, emptyFrame);
+    QFETCH(bool, fallingEdge);
     QFETCH(QString, line);
     QFETCH(int, status);
 
@@ -237,11 +244,14 @@ void TestBatchBands::checksOfTheWholeStack()
             return 0.0;
         if (saturatedEvery > 0 && k == 1 && x == 3 && row % saturatedEvery == 0)
             return 65535.0;
+        if (fallingEdge)
+            return intensityAt(int(Energies.size()) - 1 - k, x, row);
         return intensityAt(k, x, row);
     });
     QVERIFY(!stack.isEmpty());
     const QStringList args =
-        stackArgs(dir, stack, false) + QStringList{"--tiff", dir.filePath("res"), "--force"};
+        stackArgs(dir, stack, false) +
+        QStringList{"--record", "Valence", "--tiff", dir.filePath("res"), "--force"};
     const Run whole = runBatch(args + QStringList{"--roi", "0,0,1,1"});
     const Run bands = runBatch(args + QStringList{"--memory", "1M", "--threads", "5"});
     QCOMPARE(whole.status, status);
