@@ -16,8 +16,8 @@
 void BatchRun::addCheckOptions(QCommandLineParser& parser)
 {
     for (const char* name : {"drop-energy", "png-range"})
-        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(),
-                                            QStringLiteral("value")));
+        parser.addOption(
+            QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     for (const char* flag : {"flat-average", "dark-average", "allow-extrapolation"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
 }
@@ -33,7 +33,8 @@ bool BatchRun::parseChecks(const QCommandLineParser& parser, Options& o, QString
             bool ok = false;
             double e = item.trimmed().toDouble(&ok);
             if (!ok || !std::isfinite(e) || e <= 0) {
-                error = QStringLiteral("--drop-energy: '%1' is no X-ray energy").arg(item.trimmed());
+                error =
+                    QStringLiteral("--drop-energy: '%1' is no X-ray energy").arg(item.trimmed());
                 return false;
             }
             if (e < EnergyList::KeVBelow)

@@ -21,7 +21,8 @@ ResultProvenance BatchRun::provenance() const
         const QString ref = QStringLiteral("reference %1").arg(i + 1);
         p.addFile(ref, o.refs.at(i).file);
         p.add(ref + QStringLiteral(" valence"), o.refs.at(i).valence);
-        p.add(ref + QStringLiteral(" edge"), QString::number(refs.at(size_t(i))->edgeEnergy, 'g', 10));
+        p.add(ref + QStringLiteral(" edge"),
+              QString::number(refs.at(size_t(i))->edgeEnergy, 'g', 10));
         p.add(ref + QStringLiteral(" edge jump"),
               QString::number(refs.at(size_t(i))->edgeJump(), 'g', 10));
     }
@@ -30,9 +31,9 @@ ResultProvenance BatchRun::provenance() const
     for (int i = 0; i < o.points.size(); ++i)
         p.addFile(QStringLiteral("point %1").arg(i + 1), o.points.at(i).file);
     const Stack& s = o.stack;
-    for (const auto& [name, files] :
-         {std::pair{QStringLiteral("stack"), &s.files}, std::pair{QStringLiteral("flat"), &s.flatFiles},
-          std::pair{QStringLiteral("dark"), &s.darkFiles}}) {
+    for (const auto& [name, files] : {std::pair{QStringLiteral("stack"), &s.files},
+                                      std::pair{QStringLiteral("flat"), &s.flatFiles},
+                                      std::pair{QStringLiteral("dark"), &s.darkFiles}}) {
         for (int i = 0; i < files->size(); ++i)
             p.addFile(files->size() == 1 ? name : QStringLiteral("%1 %2").arg(name).arg(i + 1),
                       files->at(i));

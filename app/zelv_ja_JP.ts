@@ -1440,6 +1440,14 @@
         <source>Ref %1 (%2) is measured from %3 to %4 eV, not at %5 eV; its values there would be extrapolated.</source>
         <translation>標準%1 (%2) の測定範囲は %3～%4 eV で、%5 eV は含まれません。その値は外挿になります。</translation>
     </message>
+    <message>
+        <source>The target (%1) is measured from %2 to %3 eV; extrapolated at %4 eV.</source>
+        <translation>未知試料 (%1) の測定範囲は %2～%3 eV です。%4 eV では外挿しました。</translation>
+    </message>
+    <message>
+        <source>The target (%1) is measured from %2 to %3 eV, not at %4 eV; its values there would be extrapolated.</source>
+        <translation>未知試料 (%1) の測定範囲は %2～%3 eV で、%4 eV は含まれません。その値は外挿になります。</translation>
+    </message>
 </context>
 <context>
     <name>ResultFile</name>

@@ -41,7 +41,8 @@ struct Maps
         qint64 i = 0;
         for (int r = 0; r < Side; ++r) {
             for (int c = 0; c < Side; ++c, ++i) {
-                for (int m = 0; m < FourPs::MapCount; ++m)
+                // The stored values; the quality maps are arrays of their own.
+                for (int m = 0; m < ResultMap::ValueCount; ++m)
                     d.values[m][i] = -0.4 + 0.001 * (c + 2 * r) + 0.01 * m + ((c * r) % 17) / 40.0;
             }
         }

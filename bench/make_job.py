@@ -17,7 +17,8 @@ Then, for example:
 
     build/zela-batch --ref 2=FOLDER/ref2.dat --ref 3=FOLDER/ref3.dat \\
         --point 8313=FOLDER/map1.2dp ... --point 8560=FOLDER/map8.2dp --out zela.dat
-    python3 bench/numpy_neq.py FOLDER/columns.csv FOLDER/map*.2dp --out numpy.dat
+    python3 bench/numpy_neq.py FOLDER/columns.csv FOLDER/map*.2dp \\
+        --refs FOLDER/ref2.dat FOLDER/ref3.dat --out numpy.dat
 """
 import math
 import os

@@ -478,6 +478,13 @@ TargetOutcome Analysis::calcTarget() const
     }
     if (!edgeJumpsPositive(out.messages))
         return out;
+    // The references' own gaps are the map's to say.
+    const QString gap = ReferenceCoverage::targetGap(in, in.allowExtrapolation);
+    if (!gap.isEmpty())
+        out.messages << gap;
+    if ((!gap.isEmpty() || !ReferenceCoverage::gaps(in, false).isEmpty()) &&
+        !in.allowExtrapolation)
+        return out;
     if (in.fourPoints) {
         if (n == 3)
             threePsTarget(out);

@@ -3,7 +3,9 @@
 #include "data/a2ddata.h"
 
 ImageCoordinates::ImageCoordinates(int w, int h, bool fromImage)
-    : width(w), height(h), image(fromImage)
+    : width(w)
+    , height(h)
+    , image(fromImage)
 {
     crop = {0, 0, w, h};
 }

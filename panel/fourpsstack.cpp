@@ -99,7 +99,14 @@ void FourPs::buildStackActions()
     for (AEPoint* p : std::as_const(ePoints)) {
         // A file chosen for the point replaces its frame.
         connect(p->FileSelect, &AFileSelect::newFilePath, this,
-                [this, p](const QString&) { stackPoints.remove(p); });
+                [this, p](const QString&) {
+                    stackPoints.remove(p);
+                    // Maps of files count their rows upward again.
+                    if (stackPoints.isEmpty()) {
+                        for (DispMBase* m : {resultMap, dataMap})
+                            m->setImageRows(0);
+                    }
+                });
     }
 }
 
@@ -265,6 +272,9 @@ void FourPs::takeStack()
             p->showTakenMap(tr("%1, image %2").arg(name).arg(frames.indices.at(j) + 1));
         }
     }
+    // The pointer's row as image viewers count it, from the top.
+    for (DispMBase* m : {resultMap, dataMap})
+        m->setImageRows(frames.stack.stack.height);
     showMessage(tr("%1 images of %2 taken into the energy points 1 to %1.")
                     .arg(frames.maps.size())
                     .arg(name));

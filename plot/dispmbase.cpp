@@ -49,7 +49,7 @@ DispMBase::DispMBase(QWidget* parent)
 void DispMBase::receiveNowPos(double rx, double ry)
 {
     form.XPos->setText(QString::number(rx, 'g', 6));
-    form.YPos->setText(QString::number(ry, 'g', 6));
+    form.YPos->setText(QString::number(imageRows > 0 ? imageRows - ry : ry, 'g', 6));
 }
 
 void DispMBase::receiveDraw(QStylePainter* p)

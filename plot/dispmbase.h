@@ -37,6 +37,9 @@ public:
     QFileDialog* imageDialog() const { return saveDialog; }
     // Every widget of the form, by object name.
     const Ui_DispMBase& ui() const { return form; }
+    // Pointer positions read out as rows of an image from its top, for maps of height rows
+    // that hold an image's top row last (a stack's); 0: the map's own rows, upward.
+    void setImageRows(int height) { imageRows = height; }
 
     // As DispABase::initScale: applies the range once, until the scale is cleared.
     void initScale(double x0, double y0, double x1, double y1);
@@ -79,4 +82,5 @@ private:
     QFileDialog* saveDialog = nullptr;
     QGridLayout* popLayout = nullptr;
     bool docked = true;
+    int imageRows = 0;
 };

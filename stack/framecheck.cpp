@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <limits>
 
-FrameCheck::FrameCheck(FrameSource::Sample sample) : top(saturationValue(sample)) {}
+FrameCheck::FrameCheck(FrameSource::Sample sample)
+    : top(saturationValue(sample))
+{
+}
 
 void FrameCheck::add(double* v, qint64 n)
 {

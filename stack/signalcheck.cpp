@@ -6,7 +6,8 @@
 #include <cmath>
 
 SignalCheck::SignalCheck(StackSignal kind, FrameSource::Sample sample)
-    : signal(kind), integers(sample != FrameSource::Sample::F32 && sample != FrameSource::Sample::F64)
+    : signal(kind)
+    , integers(sample != FrameSource::Sample::F32 && sample != FrameSource::Sample::F64)
 {
 }
 

@@ -356,8 +356,10 @@ struct Checks
         const int n = in.stack->count();
         for (int k = 0; k < n; ++k)
             frames.emplace_back(in.stack->sampleKind(k));
-        read.assign(size_t(n), 0);
-        signal = std::make_unique<SignalCheck>(in.signal, in.stack->sampleKind(0));
+        read.assign(frames.size(), 0);
+        // A stack without frames has no sample kind.
+        signal = std::make_unique<SignalCheck>(
+            in.signal, n > 0 ? in.stack->sampleKind(0) : FrameSource::Sample::F64);
     }
 
     void merge(const Checks& other)

@@ -11,6 +11,7 @@
 
 #include "tests/app/batchprocess.h"
 #include "tests/useractions.h"
+#include "tests/bytenamedfiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1171,6 +1172,7 @@ void TestBatchRun::parseFileBytes()
     QSKIP("files opened by their bytes on Linux only");
 #else
     QTemporaryDir dir;
+    const ByteNamedFiles latin1(dir.path());
     const QByteArray name = QFile::encodeName(dir.path()) + "/lat\xe9in.dat";
     QVERIFY(copyFixture("ref-v2.dat", name));
     BatchRun::Options o;
@@ -1285,6 +1287,7 @@ void TestBatchRun::latin1Names()
     QSKIP("files opened by their bytes on Linux only");
 #else
     QTemporaryDir dir;
+    const ByteNamedFiles latin1(dir.path());
     const QByteArray folder = QFile::encodeName(dir.path());
     QByteArrayList args = {"-e"};
     const QByteArray refs[] = {folder + "/r\xe9"

@@ -19,12 +19,14 @@
 #include "tests/stack/stackfixtures.h"
 #include "tests/useractions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -124,6 +126,18 @@ QString at(int x, int y)
 QRgb rgbOf(const Rgb& c)
 {
     return qRgb(c.r, c.g, c.b);
+}
+
+// The window shown with the references and the target of zela-batch's runs loaded.
+void showWithReferences(FourPs& panel)
+{
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    typeInto(panel.refRow(0)->ui().Valence, "2");
+    typeInto(panel.refRow(1)->ui().Valence, "3");
+    emit panel.refRow(0)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v2.dat"));
+    emit panel.refRow(1)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v3.dat"));
+    dropFile(panel.TargetFile, batchFixture("target.dat"));
 }
 
 // Types path into a shown file dialog of the program and accepts it with Return.
@@ -335,13 +349,7 @@ void TestBatchStack::importInWindow()
     QVERIFY(!tif.isEmpty());
 
     FourPs panel;
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    typeInto(panel.refRow(0)->ui().Valence, "2");
-    typeInto(panel.refRow(1)->ui().Valence, "3");
-    emit panel.refRow(0)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v2.dat"));
-    emit panel.refRow(1)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v3.dat"));
-    dropFile(panel.TargetFile, batchFixture("target.dat"));
+    showWithReferences(panel);
 
     // The stack dropped onto the energy table: the eight energies nearest the points' energies
     // (8313, 8381, 8390, 8404.5, 8460, 8475) are checked, 8344 and 8348 are not.
@@ -453,19 +461,15 @@ void TestBatchStack::importInWindow()
     }
 }
 
-// A cell clicked in the result map of a stack is said at the image's column and row.
+// A cell pointed at and clicked in the result map of a stack is said at the image's column and
+// row.
 void TestBatchStack::windowRegionInImageRows()
 {
     QTemporaryDir dir;
     const QString tif = writeStack(dir);
     QVERIFY(!tif.isEmpty());
     FourPs panel;
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    typeInto(panel.refRow(0)->ui().Valence, "2");
-    typeInto(panel.refRow(1)->ui().Valence, "3");
-    emit panel.refRow(0)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v2.dat"));
-    emit panel.refRow(1)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v3.dat"));
+    showWithReferences(panel);
     dropFile(panel.FourPsFiles, tif);
     StackImportDialog* dialog = panel.stackImportDialog();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
@@ -473,9 +477,6 @@ void TestBatchStack::windowRegionInImageRows()
     QVERIFY(!dialog->isVisible());
     QCOMPARE(std::as_const(panel).results().width, W);
 
-    panel.displaySet()->resize(1285, 853);
-    panel.displaySet()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(panel.displaySet()));
     DispMBase* map = panel.resultMapPanel();
     map->show();
     QVERIFY(QTest::qWaitForWindowExposed(map));
@@ -485,6 +486,13 @@ void TestBatchStack::windowRegionInImageRows()
     const ChCoord* cc = area->coord();
     const QPoint centre(ChCoord::truncPixel(cc->toScreenX(7.5)),
                         ChCoord::truncPixel(cc->toScreenY(3.5)));
+    // The pointer's row read out from the image's top: H − the map's upward coordinate. The
+    // move goes to the area itself, whatever other test window lies under the pointer.
+    QMouseEvent move(QEvent::MouseMove, QPointF(centre), QPointF(area->mapToGlobal(centre)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &move);
+    QCOMPARE(map->ui().YPos->text(), QString::number(H - cc->toRealY(centre.y()), 'g', 6));
+    QCOMPARE(map->ui().XPos->text(), QString::number(cc->toRealX(centre.x()), 'g', 6));
     QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, centre);
     const QString expected = QStringLiteral("Pixel (7, %1): valence %2, amount %3")
                                  .arg(fixture::fileRow(3, H))

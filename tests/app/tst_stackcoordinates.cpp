@@ -20,7 +20,8 @@ constexpr int H = 14;
 // Amount at image column c and row r (row 0 the top).
 double amount(double c, double r)
 {
-    return 0.5 + 0.004 * c + 0.002 * r + 0.6 * std::exp(-((c - 6) * (c - 6) + (r - 4) * (r - 4)) / 8) +
+    return 0.5 + 0.004 * c + 0.002 * r +
+           0.6 * std::exp(-((c - 6) * (c - 6) + (r - 4) * (r - 4)) / 8) +
            0.3 * std::exp(-((c - 13) * (c - 13) + (r - 9) * (r - 9)) / 5);
 }
 
@@ -147,7 +148,8 @@ void TestStackCoordinates::coordinates()
         QVERIFY(fixture::writeText(shifts, undo));
         args << "--shifts" << shifts;
     } else if (alignment == QLatin1String("align")) {
-        args << "--align" << "--shifts-out" << shifts;
+        args << "--align"
+             << "--shifts-out" << shifts;
     }
     const Run r = runBatch(args);
     QVERIFY2(r.status == 0, qPrintable(r.err + r.out));
@@ -227,8 +229,8 @@ void TestStackCoordinates::coordinates()
                      .arg(roi.bottom())
                      .arg(n);
     QVERIFY2(r.out.contains(expected), qPrintable(r.out));
-    QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("amount %1( |\\n)")
-                                                   .arg(QRegularExpression::escape(mean)))),
+    QVERIFY2(r.out.contains(QRegularExpression(
+                 QStringLiteral("amount %1( |\\n)").arg(QRegularExpression::escape(mean)))),
              qPrintable(r.out + mean));
 }
 
@@ -245,10 +247,9 @@ void TestStackCoordinates::regionOutsideTheCrop()
                 ',' + QByteArray::number(-d.dy) + '\n';
     }
     QVERIFY(fixture::writeText(dir.filePath("shifts.csv"), undo));
-    const Run r =
-        runBatch(stackmodel::references() + QStringList{"--stack", tif, "--shifts",
-                                                        dir.filePath("shifts.csv"), "--roi",
-                                                        "0,5,3,6", "--out", dir.filePath("r.dat")});
+    const Run r = runBatch(stackmodel::references() +
+                           QStringList{"--stack", tif, "--shifts", dir.filePath("shifts.csv"),
+                                       "--roi", "0,5,3,6", "--out", dir.filePath("r.dat")});
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains(QStringLiteral("--roi 0,5,3,6: the map has columns 1 to %1 and rows 0 "
                                            "to %2")

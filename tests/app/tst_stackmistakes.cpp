@@ -36,18 +36,18 @@ double flat(int c, int r)
 
 // How a row's stack is made.
 enum class Stack {
-    Absorbance,             // float absorbance, no flat
-    Counts,                 // 16-bit counts I, no flat
-    CountsWithFlat,         // 16-bit counts I with their flat
-    CountsWithNineFlats,    // the flat as nine exposures for ten energies
-    AbsorbanceWithFlat,     // float absorbance and a flat of counts
-    Transmission,           // float I/I0, no flat
-    TransmissionWithFlat,   // float I/I0 and a flat of counts
-    NanFrame,               // absorbance with frame 3 all NaN
-    ConstantFrame,          // absorbance with frame 3 one value
-    Saturated,              // counts with flat, two pixels of frame 5 at 65535
-    EnergyTwice,            // absorbance, the list giving frame 3 the energy of frame 2
-    EnergyInKeV,            // absorbance, the list giving frame 4 in keV
+    Absorbance,           // float absorbance, no flat
+    Counts,               // 16-bit counts I, no flat
+    CountsWithFlat,       // 16-bit counts I with their flat
+    CountsWithNineFlats,  // the flat as nine exposures for ten energies
+    AbsorbanceWithFlat,   // float absorbance and a flat of counts
+    Transmission,         // float I/I0, no flat
+    TransmissionWithFlat, // float I/I0 and a flat of counts
+    NanFrame,             // absorbance with frame 3 all NaN
+    ConstantFrame,        // absorbance with frame 3 one value
+    Saturated,            // counts with flat, two pixels of frame 5 at 65535
+    EnergyTwice,          // absorbance, the list giving frame 3 the energy of frame 2
+    EnergyInKeV,          // absorbance, the list giving frame 4 in keV
 };
 
 double value(Stack kind, int k, int c, int r)
@@ -109,7 +109,8 @@ QStringList writeStack(const QTemporaryDir& dir, Stack kind)
     QByteArray list;
     for (int k = 0; k < Count; ++k) {
         const double e = stackmodel::Energies.at(k);
-        list += kind == Stack::EnergyTwice && k == 2   ? QByteArray::number(stackmodel::Energies.at(1))
+        list += kind == Stack::EnergyTwice && k == 2
+                    ? QByteArray::number(stackmodel::Energies.at(1))
                 : kind == Stack::EnergyInKeV && k == 3 ? QByteArray::number(e / 1000)
                                                        : QByteArray::number(e);
         list += '\n';
@@ -129,6 +130,20 @@ QStringList writeStack(const QTemporaryDir& dir, Stack kind)
         args << "--flat" << flatTif;
     }
     return args;
+}
+
+// The spectrum of file up to 8360 eV as the file cut.
+bool cutSpectrum(const QString& file, const QString& cut)
+{
+    QFile full(file);
+    if (!full.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray kept;
+    for (const QByteArray& line : full.readAll().split('\n')) {
+        if (line.startsWith('#') || line.split(' ').first().toDouble() <= 8360)
+            kept += line + '\n';
+    }
+    return fixture::writeText(cut, kept);
 }
 
 } // namespace
@@ -201,6 +216,9 @@ void TestStackMistakes::mistakes_data()
         "Ref 2 (cut.dat) is measured from 8200.0 to 8360.0 eV; extrapolated at 8400.0 eV.");
     row("no reference points above the post-edge start", Stack::Absorbance, {"--ref", "cut"}, 1,
         "Ref 2: no edge jump: no points above the post-edge start 8445 eV (edge + post start)");
+    row("a target short of the energies", Stack::Absorbance, {"--target", "cut"}, 1,
+        "The target (cut-target.dat) is measured from 8200.0 to 8360.0 eV, not at 8400.0 eV; "
+        "its values there would be extrapolated.");
     row("two identical references", Stack::Absorbance,
         {"--ref", "3=" + stackmodel::batchFixture("ref-v2.dat")}, 1, "no pixel has a result");
 }
@@ -217,20 +235,20 @@ void TestStackMistakes::mistakes()
     QVERIFY(!stackArgs.isEmpty());
     QStringList refs = stackmodel::references();
     // A second reference of the options takes the place of the fixtures' second; "cut" is
-    // that reference measured up to 8360 eV only.
+    // that reference measured up to 8360 eV only (cutSpectrum).
     if (options.size() >= 2 && options.first() == QLatin1String("--ref")) {
         refs[4] = options.at(1);
         options = options.mid(2);
     }
+    // "--target cut": the fixtures' target measured up to 8360 eV only.
+    if (options.size() >= 2 && options.first() == QLatin1String("--target")) {
+        QVERIFY(
+            cutSpectrum(stackmodel::batchFixture("target.dat"), dir.filePath("cut-target.dat")));
+        refs[6] = dir.filePath("cut-target.dat");
+        options = options.mid(2);
+    }
     if (refs[4] == QLatin1String("cut")) {
-        QFile full(stackmodel::batchFixture("ref-v3.dat"));
-        QVERIFY(full.open(QIODevice::ReadOnly));
-        QByteArray cut;
-        for (const QByteArray& line : full.readAll().split('\n')) {
-            if (line.startsWith('#') || line.split(' ').first().toDouble() <= 8360)
-                cut += line + '\n';
-        }
-        QVERIFY(fixture::writeText(dir.filePath("cut.dat"), cut));
+        QVERIFY(cutSpectrum(stackmodel::batchFixture("ref-v3.dat"), dir.filePath("cut.dat")));
         refs[4] = "3=" + dir.filePath("cut.dat");
     }
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
@@ -267,12 +285,13 @@ void TestStackMistakes::imagesWithoutResultFile()
     QTemporaryDir dir;
     const QStringList stackArgs = writeStack(dir, Stack::Absorbance);
     QVERIFY(!stackArgs.isEmpty());
-    const Run r = runBatch(stackmodel::references() + stackArgs +
-                           QStringList{"--tiff", dir.filePath("res"), "--h5", dir.filePath("res.h5")});
+    const Run r =
+        runBatch(stackmodel::references() + stackArgs +
+                 QStringList{"--tiff", dir.filePath("res"), "--h5", dir.filePath("res.h5")});
     QVERIFY2(r.status == 0, qPrintable(r.err));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
-             (QStringList{"res.h5", "res_Total-dMut.tif", "res_Valence.tif", "stack.tif",
-                          "stack.txt"}));
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::Files),
+        (QStringList{"res.h5", "res_Total-dMut.tif", "res_Valence.tif", "stack.tif", "stack.txt"}));
 }
 
 // Each reference's normalisation said: edge, jump and the points each curve was fitted to.

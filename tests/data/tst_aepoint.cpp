@@ -4,6 +4,7 @@
 #include "selectors/afileselect.h"
 
 #include "tests/useractions.h"
+#include "tests/bytenamedfiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -116,6 +117,7 @@ private slots:
 
 private:
     QTemporaryDir tmp;
+    const ByteNamedFiles latin1{tmp.path()};
 };
 
 void TestAEPoint::form_data()

@@ -4,6 +4,7 @@
 #include "data/amute.h"
 #include "data/inputfile.h"
 #include "data/xrayenergy.h"
+#include "tests/bytenamedfiles.h"
 
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -59,6 +60,7 @@ private slots:
 
 private:
     QTemporaryDir dir;
+    const ByteNamedFiles latin1{dir.path()};
 };
 
 void TestInputFile::initTestCase()

@@ -2,6 +2,7 @@
 #include "selectors/afileselect.h"
 
 #include "tests/useractions.h"
+#include "tests/bytenamedfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -583,6 +584,7 @@ void TestAFileSelect::drop()
 void TestAFileSelect::dropNameThatIsNotUtf8()
 {
     QTemporaryDir tmp;
+    const ByteNamedFiles latin1(tmp.path());
     QVERIFY(tmp.isValid());
     const QByteArray bytes = QFile::encodeName(tmp.path()) + "/lat\xe9in.dat";
     {
