@@ -358,8 +358,8 @@ struct Checks
             frames.emplace_back(in.stack->sampleKind(k));
         read.assign(frames.size(), 0);
         // A stack without frames has no sample kind.
-        signal = std::make_unique<SignalCheck>(
-            in.signal, n > 0 ? in.stack->sampleKind(0) : FrameSource::Sample::F64);
+        signal = std::make_unique<SignalCheck>(in.signal, n > 0 ? in.stack->sampleKind(0)
+                                                                : FrameSource::Sample::F64);
     }
 
     void merge(const Checks& other)
