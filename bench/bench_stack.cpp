@@ -153,6 +153,16 @@ StackFiles& files()
     return f;
 }
 
+// The TIFF stack with its flat and dark.
+StackRequest tiffRequest()
+{
+    StackRequest r;
+    r.files = {files().tiff};
+    r.flatFiles = {files().flat};
+    r.darkFiles = {files().dark};
+    return r;
+}
+
 void readStack(benchmark::State& state, const StackRequest& request)
 {
     qInstallMessageHandler(quiet);
@@ -173,11 +183,7 @@ void readStack(benchmark::State& state, const StackRequest& request)
 
 void ReadTiffStack(benchmark::State& state)
 {
-    StackRequest r;
-    r.files = {files().tiff};
-    r.flatFiles = {files().flat};
-    r.darkFiles = {files().dark};
-    readStack(state, r);
+    readStack(state, tiffRequest());
 }
 BENCHMARK(ReadTiffStack)->Unit(benchmark::kMillisecond)->MinTime(3);
 
@@ -189,10 +195,7 @@ void ReadTiffStackIntoMaps(benchmark::State& state)
         state.SkipWithError("stack files not written");
         return;
     }
-    StackRequest r;
-    r.files = {files().tiff};
-    r.flatFiles = {files().flat};
-    r.darkFiles = {files().dark};
+    const StackRequest r = tiffRequest();
     for (auto _ : state) {
         StackMaps::Frames frames;
         QString error;
@@ -231,11 +234,7 @@ void readBands(benchmark::State& state, const StackRequest& request)
 
 void ReadTiffStackInBands(benchmark::State& state)
 {
-    StackRequest r;
-    r.files = {files().tiff};
-    r.flatFiles = {files().flat};
-    r.darkFiles = {files().dark};
-    readBands(state, r);
+    readBands(state, tiffRequest());
 }
 BENCHMARK(ReadTiffStackInBands)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond)->MinTime(2);
 
