@@ -127,6 +127,9 @@ const char* const HelpText =
     "                         (default: the automatic ranges, 51 bins)\n"
     "  --threads N            threads for the calculations (default 0: one per core); the\n"
     "                         results do not depend on it\n"
+    "  --memory SIZE          memory for the rows of a stack read at a time, e.g. 512M, 2G\n"
+    "                         (default: half the available memory); the results do not\n"
+    "                         depend on it\n"
     "  --align                register the maps of the used points to one another and\n"
     "                         calculate on the aligned maps, cropped to the area all\n"
     "                         cover; prints each point's shift in pixels\n"
@@ -310,7 +313,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         QStringLiteral("shifts-out"),   QStringLiteral("mask-amount"),
         QStringLiteral("mask-rfactor"), QStringLiteral("roi"),
         QStringLiteral("roi-out"),      QStringLiteral("align-mode"),
-        QStringLiteral("save-session"),
+        QStringLiteral("save-session"), QStringLiteral("memory"),
     };
     for (const QString& name : valued)
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
@@ -533,7 +536,8 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     }
     if (!parseAlignment(parser, o, error) || !parseQuality(parser, o, error) ||
         !parseTiles(parser, o, error) || !parseClusters(parser, o, error) ||
-        !parseChecks(parser, o, error) || !parseSpectro(parser, o, error))
+        !parseChecks(parser, o, error) || !parseSpectro(parser, o, error) ||
+        !parseMemory(parser, o, error))
         return false;
     o.job = jobKey(args);
     o.force = parser.isSet(QStringLiteral("force"));
@@ -999,8 +1003,16 @@ bool BatchRun::readInputs()
     std::vector<char> read(std::size_t(o.points.size()), 0);
     for (int i = 0; i < o.points.size(); ++i)
         maps.push_back(std::make_unique<A2DData>());
+    // Long text maps in parts too, so that all threads stay busy whatever the number of maps.
+    const int files = std::max(1, int(o.points.size()));
+    const int perFile = (WorkPool::threadCount(o.threads) + files - 1) / files;
+    A2DData::Tasks parts;
+    if (perFile > 1)
+        parts = [perFile](int count, const std::function<void(int)>& task) {
+            WorkPool::run(count, perFile, task);
+        };
     WorkPool::run(int(o.points.size()), o.threads, [&](int i) {
-        read[std::size_t(i)] = maps[std::size_t(i)]->readMapFile(o.points.at(i).file);
+        read[std::size_t(i)] = maps[std::size_t(i)]->readMapFile(o.points.at(i).file, parts);
     });
     for (int i = 0; i < o.points.size(); ++i) {
         const Point& given = o.points.at(i);
@@ -1049,6 +1061,12 @@ AnalysisInput BatchRun::analysisInput() const
     // The map LCF's inputs beside the session's.
     in.nonEquivalent = in.nonEquivalent && !o.lcfMap;
     spectroInput(in);
+    // Quality maps only when recorded.
+    in.qualityMaps = 0;
+    for (int m : o.record) {
+        if (m >= ResultMap::ValueCount && m < ResultMap::MapCount)
+            in.qualityMaps |= ResultMap::qualityBit(m);
+    }
     return in;
 }
 
@@ -1067,9 +1085,16 @@ bool BatchRun::calculate(const AnalysisInput& input)
     }
     err.flush();
     MapOutcome map;
+    StackResult frames; // a streamed stack's checks, known once every band is read
     {
         BatchProgress progress(QStringLiteral("calculating the map"));
-        map = o.merge ? mergedMap() : analysis.calcMap(result, histograms, resultKey);
+        map = o.merge    ? mergedMap()
+              : streams() ? calcStreamed(input, histograms, frames)
+                          : analysis.calcMap(result, histograms, resultKey);
+    }
+    if (streams() && !checkFrames(frames, streamedFrames)) {
+        result.clear();
+        return false;
     }
     mapMessages = map.messages;
     report(map.messages);

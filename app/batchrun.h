@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/analysis.h"
 #include "calc/analysisinput.h"
 #include "calc/energyrange.h"
 #include "calc/histogramcounts.h"
@@ -169,6 +170,9 @@ public:
         double shift = 0.0; // eV, --shift
         EnergyRange whiteRange;
         QString normalisedOut; // HDF5 file of the normalised spectra; empty: none
+        // Bytes a stack's rows in flight may take (app/batchrunstream.cpp); 0: a share of the
+        // available memory.
+        qint64 memory = 0;
     };
 
     // Reads the command line as the program got it, in bytes (args[0] is the program name):
@@ -235,6 +239,8 @@ private:
     static bool parseQuality(const QCommandLineParser& parser, Options& options, QString& error);
     // The file for the region's spectrum can be written and is none of the other outputs.
     static bool checkQualityFiles(const Options& options, QString& error);
+    // --memory SIZE of the parsed command line; false with a one-line error.
+    static bool parseMemory(const QCommandLineParser& parser, Options& options, QString& error);
 
     // --pca, --clusters and what goes with them; false with a one-line error.
     static void addClusterOptions(QCommandLineParser& parser);
@@ -295,8 +301,19 @@ private:
     void addDecompositionImages(OutputFiles& files) const;
     // Puts files in place (replacing with --force); false, with status set, when it cannot.
     bool saveFiles(const OutputFiles& files);
-    // The frames of --stack as the points (app/batchstack.cpp).
+    // The frames of --stack as the points (app/batchstack.cpp); when the stack is streamed
+    // only their energies and size.
     bool readStack();
+    // The stack reader's request of --stack.
+    StackRequest stackRequest() const;
+    // Whether the map of the stack is calculated in bands of rows read as they are needed
+    // (app/batchrunstream.cpp): no option needs whole frames.
+    bool streams() const;
+    // The map of the stack, band after band on all threads, into result and histograms, as
+    // Analysis::calcMap would give it from the whole stack; frames gets the checks of the
+    // stack's pixels (checkFrames), streamedFrames the frames read.
+    MapOutcome calcStreamed(const AnalysisInput& input, const MapHistograms& histograms,
+                            StackResult& frames);
     // Frames without a measurement that are used, pixels of another signal kind: a usage
     // error (app/batchrunchecks.cpp). indices: the frames read, in the points' order.
     bool checkFrames(const StackResult& stack, const QList<int>& indices);
@@ -374,4 +391,5 @@ private:
     std::vector<double> clusterLabels;
     int decomposedWidth = 0;
     int decomposedHeight = 0;
+    QList<int> streamedFrames; // the frames of a streamed stack, in the points' order
 };

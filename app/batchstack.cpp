@@ -56,7 +56,7 @@ QString images(const QList<int>& indices, const ImageStack& stack)
 
 } // namespace
 
-bool BatchRun::readStack()
+StackRequest BatchRun::stackRequest() const
 {
     const Stack& s = options.stack;
     StackRequest request;
@@ -72,6 +72,17 @@ bool BatchRun::readStack()
         StackReader::parseSignal(s.signal, request.signal);
     request.flatAverage = s.flatAverage;
     request.darkAverage = s.darkAverage;
+    return request;
+}
+
+bool BatchRun::readStack()
+{
+    const Stack& s = options.stack;
+    StackRequest request = stackRequest();
+    // Streamed, the bands are read when the map is calculated: now only the shape.
+    const bool streamed = streams();
+    if (streamed)
+        request.rows = 0;
 
     // A pick that does not fit the stack is the command line's fault, not the file's.
     bool pickRefused = false;
@@ -123,9 +134,14 @@ bool BatchRun::readStack()
         usage(error);
         return false;
     }
-    if (!checkFrames(frames.stack, frames.indices))
+    // Streamed, the frames are checked once every band is read.
+    if (streamed)
+        streamedFrames = frames.indices;
+    else if (!checkFrames(frames.stack, frames.indices))
         return false;
     for (size_t j = 0; j < frames.maps.size(); ++j) {
+        if (streamed)
+            frames.maps[j]->height = shape.height;
         // The energy field, as a row shows the energy of a map read from a file.
         energies.append(XrayEnergy::shown(frames.maps[j]->headerEnergy));
         maps.push_back(std::move(frames.maps[j]));

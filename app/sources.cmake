@@ -9,6 +9,7 @@ zelv_sources(zelvbatch
     batchrunprovenance.cpp
     batchrunquality.cpp
     batchrunspectro.cpp
+    batchrunstream.cpp
     batchruntile.cpp
     tilefile.cpp tilefile.h
     batchrunsession.cpp

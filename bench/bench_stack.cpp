@@ -153,6 +153,16 @@ StackFiles& files()
     return f;
 }
 
+// The TIFF stack with its flat and dark.
+StackRequest tiffRequest()
+{
+    StackRequest r;
+    r.files = {files().tiff};
+    r.flatFiles = {files().flat};
+    r.darkFiles = {files().dark};
+    return r;
+}
+
 void readStack(benchmark::State& state, const StackRequest& request)
 {
     qInstallMessageHandler(quiet);
@@ -173,11 +183,7 @@ void readStack(benchmark::State& state, const StackRequest& request)
 
 void ReadTiffStack(benchmark::State& state)
 {
-    StackRequest r;
-    r.files = {files().tiff};
-    r.flatFiles = {files().flat};
-    r.darkFiles = {files().dark};
-    readStack(state, r);
+    readStack(state, tiffRequest());
 }
 BENCHMARK(ReadTiffStack)->Unit(benchmark::kMillisecond)->MinTime(3);
 
@@ -189,10 +195,7 @@ void ReadTiffStackIntoMaps(benchmark::State& state)
         state.SkipWithError("stack files not written");
         return;
     }
-    StackRequest r;
-    r.files = {files().tiff};
-    r.flatFiles = {files().flat};
-    r.darkFiles = {files().dark};
+    const StackRequest r = tiffRequest();
     for (auto _ : state) {
         StackMaps::Frames frames;
         QString error;
@@ -204,6 +207,44 @@ void ReadTiffStackIntoMaps(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * qint64(Frames) * Side * Side * 2);
 }
 BENCHMARK(ReadTiffStackIntoMaps)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The bands zela-batch reads a stack in, one after another on one thread: every frame's rows
+// of a band, band after band (state.range(0) rows each), from a stack opened once.
+void readBands(benchmark::State& state, const StackRequest& request)
+{
+    qInstallMessageHandler(quiet);
+    if (!files().ok) {
+        state.SkipWithError("stack files not written");
+        return;
+    }
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        StackReader::Bands bands(request);
+        for (int top = 0; top < Side; top += rows) {
+            StackMaps::Frames frames;
+            QString error;
+            if (!StackMaps::read(bands, top, rows, StackMaps::all(), frames, error) ||
+                frames.maps.size() != size_t(Frames))
+                state.SkipWithError(qPrintable(error));
+            benchmark::DoNotOptimize(frames.maps.data());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(Frames) * Side * Side * 2);
+}
+
+void ReadTiffStackInBands(benchmark::State& state)
+{
+    readBands(state, tiffRequest());
+}
+BENCHMARK(ReadTiffStackInBands)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void ReadHdf5StackInBands(benchmark::State& state)
+{
+    StackRequest r;
+    r.files = {files().hdf5};
+    readBands(state, r);
+}
+BENCHMARK(ReadHdf5StackInBands)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void ReadHdf5Stack(benchmark::State& state)
 {

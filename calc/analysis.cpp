@@ -1016,7 +1016,8 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
     std::vector<PixelSource> sources;
     QByteArray k = mapKey(NeqMethod);
     KeyWriter kw(k);
-    kw << background << nq.energies << nq.shares << nq.valences << nq.sumJ << &first;
+    kw << background << nq.energies << nq.shares << nq.valences << nq.sumJ << &first
+       << in.qualityMaps;
     for (const std::vector<double>& column : nq.columns)
         kw << column;
     for (int row : nq.rows) {
@@ -1033,11 +1034,14 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
     const int points = static_cast<int>(sources.size());
     const int unknowns = neqUnknownCount(background, c);
     const bool spare = points > unknowns;
-    const unsigned quality = spare ? ResultMap::qualityBit(ResultMap::ResidualMap) |
-                                         ResultMap::qualityBit(ResultMap::RFactorMap) |
-                                         ResultMap::qualityBit(ResultMap::ValenceSigmaMap) |
-                                         ResultMap::qualityBit(ResultMap::E50Map)
-                                   : ResultMap::qualityBit(ResultMap::E50Map);
+    const unsigned fitQuality = ResultMap::qualityBit(ResultMap::ResidualMap) |
+                                ResultMap::qualityBit(ResultMap::RFactorMap) |
+                                ResultMap::qualityBit(ResultMap::ValenceSigmaMap);
+    const unsigned quality =
+        ((spare ? fitQuality : 0u) | ResultMap::qualityBit(ResultMap::E50Map)) & in.qualityMaps;
+    // The residuals where a quality map or the mask's R-factor test needs them.
+    const bool fitted = spare && ((quality & fitQuality) != 0 ||
+                                  (in.mask.enabled && !qIsNaN(in.mask.rfactorAbove)));
     if (!takeMapGeometry(first, true, quality, result, out.messages))
         return;
     prepare(hists.valence, in.valenceHistogram);
@@ -1098,10 +1102,10 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
                              double lo = 0.0;
                              double hi = 0.0;
                              reader.read(i, t.data(), lo, hi);
-                             NeqFit fit = *solver.solve(t, spare ? &r : nullptr);
+                             NeqFit fit = *solver.solve(t, fitted ? &r : nullptr);
                              completeNeqResult(fit, nq.sumJ, nq.valences);
                              const NeqValues& l = fit.values;
-                             const double rfactor = spare ? r.squares / r.signal : NaN;
+                             const double rfactor = fitted ? r.squares / r.signal : NaN;
                              if (mask.leavesOut(l[NeqTotal], rfactor)) {
                                  result.maskPixel(i);
                                  ++maskedHere;
@@ -1111,17 +1115,20 @@ void Analysis::neqMap(NeqBackground background, ResultMap& result, const MapHist
                                  result.maskedCells[std::size_t(i)] = 0;
                              for (int m = 0; m < ResultMap::ValueCount; ++m)
                                  result.values[m][i] = l[m];
-                             if (spare) {
+                             if (residuals != nullptr)
+                                 residuals[i] = std::sqrt(r.squares * perPoint);
+                             if (rfactors != nullptr)
+                                 rfactors[i] = rfactor;
+                             if (sigmas != nullptr) {
                                  const double u = l[NeqValence] - v1;
                                  const double q = w0 - 2 * w1 * u + w2 * u * u;
                                  // A⁻¹ is positive definite: a negative q is rounding.
                                  const double variance =
                                      r.squares * perDegree * q / (fit.scale * fit.scale);
-                                 residuals[i] = std::sqrt(r.squares * perPoint);
-                                 rfactors[i] = rfactor;
                                  sigmas[i] = variance < 0 ? 0.0 : std::sqrt(variance);
                              }
-                             e50[i] = half(t.data(), lo, hi);
+                             if (e50 != nullptr)
+                                 e50[i] = half(t.data(), lo, hi);
                              counts[0]->add(l[NeqValence]);
                              counts[1]->add(l[NeqTotal]);
                              for (int j = 0; j < c; ++j) {

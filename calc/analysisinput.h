@@ -100,6 +100,9 @@ struct AnalysisInput
     // Threads for the pixel loops (0: one per core); the results do not depend on it.
     int threads = 0;
 
+    // The quality maps the non-equivalent method fills (ResultMap::qualityBit of each), of
+    // those it can give: by default all of them.
+    unsigned qualityMaps = ~0u;
     // References may be extrapolated beyond their measured energies (with a note); otherwise
     // the map is refused.
     bool allowExtrapolation = false;

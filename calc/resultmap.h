@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -81,7 +82,12 @@ public:
     {
         return y.empty() ? double(index / width) : y[std::size_t(index)];
     }
-    bool hasValues() const { return !values[0].empty(); }
+    // The non-equivalent method's layout, whose values may hold only the maps asked for.
+    bool hasValues() const
+    {
+        return std::any_of(values.begin(), values.end(),
+                           [](const Values& v) { return !v.empty(); });
+    }
     // Value m (below MapCount) at pixel index; 0 beyond the pixels. A four points result
     // gives the fractions of both references, the valence and the thickness (as Total-dMut),
     // and NaN for the values that method has none of; a quality map the method leaves empty

@@ -10,11 +10,14 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QFile>
+#include <QStringConverter>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -39,6 +42,8 @@ public:
     {
     }
 
+    A2DData& data() const { return d; }
+
     void asciiLine(const char* b, const char* e) override
     {
         if (first)
@@ -58,6 +63,11 @@ public:
         if (spans.empty())
             return;
         if (*spans.front().b == '#') {
+            // A part takes data lines only: a header line there is for the whole file's reader.
+            if (part) {
+                failed = true;
+                return;
+            }
             const QString line = QString::fromLatin1(b, e - b);
             header(line, lineItems(line));
             return;
@@ -77,9 +87,23 @@ public:
             data(items.size(), [&items](qsizetype k) { return items.at(k).toDouble(); });
     }
 
+    // A reader of the lines after this one's, into data, as this one would read them.
+    std::unique_ptr<TextMapReader> continuation(A2DData& data) const
+    {
+        auto r = std::make_unique<TextMapReader>(data);
+        r->columnMapped = columnMapped;
+        r->first = false;
+        r->reserved = true;
+        r->i0Column = i0Column;
+        r->iColumn = iColumn;
+        r->part = true;
+        return r;
+    }
+
     bool columnMapped = false;
     bool hasEnergy = false;
-    QString energyText; // of the last "ENERGY" line
+    QString energyText;  // of the last "ENERGY" line
+    bool failed = false; // a part met a line it does not take
 
 private:
     struct Span
@@ -175,10 +199,132 @@ private:
     A2DData& d;
     bool first = true;
     bool reserved = false;
+    bool part = false;
     int i0Column = 0;
     int iColumn = 0;
     std::vector<Span> spans;
 };
+
+// Below this a text map is read line by line: parts would save little.
+const qint64 MinBytesInParts = qint64(4) << 20;
+// Bytes read at a time, and the parts each such window's lines are parsed in: enough to even
+// out the threads' pace, few enough that each part is long.
+const qint64 WindowBytes = qint64(16) << 20;
+const int Parts = 32;
+
+bool isAscii(const char* b, const char* e)
+{
+    unsigned char any = 0;
+    for (const char* p = b; p < e; ++p)
+        any |= static_cast<unsigned char>(*p);
+    return any < 0x80;
+}
+
+// Hands the lines of b … e to reader as TextLines does for plain ASCII lines; false at a line
+// of another kind or too long, which TextLines is to read.
+bool asciiLines(char* b, char* e, TextMapReader& reader, bool untilData, const A2DData& d)
+{
+    while (b < e) {
+        char* nl = static_cast<char*>(std::memchr(b, '\n', size_t(e - b)));
+        if (nl == nullptr)
+            nl = e;
+        if (nl - b > InputFile::MaxLineBytes || !isAscii(b, nl))
+            return false;
+        // Carriage returns removed in place, as a file opened in text mode drops them; a line
+        // without one is left untouched (its pages are not copied).
+        char* w = static_cast<char*>(std::memchr(b, '\r', size_t(nl - b)));
+        if (w == nullptr) {
+            w = nl;
+        } else {
+            for (const char* r = w; r < nl; ++r) {
+                if (*r != '\r')
+                    *w++ = *r;
+            }
+        }
+        reader.asciiLine(b, w);
+        if (reader.failed)
+            return false;
+        b = nl < e ? nl + 1 : e;
+        if (untilData && d.pixelCount() > 0)
+            break;
+    }
+    return true;
+}
+
+// The lines of a long text map of UTF-8 or ASCII data lines parsed in parts at once: the file
+// read a window at a time, each window's lines split into parts from a line start, each part
+// into a data set of its own, appended in order. The same pixels as TextLines::read would give
+// reader's data set. False, with the data set to be emptied and read again line by line, when
+// the file is short, of another encoding, or has a line the parts do not take (a header after
+// the first data line, other than ASCII, too long).
+bool readInParts(QFile& file, TextMapReader& reader, const A2DData::Tasks& tasks)
+{
+    if (file.size() < MinBytesInParts)
+        return false;
+    const auto encoding = QStringConverter::encodingForData(file.peek(InputFile::PeekBytes));
+    if (encoding && *encoding != QStringConverter::Utf8)
+        return false;
+    A2DData& d = reader.data();
+    QByteArray window;
+    bool first = true;
+    for (bool atEnd = false; !atEnd;) {
+        // What is left of the last window, its last line begun, then the next bytes.
+        const qsizetype kept = window.size();
+        window.resize(kept + WindowBytes);
+        const qint64 got = file.read(window.data() + kept, WindowBytes);
+        if (got < 0)
+            return false;
+        window.resize(kept + got);
+        atEnd = got == 0;
+        qsizetype from = 0;
+        if (first) {
+            first = false;
+            if (window.startsWith("\xEF\xBB\xBF"))
+                from = 3;
+        }
+        char* b = window.data() + from;
+        char* const e = window.data() + window.size();
+        // The window's whole lines; the last one (without a line end) only at the file's end.
+        char* whole = e;
+        if (!atEnd) {
+            const char* nl = static_cast<const char*>(memrchr(b, '\n', size_t(e - b)));
+            if (nl == nullptr)
+                return false; // a line as long as a window
+            whole = const_cast<char*>(nl) + 1;
+        }
+        // The header and the first data line, here.
+        while (b < whole && d.pixelCount() == 0) {
+            char* nl = static_cast<char*>(std::memchr(b, '\n', size_t(whole - b)));
+            char* next = nl == nullptr ? whole : nl + 1;
+            if (!asciiLines(b, next, reader, true, d))
+                return false;
+            b = next;
+        }
+        std::vector<char*> starts{b};
+        for (int k = 1; k < Parts; ++k) {
+            char* s = std::max(starts.back(), b + (whole - b) * k / Parts);
+            char* nl = static_cast<char*>(std::memchr(s, '\n', size_t(whole - s)));
+            starts.push_back(nl == nullptr ? whole : std::max(s, nl + 1));
+        }
+        starts.push_back(whole);
+        std::vector<A2DData> parts(starts.size() - 1);
+        std::vector<char> taken(parts.size(), 0);
+        tasks(int(parts.size()), [&](int k) {
+            A2DData& part = parts[size_t(k)];
+            taken[size_t(k)] = asciiLines(starts[size_t(k)], starts[size_t(k) + 1],
+                                          *reader.continuation(part), false, part);
+        });
+        if (std::find(taken.begin(), taken.end(), 0) != taken.end())
+            return false;
+        for (const A2DData& part : parts) {
+            d.mu.insert(d.mu.end(), part.mu.begin(), part.mu.end());
+            d.x.insert(d.x.end(), part.x.begin(), part.x.end());
+            d.y.insert(d.y.end(), part.y.begin(), part.y.end());
+        }
+        window.remove(0, whole - window.data());
+    }
+    return true;
+}
 
 QString notEnoughMemory(const QString& path, int w, int h)
 {
@@ -278,7 +424,7 @@ bool A2DData::refuse(const QString& error)
     return false;
 }
 
-bool A2DData::readMapFile(const QString& path)
+bool A2DData::readMapFile(const QString& path, const Tasks& tasks)
 {
     startRead();
     // A pipe or a device would block the reader; nothing is changed for a file not there.
@@ -298,7 +444,7 @@ bool A2DData::readMapFile(const QString& path)
     file.close();
     if (TDData0::is2dDataFile(path))
         return read2dData(path);
-    return readTextMap(path);
+    return readTextMap(path, tasks);
 }
 
 bool A2DData::openToRead(QFile& file, const QString& path)
@@ -311,7 +457,7 @@ bool A2DData::openToRead(QFile& file, const QString& path)
     return false;
 }
 
-bool A2DData::readTextMap(const QString& path)
+bool A2DData::readTextMap(const QString& path, const Tasks& tasks)
 {
     startRead();
     const QString shownPath = InputFile::shown(path);
@@ -322,7 +468,7 @@ bool A2DData::readTextMap(const QString& path)
     if (InputFile::isBinary(file.peek(InputFile::PeekBytes)))
         return refuse(notAMap);
     file.close();
-    if (!readTextMapLines(path))
+    if (!readTextMapLines(path, tasks))
         return false;
     qDebug() << "size" << width << height;
 
@@ -346,7 +492,7 @@ bool A2DData::readTextMap(const QString& path)
     return true;
 }
 
-bool A2DData::readTextMapLines(const QString& path)
+bool A2DData::readTextMapLines(const QString& path, const Tasks& tasks)
 {
     startRead();
     const QString shownPath = InputFile::shown(path);
@@ -355,11 +501,17 @@ bool A2DData::readTextMapLines(const QString& path)
         return false;
     clear();
     clearUpperVectorState();
-    TextMapReader reader(*this);
+    auto reader = std::make_unique<TextMapReader>(*this);
     qint64 line = 0;
     TextLines::Status status = TextLines::Complete;
     try {
-        status = TextLines::read(file, reader, &line);
+        if (!tasks || !readInParts(file, *reader, tasks)) {
+            // Line by line from the start: what the parts could not take, or a short file.
+            clear();
+            reader = std::make_unique<TextMapReader>(*this);
+            file.seek(0);
+            status = TextLines::read(file, *reader, &line);
+        }
     } catch (const std::bad_alloc&) {
         const int w = width;
         const int h = height;
@@ -369,14 +521,14 @@ bool A2DData::readTextMapLines(const QString& path)
     if (status != TextLines::Complete)
         return refuse(TextLines::problem(path, status, line));
 
-    columnMapped = reader.columnMapped;
+    columnMapped = reader->columnMapped;
     if (columnMapped)
         deriveSize();
-    if (reader.hasEnergy) {
+    if (reader->hasEnergy) {
         bool keV = false;
-        if (!XrayEnergy::fromText(reader.energyText, headerEnergy, &keV))
+        if (!XrayEnergy::fromText(reader->energyText, headerEnergy, &keV))
             readNotes.append(tr("%1: ENERGY %2 is no X-ray energy and is not used")
-                                 .arg(shownPath, reader.energyText));
+                                 .arg(shownPath, reader->energyText));
         else if (keV)
             readNotes.append(tr("energies of %1 read as keV").arg(shownPath));
     }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -60,18 +61,23 @@ public:
     }
     std::int64_t pixelCount() const { return std::int64_t(mu.size()); }
 
-    // A 2dData file or a text map, whichever the file is.
-    bool readMapFile(const QString& path);
+    // Runs task(0) … task(count − 1), in any order or at once (as WorkPool::run does), and
+    // returns when all are done.
+    using Tasks = std::function<void(int count, const std::function<void(int task)>& task)>;
+
+    // A 2dData file or a text map, whichever the file is. With tasks, a long text map's lines
+    // are parsed in parts at once; the map is the same.
+    bool readMapFile(const QString& path, const Tasks& tasks = {});
     // Text map file: "#" header lines (first line "# 2003901": the column-mapped variant, whose
     // size comes from the coordinates) and data lines "x y it [i0]" or, column-mapped, "x y c0
     // c1 ..." with i0 and it taken from the columns of the "I0" and "I" header lines. A
     // column-mapped pixel whose I0 is 0 was not measured: its it is NaN. Refused: a binary file,
     // no size, fewer pixel lines than the size, a line longer than InputFile::MaxLineBytes.
-    bool readTextMap(const QString& path);
+    bool readTextMap(const QString& path, const Tasks& tasks = {});
     // The lines of a text map as they are: header lines, points, the size and the energy of
     // the header, with no check that they make a map. False only for a file that can't be
     // opened (the data set is then untouched), a line too long or a lack of memory.
-    bool readTextMapLines(const QString& path);
+    bool readTextMapLines(const QString& path, const Tasks& tasks = {});
     // Changes whenever the map is emptied or read, so that a calculation can tell a map it has
     // seen from a new one in the same place.
     std::uint64_t revision() const { return m_revision; }

@@ -11,10 +11,20 @@ void ResultProvenance::add(const QString& name, const QString& value)
 
 void ResultProvenance::addFile(const QString& name, const QString& path)
 {
-    const QString hash = sha256(path);
-    add(name, path + (hash.isEmpty() ? QStringLiteral(" unreadable")
-                                     : QStringLiteral(" sha256:") + hash));
+    unhashed.append(int(list.size()));
+    add(name, path);
     ++files;
+}
+
+const QList<QPair<QString, QString>>& ResultProvenance::entries() const
+{
+    for (int i : std::as_const(unhashed)) {
+        QString& value = list[i].second;
+        const QString hash = sha256(value);
+        value += hash.isEmpty() ? QStringLiteral(" unreadable") : QStringLiteral(" sha256:") + hash;
+    }
+    unhashed.clear();
+    return list;
 }
 
 QString ResultProvenance::shortForm(const QStringList& shortNames) const

@@ -12,10 +12,12 @@ class ResultProvenance
 public:
     // An entry, kept in the order added.
     void add(const QString& name, const QString& value);
-    // An input file under name: its path and "sha256:<hex>" (or "unreadable").
+    // An input file under name: its path and "sha256:<hex>" (or "unreadable"), hashed when
+    // the entries are first asked for: the short form needs no hash, and a stack's hash takes
+    // longer than its map.
     void addFile(const QString& name, const QString& path);
 
-    const QList<QPair<QString, QString>>& entries() const { return list; }
+    const QList<QPair<QString, QString>>& entries() const;
     // "zela-batch 1.0, signal intensity, 3 inputs (SHA-256 in the HDF5 file)" and the like:
     // the program and the entries named in shortNames.
     QString shortForm(const QStringList& shortNames) const;
@@ -24,6 +26,7 @@ public:
     static QString sha256(const QString& path);
 
 private:
-    QList<QPair<QString, QString>> list;
+    mutable QList<QPair<QString, QString>> list;
+    mutable QList<int> unhashed; // entries of files whose value is their path alone
     int files = 0;
 };

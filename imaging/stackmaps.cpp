@@ -57,17 +57,24 @@ StackMaps::Choice StackMaps::without(const Choice& choice, const QList<double>& 
     };
 }
 
-bool StackMaps::read(const StackRequest& request, const Choice& choose, Frames& frames,
-                     QString& error)
+namespace {
+
+// The frames choose picks, each into a map of its own, read by readInto.
+using ReadInto = std::function<bool(const StackReader::FrameTargets& targets, StackResult& result,
+                                    QString& error)>;
+
+bool readMaps(const ReadInto& readInto, const StackMaps::Choice& choose, StackMaps::Frames& frames,
+              QString& error)
 {
-    Frames read;
+    StackMaps::Frames read;
     const StackReader::FrameTargets targets = [&](const ImageStack& shape,
                                                   std::vector<double*>& buffers, QString& why) {
         if (!choose(shape.energies, read.indices, why))
             return false;
         for (int k : std::as_const(read.indices)) {
             if (k < 0 || k >= shape.count() || buffers[size_t(k)] != nullptr) {
-                why = tr("Frame %1 of the stack is chosen twice or does not exist.").arg(k + 1);
+                why = StackMaps::tr("Frame %1 of the stack is chosen twice or does not exist.")
+                          .arg(k + 1);
                 return false;
             }
             auto map = std::make_unique<A2DData>();
@@ -78,19 +85,40 @@ bool StackMaps::read(const StackRequest& request, const Choice& choose, Frames& 
         }
         return true;
     };
-    if (!StackReader::read(request, targets, read.stack, error))
+    if (!readInto(targets, read.stack, error))
         return false;
     const ImageStack& s = read.stack.stack;
     for (int j = 0; j < read.indices.size(); ++j) {
         A2DData& map = *read.maps[size_t(j)];
         const double e = s.energies.at(read.indices.at(j));
         map.width = s.width;
-        map.height = s.height;
+        // A band's map holds its rows; its header names the whole image.
+        map.height = read.stack.bandRows;
         map.headerLines = headerOf(e, s.width, s.height);
         map.headerEnergy = e;
     }
     frames = std::move(read);
     return true;
+}
+
+} // namespace
+
+bool StackMaps::read(const StackRequest& request, const Choice& choose, Frames& frames,
+                     QString& error)
+{
+    return readMaps(
+        [&request](const StackReader::FrameTargets& targets, StackResult& result, QString& why) {
+            return StackReader::read(request, targets, result, why);
+        },
+        choose, frames, error);
+}
+
+bool StackMaps::read(StackReader::Bands& stack, int firstRow, int rows, const Choice& choose,
+                     Frames& frames, QString& error)
+{
+    return readMaps([&](const StackReader::FrameTargets& targets, StackResult& result,
+                        QString& why) { return stack.read(firstRow, rows, targets, result, why); },
+                    choose, frames, error);
 }
 
 void StackMaps::moveMap(A2DData& from, A2DData& to)

@@ -45,6 +45,10 @@ public:
     // stack can't be read or the choice refuses it.
     static bool read(const StackRequest& request, const Choice& choose, Frames& frames,
                      QString& error);
+    // The same for rows from firstRow of an opened stack: maps of those rows only (their
+    // header names the whole image).
+    static bool read(StackReader::Bands& stack, int firstRow, int rows, const Choice& choose,
+                     Frames& frames, QString& error);
 
     // Moves the map from into to (its coordinates too), as if to had read it from a file; from
     // is left empty.

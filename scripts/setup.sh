@@ -27,6 +27,10 @@ fi
 if [ "${ZELV_SCREENSHOTS:-0}" = 1 ]; then
     packages+=(xvfb xauth)
 fi
+# The numpy peer programs of bench/ and their job generators.
+if [ "${ZELV_PEERS:-0}" = 1 ]; then
+    packages+=(python3-numpy python3-tifffile)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

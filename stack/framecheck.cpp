@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -30,6 +31,19 @@ void FrameCheck::add(double* v, qint64 n)
                 highest = x;
             ++finite;
         }
+    }
+}
+
+void FrameCheck::merge(const FrameCheck& other)
+{
+    count += other.count;
+    nans += other.nans;
+    infinities += other.infinities;
+    saturated += other.saturated;
+    if (other.finite > 0) {
+        lowest = finite == 0 ? other.lowest : std::min(lowest, other.lowest);
+        highest = finite == 0 ? other.highest : std::max(highest, other.highest);
+        finite += other.finite;
     }
 }
 

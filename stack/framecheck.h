@@ -16,6 +16,8 @@ public:
 
     // Counts the n values of v and turns saturated pixels into NaN, so that they get no result.
     void add(double* v, qint64 n);
+    // Adds what other (of other rows of the same frame) counted.
+    void merge(const FrameCheck& other);
 
     qint64 pixels() const { return count; }
     qint64 nanValues() const { return nans; }

@@ -20,6 +20,9 @@ public:
     // Frame k into dst (width·height doubles), turned as an ImageStack frame: the image's
     // first row becomes the last row of dst. False, with a message, when it can't be read.
     virtual bool read(int k, double* dst, QString& error) = 0;
+    // Image rows top … top + rows − 1 of frame k into dst (width·rows doubles), turned as
+    // read() turns a whole frame: row top becomes the last row of dst.
+    virtual bool readRows(int k, int top, int rows, double* dst, QString& error) = 0;
     // The kind of frame k's samples.
     virtual Sample sampleKind(int k) const = 0;
 

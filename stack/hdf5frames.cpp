@@ -264,25 +264,29 @@ std::unique_ptr<Hdf5Frames> Hdf5Frames::open(hid_t file, const QString& fileName
 
 bool Hdf5Frames::read(int k, double* dst, QString& error)
 {
-    buffer.resize(size_t(w) * size_t(h) * size_t(bytes(sample)));
-    if (!readRaw(k, buffer.data(), error))
+    return readRows(k, 0, h, dst, error);
+}
+
+bool Hdf5Frames::readRows(int k, int top, int rows, double* dst, QString& error)
+{
+    buffer.resize(size_t(w) * size_t(rows) * size_t(bytes(sample)));
+    if (!readRowsRaw(k, top, rows, buffer.data(), error))
         return false;
-    convertFlipped(sample, buffer.data(), w, h, dst);
+    convertFlipped(sample, buffer.data(), w, rows, dst);
     return true;
 }
 
-bool Hdf5Frames::readRaw(int k, void* dst, QString& error)
+bool Hdf5Frames::readRowsRaw(int k, int top, int rows, void* dst, QString& error)
 {
     Hdf5Handle::Quiet quiet;
-    const hsize_t frame = hsize_t(w) * hsize_t(h);
-    Hdf5Handle memory(H5Screate_simple(1, &frame, nullptr));
-    const hsize_t start[3] = {hsize_t(k), 0, 0};
-    const hsize_t size[3] = {1, hsize_t(h), hsize_t(w)};
-    herr_t status = 0;
-    if (rank == 3)
-        status = H5Sselect_hyperslab(space, H5S_SELECT_SET, start, nullptr, size, nullptr);
-    else
-        status = H5Sselect_all(space);
+    const hsize_t band = hsize_t(w) * hsize_t(rows);
+    Hdf5Handle memory(H5Screate_simple(1, &band, nullptr));
+    // A frame's rows: the frame index leads in a stack, a single image has none.
+    const hsize_t start[3] = {hsize_t(k), hsize_t(top), 0};
+    const hsize_t size[3] = {1, hsize_t(rows), hsize_t(w)};
+    const int skip = rank == 3 ? 0 : 1;
+    herr_t status =
+        H5Sselect_hyperslab(space, H5S_SELECT_SET, start + skip, nullptr, size + skip, nullptr);
     if (status >= 0)
         status = H5Dread(dataset, memoryType, memory, space, H5P_DEFAULT, dst);
     if (status < 0) {

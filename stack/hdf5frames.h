@@ -34,8 +34,10 @@ public:
     int width() const override { return w; }
     int height() const override { return h; }
     bool read(int k, double* dst, QString& error) override;
-    // Frame k as the file's samples (width·height of them, rows as in the file) into dst.
-    bool readRaw(int k, void* dst, QString& error);
+    bool readRows(int k, int top, int rows, double* dst, QString& error) override;
+    // Rows top … top + rows − 1 of frame k as the file's samples (width·rows of them, rows as
+    // in the file) into dst.
+    bool readRowsRaw(int k, int top, int rows, void* dst, QString& error);
     Sample sampleKind(int) const override { return sample; }
 
 private:

@@ -189,12 +189,16 @@ void limitMemory()
         case Request::Read: {
             qint32 id = -1;
             qint32 k = -1;
+            qint32 top = -1;
+            qint32 rows = -1;
             qint32 slot = -1;
-            in >> id >> k >> slot;
+            in >> id >> k >> top >> rows >> slot;
             const bool known = id >= 0 && size_t(id) < frames.size() && k >= 0 &&
-                               k < frames[size_t(id)]->count() && slot >= 0 && slot < room;
-            out << (known && frames[size_t(id)]->readRaw(k, shared + size_t(slot) * SlotBytes,
-                                                         error))
+                               k < frames[size_t(id)]->count() && top >= 0 && rows > 0 &&
+                               top + rows <= frames[size_t(id)]->height() && slot >= 0 &&
+                               slot < room;
+            out << (known && frames[size_t(id)]->readRowsRaw(
+                                 k, top, rows, shared + size_t(slot) * SlotBytes, error))
                 << error;
             break;
         }
@@ -414,16 +418,22 @@ unsigned char* Hdf5Sandbox::slotData(int slot) const
     return static_cast<unsigned char*>(shared) + size_t(slot) * SlotBytes;
 }
 
-void Hdf5Sandbox::askForFrame(int id, int k, int slot)
+QByteArray Hdf5Sandbox::readRequest(const Slot& what, int slot)
 {
     QByteArray request;
     QDataStream(&request, QIODevice::WriteOnly)
-        << qint32(Request::Read) << qint32(id) << qint32(k) << qint32(slot);
-    held[slot] = {-1, -1};
+        << qint32(Request::Read) << qint32(what.id) << qint32(what.k) << qint32(what.top)
+        << qint32(what.rows) << qint32(slot);
+    return request;
+}
+
+void Hdf5Sandbox::askAhead(const Slot& what, int slot)
+{
+    held[slot] = {};
     QString error;
-    if (send(request, error)) {
+    if (send(readRequest(what, slot), error)) {
         ahead = slot;
-        held[slot] = {id, k};
+        held[slot] = what;
     }
 }
 
@@ -439,37 +449,35 @@ bool Hdf5Sandbox::settleAhead(QString& error)
     bool ok = false;
     QDataStream(answer) >> ok;
     if (!ok)
-        held[slot] = {-1, -1}; // asked again when wanted, to say why
+        held[slot] = {}; // asked again when wanted, to say why
     return true;
 }
 
-const void* Hdf5Sandbox::readFrame(int id, int k, int count, QString& error)
+const void* Hdf5Sandbox::readRows(int id, int k, int top, int rows, int count, QString& error)
 {
     if (!settleAhead(error))
         return nullptr;
-    const bool inOrder = last.id == id && last.k == k - 1;
-    last = {id, k};
+    const Slot wanted{id, k, top, rows};
+    const bool inOrder = last == Slot{id, k - 1, top, rows};
+    last = wanted;
     int slot = -1;
     for (int s = 0; s < Slots; ++s) {
-        if (held[s].id == id && held[s].k == k)
+        if (held[s] == wanted)
             slot = s;
     }
     if (slot < 0) {
         slot = 0;
-        QByteArray request;
-        QDataStream(&request, QIODevice::WriteOnly)
-            << qint32(Request::Read) << qint32(id) << qint32(k) << qint32(slot);
-        held[slot] = {-1, -1};
+        held[slot] = {};
         QByteArray answer;
-        if (!send(request, error) || !receive(answer, error))
+        if (!send(readRequest(wanted, slot), error) || !receive(answer, error))
             return nullptr;
         bool ok = false;
         QDataStream(answer) >> ok >> error;
         if (!ok)
             return nullptr;
-        held[slot] = {id, k};
+        held[slot] = wanted;
     }
     if (inOrder && k + 1 < count)
-        askForFrame(id, k + 1, (slot + 1) % Slots);
+        askAhead({id, k + 1, top, rows}, (slot + 1) % Slots);
     return slotData(slot);
 }

@@ -38,19 +38,26 @@ public:
     // As Hdf5StackFile::holdsExposures; false also when the child is lost.
     bool holdsExposures(const QString& dataset);
 
-    // Frame k of the count frames the child holds as id: the file's samples in the shared
-    // memory, valid until the next request. Null, with a message, when they can't be read.
-    // Frames read in order are read one ahead: the child reads the next while this process
-    // converts the last.
-    const void* readFrame(int id, int k, int count, QString& error);
+    // Rows top … top + rows − 1 of frame k of the count frames the child holds as id: the
+    // file's samples in the shared memory, valid until the next request. Null, with a
+    // message, when they can't be read. Frames read in order (the same rows of each) are read
+    // one ahead: the child reads the next while this process converts the last.
+    const void* readRows(int id, int k, int top, int rows, int count, QString& error);
 
 private:
     // Room in the shared memory for this many frames at once.
     static constexpr int Slots = 2;
+    // What a slot holds: rows of a frame of a dataset.
     struct Slot
     {
         int id = -1;
         int k = -1;
+        int top = 0;
+        int rows = 0;
+        bool operator==(const Slot& o) const
+        {
+            return id == o.id && k == o.k && top == o.top && rows == o.rows;
+        }
     };
 
     bool start(QString& error);
@@ -58,7 +65,8 @@ private:
     bool receive(QByteArray& answer, QString& error);
     bool ask(const QByteArray& request, QByteArray& answer, QString& error);
     bool lose(int received, QString& error);
-    void askForFrame(int id, int k, int slot);
+    static QByteArray readRequest(const Slot& what, int slot);
+    void askAhead(const Slot& what, int slot);
     // The answer to a frame asked for ahead, if one is awaited: true when it came.
     bool settleAhead(QString& error);
     unsigned char* slotData(int slot) const;

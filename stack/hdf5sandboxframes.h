@@ -22,6 +22,7 @@ public:
     int width() const override { return w; }
     int height() const override { return h; }
     bool read(int k, double* dst, QString& error) override;
+    bool readRows(int k, int top, int rows, double* dst, QString& error) override;
     Sample sampleKind(int) const override { return sample; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 SignalCheck::SignalCheck(StackSignal kind, FrameSource::Sample sample)
@@ -20,6 +21,21 @@ void SignalCheck::Range::add(const double* v, qint64 n)
         sum += v[i];
         ++count;
     }
+}
+
+void SignalCheck::Range::merge(const Range& other)
+{
+    if (other.count == 0)
+        return;
+    highest = count == 0 ? other.highest : std::max(highest, other.highest);
+    sum += other.sum;
+    count += other.count;
+}
+
+void SignalCheck::merge(const SignalCheck& other)
+{
+    stack.merge(other.stack);
+    flat.merge(other.flat);
 }
 
 void SignalCheck::addStack(const double* v, qint64 n)

@@ -25,6 +25,8 @@ public:
 
     void addStack(const double* v, qint64 n);
     void addFlat(const double* v, qint64 n);
+    // Adds what other (of other rows of the same stack) saw.
+    void merge(const SignalCheck& other);
 
     // False, with a message naming the stack, when the pixels cannot be of the kind.
     bool verdict(const QString& stackName, QString& error) const;
@@ -37,6 +39,7 @@ private:
         qint64 count = 0;
         void add(const double* v, qint64 n);
         double mean() const { return count > 0 ? sum / double(count) : 0.0; }
+        void merge(const Range& other);
     };
 
     StackSignal signal;

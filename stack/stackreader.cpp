@@ -298,21 +298,23 @@ struct Reference
     FrameSource* frames = nullptr;
     bool perEnergy = false;
     std::vector<double> image; // the current image
+    int top = 0;               // the band of rows read
+    int rows = 0;
 
     bool prepare(int energies, QString& error)
     {
         if (frames == nullptr)
             return true;
         perEnergy = frames->count() == energies && energies > 1;
-        const qint64 size = qint64(frames->width()) * frames->height();
+        const qint64 size = qint64(frames->width()) * rows;
         image.assign(size_t(size), 0.0);
         if (perEnergy)
             return true;
         if (frames->count() == 1)
-            return frames->read(0, image.data(), error);
+            return frames->readRows(0, top, rows, image.data(), error);
         std::vector<double> one(static_cast<size_t>(size));
         for (int k = 0; k < frames->count(); ++k) {
-            if (!frames->read(k, one.data(), error))
+            if (!frames->readRows(k, top, rows, one.data(), error))
                 return false;
             for (qint64 i = 0; i < size; ++i)
                 image[size_t(i)] += one[size_t(i)];
@@ -324,7 +326,7 @@ struct Reference
 
     bool imageFor(int k, QString& error)
     {
-        return !perEnergy || frames->read(k, image.data(), error);
+        return !perEnergy || frames->readRows(k, top, rows, image.data(), error);
     }
 };
 
@@ -339,8 +341,74 @@ QString noMemoryForStack(qint64 w, qint64 h, qint64 n)
         .arg(n);
 }
 
-bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult& result,
-              QString& error)
+// What the checks of the frames and of the signal kind have seen: of the whole stack, or of
+// the bands of rows one reader has read so far.
+struct Checks
+{
+    std::vector<FrameCheck> frames; // per frame; none before the first pixel
+    std::vector<char> read;         // per frame: read at all
+    std::unique_ptr<SignalCheck> signal;
+
+    void start(const Inputs& in)
+    {
+        if (signal != nullptr)
+            return;
+        const int n = in.stack->count();
+        for (int k = 0; k < n; ++k)
+            frames.emplace_back(in.stack->sampleKind(k));
+        read.assign(frames.size(), 0);
+        // A stack without frames has no sample kind.
+        signal = std::make_unique<SignalCheck>(in.signal, n > 0 ? in.stack->sampleKind(0)
+                                                                : FrameSource::Sample::F64);
+    }
+
+    void merge(const Checks& other)
+    {
+        if (other.signal == nullptr)
+            return;
+        if (signal == nullptr) {
+            frames = other.frames;
+            read = other.read;
+            signal = std::make_unique<SignalCheck>(*other.signal);
+            return;
+        }
+        for (size_t k = 0; k < frames.size(); ++k) {
+            frames[k].merge(other.frames[k]);
+            read[k] = read[k] || other.read[k];
+        }
+        signal->merge(*other.signal);
+    }
+
+    // The notes, the frames without a measurement and the signal's verdict, in frame order.
+    void judge(const Inputs& in, StackResult& result) const
+    {
+        result.frameNotes.clear();
+        result.badFrames.clear();
+        result.signalProblem.clear();
+        for (size_t k = 0; k < frames.size(); ++k) {
+            if (!read[k])
+                continue;
+            const FrameCheck& check = frames[k];
+            const QString energy = QString::number(in.energies.at(int(k)), 'g', 10);
+            for (const QString& said :
+                 {check.problem(int(k) + 1, energy), check.saturation(int(k) + 1, energy)}) {
+                if (!said.isEmpty())
+                    result.frameNotes.append(said);
+            }
+            if (check.whollyBad())
+                result.badFrames.append(int(k));
+        }
+        if (signal != nullptr)
+            signal->verdict(in.stackName, result.signalProblem);
+    }
+};
+
+// The frames' pixels into the buffers targets gives, rows top … top + rows − 1 of them
+// (bandRows negative: all from firstRow); result.stack gets the energies and size, its values
+// are the caller's (allocated by targets). The checks of the pixels go into seen, or, without,
+// into result.
+bool assemble(Inputs& in, const StackReader::FrameTargets& targets, int firstRow, int bandRows,
+              StackResult& result, QString& error, Checks* seen = nullptr)
 {
     QString keV;
     if (!EnergyList::check(in.energies, in.energySource, keV, error))
@@ -400,14 +468,15 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
                          .arg(frames->count())
                          .arg(*name));
     }
-    QStringList frameNotes;
-    QList<int> badFrames;
-    QString signalProblem;
+    Checks whole;
+    Checks& checks = seen != nullptr ? *seen : whole;
 
+    const int top = std::clamp(firstRow, 0, h);
+    const int rows = bandRows < 0 ? h - top : std::min(bandRows, h - top);
     ImageStack shape;
     shape.energies = in.energies;
     shape.width = w;
-    shape.height = h;
+    shape.height = rows;
     try {
         std::vector<double*> buffers(size_t(n), nullptr);
         // Once there is room for the stack: a stack too large says so first.
@@ -420,29 +489,25 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
         flat.frames = in.flat.get();
         Reference dark;
         dark.frames = in.dark.get();
+        for (Reference* r : {&flat, &dark}) {
+            r->top = top;
+            r->rows = rows;
+        }
         if (any && (!flat.prepare(n, error) || !dark.prepare(n, error)))
             return false;
         const qint64 size = shape.frameSize();
         Divisor divisor;
         bool divisorSet = false;
-        SignalCheck signal(in.signal,
-                           n > 0 ? in.stack->sampleKind(0) : FrameSource::Sample::F64);
+        checks.start(in);
+        SignalCheck& signal = *checks.signal;
         for (int k = 0; k < n; ++k) {
             double* v = buffers[size_t(k)];
             if (v == nullptr)
                 continue;
-            if (!in.stack->read(k, v, error))
+            if (!in.stack->readRows(k, top, rows, v, error))
                 return false;
-            FrameCheck check(in.stack->sampleKind(k));
-            check.add(v, size);
-            const QString energy = QString::number(in.energies.at(k), 'g', 10);
-            for (const QString& said :
-                 {check.problem(k + 1, energy), check.saturation(k + 1, energy)}) {
-                if (!said.isEmpty())
-                    frameNotes.append(said);
-            }
-            if (check.whollyBad())
-                badFrames.append(k);
+            checks.frames[size_t(k)].add(v, size);
+            checks.read[size_t(k)] = 1;
             signal.addStack(v, size);
             switch (in.signal) {
             case StackSignal::Intensity: {
@@ -466,7 +531,6 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
                 break;
             }
         }
-        signal.verdict(in.stackName, signalProblem);
     } catch (const std::bad_alloc&) {
         error = noMemoryForStack(w, h, n);
         return false;
@@ -474,13 +538,14 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, StackResult&
         error = noMemoryForStack(w, h, n);
         return false;
     }
+    shape.height = h;
     result.stack = std::move(shape);
+    result.bandRows = rows;
     result.layout = in.layout;
     result.signal = in.signal;
     result.notes = notes;
-    result.frameNotes = frameNotes;
-    result.badFrames = badFrames;
-    result.signalProblem = signalProblem;
+    if (seen == nullptr)
+        whole.judge(in, result);
     return true;
 }
 
@@ -530,7 +595,8 @@ bool StackReader::read(const StackRequest& request, StackResult& result, QString
     };
     Inputs in;
     StackResult read;
-    if (!openInputs(request, in, error) || !assemble(in, whole, read, error))
+    if (!openInputs(request, in, error) ||
+        !assemble(in, whole, request.firstRow, request.rows, read, error))
         return false;
     read.stack.values = std::move(values);
     result = std::move(read);
@@ -542,10 +608,54 @@ bool StackReader::read(const StackRequest& request, const FrameTargets& targets,
 {
     Inputs in;
     StackResult read;
-    if (!openInputs(request, in, error) || !assemble(in, targets, read, error))
+    if (!openInputs(request, in, error) ||
+        !assemble(in, targets, request.firstRow, request.rows, read, error))
         return false;
     result = std::move(read);
     return true;
+}
+
+struct StackReader::Bands::Open
+{
+    Inputs in;
+    Checks checks; // of every band read
+};
+
+StackReader::Bands::Bands(const StackRequest& request)
+    : request(request)
+{
+}
+
+StackReader::Bands::~Bands() = default;
+
+bool StackReader::Bands::read(int firstRow, int rows, const FrameTargets& targets,
+                              StackResult& result, QString& error)
+{
+    if (open == nullptr) {
+        auto opened = std::make_unique<Open>();
+        if (!openInputs(request, opened->in, error))
+            return false;
+        open = std::move(opened);
+    }
+    StackResult read;
+    if (!assemble(open->in, targets, firstRow, rows, read, error, &open->checks))
+        return false;
+    result = std::move(read);
+    return true;
+}
+
+void StackReader::Bands::judge(const std::vector<const Bands*>& all, StackResult& result)
+{
+    Checks checks;
+    const Inputs* in = nullptr;
+    for (const Bands* b : all) {
+        if (b->open == nullptr)
+            continue;
+        checks.merge(b->open->checks);
+        in = &b->open->in;
+    }
+    if (in != nullptr)
+        checks.judge(*in, result);
 }
 
 // Huge pages where the system gives them on request: a stack of half a gigabyte otherwise
@@ -567,6 +677,11 @@ void StackReader::allocate(std::vector<double>& values, size_t count)
 bool StackReader::isStackFile(const QString& path)
 {
     return TiffFrames::isTiff(path) || Hdf5StackFile::isHdf5(path);
+}
+
+bool StackReader::readsConcurrently(const QString& path)
+{
+    return TiffFrames::isTiff(path);
 }
 
 bool StackReader::parseSignal(const QString& name, StackSignal& signal)

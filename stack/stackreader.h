@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // What a stack's pixels are. The kind is stated, never guessed from the values.
@@ -49,6 +50,10 @@ struct StackRequest
     QString flatDataset;
     QString darkDataset;
     StackSignal signal = StackSignal::LayoutDefault;
+    // A band of image rows, counted from the top: rows from firstRow, or all when rows is
+    // negative. Frames then hold the band's rows only (ImageStack::height stays the image's).
+    int firstRow = 0;
+    int rows = -1;
 };
 
 struct StackResult
@@ -57,6 +62,7 @@ struct StackResult
     StackLayout layout = StackLayout::TiffPages;
     StackSignal signal = StackSignal::Absorbance; // the kind the pixels were read as
     QStringList notes; // to be shown once: energies read as keV, flats or darks averaged
+    int bandRows = 0;  // the rows each frame holds: the request's band
     // Read, not judged, so that callers decide what to leave out: frames whose pixels are no
     // number or saturated (FrameCheck), those without any measurement, and what the pixels
     // look like when they cannot be of the signal kind read (SignalCheck; empty when they can).
@@ -77,8 +83,9 @@ public:
 
     // Where the frames' pixels go, asked once the energies and the size are known (shape holds
     // them, without values): frames[k] the room for frame k (shape.frameSize() values, rows
-    // as in ImageStack), or nullptr for a frame that is not to be read. False, with a message,
-    // refuses the stack. No pixel at all is read when every entry stays nullptr.
+    // as in ImageStack; width × band rows for a band), or nullptr for a frame that is not to be
+    // read. False, with a message, refuses the stack. No pixel at all is read when every entry
+    // stays nullptr.
     using FrameTargets =
         std::function<bool(const ImageStack& shape, std::vector<double*>& frames, QString& error)>;
     // As read() above, each frame into the room targets gives, so that frames can go straight
@@ -87,8 +94,36 @@ public:
     static bool read(const StackRequest& request, const FrameTargets& targets, StackResult& result,
                      QString& error);
 
+    // A stack opened once and read band after band of rows, for one thread at a time (each
+    // thread opens its own). Each band is read and checked as read() reads a whole stack.
+    class Bands
+    {
+    public:
+        explicit Bands(const StackRequest& request);
+        ~Bands();
+        Bands(const Bands&) = delete;
+        Bands& operator=(const Bands&) = delete;
+
+        // As read(request, targets, result, error) with the request's band replaced by rows
+        // from firstRow; the files are opened by the first band.
+        bool read(int firstRow, int rows, const FrameTargets& targets, StackResult& result,
+                  QString& error);
+        // The checks of the frames and of the signal kind over every band all have read, as a
+        // read of the whole stack gives them: result's frameNotes, badFrames, signalProblem.
+        // The bands' own results hold none.
+        static void judge(const std::vector<const Bands*>& all, StackResult& result);
+
+    private:
+        struct Open;
+        StackRequest request;
+        std::unique_ptr<Open> open;
+    };
+
     // A TIFF or an HDF5 file, told by its first bytes.
     static bool isStackFile(const QString& path);
+    // Whether bands of the stack in path may be read by several threads at once (each read()
+    // opens its own handles): TIFF yes, HDF5 no (its library is one thread's at a time).
+    static bool readsConcurrently(const QString& path);
     // Makes values count values long (zeros) in memory that is fast to fill with frames.
     // Throws std::bad_alloc or std::length_error as std::vector does.
     static void allocate(std::vector<double>& values, size_t count);

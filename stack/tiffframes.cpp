@@ -9,6 +9,8 @@
 
 #include <tiffio.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -209,7 +211,7 @@ bool TiffFrames::openFile(int i)
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, onError, &libError);
     TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, nullptr);
-    tif = TIFFOpenExt(QFile::encodeName(files[i]).constData(), "r", options);
+    tif = TIFFOpenExt(QFile::encodeName(files[i]).constData(), "rm", options);
     TIFFOpenOptionsFree(options);
     if (tif == nullptr) {
         if (!libError.isEmpty())
@@ -245,16 +247,21 @@ QString TiffFrames::damaged(const Page& page) const
 
 bool TiffFrames::read(int k, double* dst, QString& error)
 {
+    return readRows(k, 0, h, dst, error);
+}
+
+bool TiffFrames::readRows(int k, int top, int rows, double* dst, QString& error)
+{
     const Page& page = pages.at(size_t(k));
     libError.clear();
-    const bool ok =
-        select(page) && (TIFFIsTiled(tif) ? readTiles(page, dst) : readStrips(page, dst));
+    const bool ok = select(page) && (TIFFIsTiled(tif) ? readTiles(page, top, rows, dst)
+                                                      : readStrips(page, top, rows, dst));
     if (!ok)
         error = damaged(page);
     return ok;
 }
 
-bool TiffFrames::readStrips(const Page& page, double* dst)
+bool TiffFrames::readStrips(const Page& page, int top, int rows, double* dst)
 {
     uint32_t rowsPerStrip = uint32_t(h);
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
@@ -262,21 +269,73 @@ bool TiffFrames::readStrips(const Page& page, double* dst)
     const qint64 rowBytes = qint64(w) * bytes(page.sample);
     std::vector<unsigned char> buffer(static_cast<size_t>(rowBytes * rowsPerStrip));
     const uint32_t strips = TIFFNumberOfStrips(tif);
-    for (uint32_t s = 0; s < strips; ++s) {
-        const qint64 top = qint64(s) * rowsPerStrip;
-        if (top >= h)
+    const int end = top + rows;
+    if (qint64(strips) * rowsPerStrip < end)
+        return false;
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    const bool plain = compression == COMPRESSION_NONE;
+    for (uint32_t s = uint32_t(top) / rowsPerStrip; s < strips; ++s) {
+        const qint64 first = qint64(s) * rowsPerStrip;
+        if (first >= end)
             break;
-        const int rows = int(std::min<qint64>(rowsPerStrip, h - top));
-        const tmsize_t got = TIFFReadEncodedStrip(tif, s, buffer.data(), tmsize_t(buffer.size()));
-        if (got < rows * rowBytes)
-            return false;
-        for (int r = 0; r < rows; ++r)
-            convert(page.sample, buffer.data() + r * rowBytes, w, dst + (h - 1 - (top + r)) * w);
+        const int held = int(std::min<qint64>(rowsPerStrip, h - first));
+        const int from = int(std::max<qint64>(first, top));
+        const int to = int(std::min<qint64>(first + held, end));
+        const unsigned char* rowsRead = buffer.data() + (from - first) * rowBytes;
+        if (plain) {
+            // Only the rows wanted, not the whole strip: bands of a few rows each read the
+            // file once in all.
+            if (!readPlainRows(page, s, from - first, to - from, rowBytes, buffer.data()))
+                return false;
+            rowsRead = buffer.data();
+        } else {
+            const tmsize_t got =
+                TIFFReadEncodedStrip(tif, s, buffer.data(), tmsize_t(buffer.size()));
+            if (got < held * rowBytes)
+                return false;
+        }
+        for (int r = from; r < to; ++r)
+            convert(page.sample, rowsRead + (r - from) * rowBytes, w,
+                    dst + qint64(end - 1 - r) * w);
     }
-    return qint64(strips) * rowsPerStrip >= h;
+    return true;
 }
 
-bool TiffFrames::readTiles(const Page& page, double* dst)
+bool TiffFrames::readPlainRows(const Page& page, uint32_t strip, int skip, int count,
+                               qint64 rowBytes, unsigned char* out)
+{
+    const qint64 length = count * rowBytes;
+    const qint64 offset = qint64(TIFFGetStrileOffset(tif, strip)) + skip * rowBytes;
+    if (qint64(TIFFGetStrileByteCount(tif, strip)) < (skip + count) * rowBytes || offset <= 0)
+        return false;
+    for (qint64 done = 0; done < length;) {
+        const ssize_t got =
+            pread(TIFFFileno(tif), out + done, size_t(length - done), offset + done);
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    if (TIFFIsByteSwapped(tif)) {
+        const tmsize_t n = tmsize_t(length / bytes(page.sample));
+        switch (bytes(page.sample)) {
+        case 2:
+            TIFFSwabArrayOfShort(reinterpret_cast<uint16_t*>(out), n);
+            break;
+        case 4:
+            TIFFSwabArrayOfLong(reinterpret_cast<uint32_t*>(out), n);
+            break;
+        case 8:
+            TIFFSwabArrayOfLong8(reinterpret_cast<uint64_t*>(out), n);
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+bool TiffFrames::readTiles(const Page& page, int top, int rows, double* dst)
 {
     uint32_t tw = 0;
     uint32_t th = 0;
@@ -287,17 +346,19 @@ bool TiffFrames::readTiles(const Page& page, double* dst)
     const int b = bytes(page.sample);
     const qint64 tileBytes = qint64(tw) * th * b;
     std::vector<unsigned char> buffer(static_cast<size_t>(tileBytes));
-    for (uint32_t y = 0; y < uint32_t(h); y += th) {
+    const uint32_t end = uint32_t(top + rows);
+    for (uint32_t y = uint32_t(top) / th * th; y < end; y += th) {
         for (uint32_t x = 0; x < uint32_t(w); x += tw) {
             const tmsize_t got = TIFFReadEncodedTile(tif, TIFFComputeTile(tif, x, y, 0, 0),
                                                      buffer.data(), tmsize_t(tileBytes));
             if (got < tileBytes)
                 return false;
-            const int rows = int(std::min<uint32_t>(th, uint32_t(h) - y));
+            const uint32_t from = std::max<uint32_t>(y, uint32_t(top));
+            const uint32_t to = std::min<uint32_t>(y + th, end);
             const int cols = int(std::min<uint32_t>(tw, uint32_t(w) - x));
-            for (int r = 0; r < rows; ++r)
-                convert(page.sample, buffer.data() + qint64(r) * tw * b, cols,
-                        dst + qint64(h - 1 - int(y) - r) * w + x);
+            for (uint32_t r = from; r < to; ++r)
+                convert(page.sample, buffer.data() + qint64(r - y) * tw * b, cols,
+                        dst + qint64(end - 1 - r) * w + x);
         }
     }
     return true;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,7 @@ public:
     int width() const override { return w; }
     int height() const override { return h; }
     bool read(int k, double* dst, QString& error) override;
+    bool readRows(int k, int top, int rows, double* dst, QString& error) override;
     Sample sampleKind(int k) const override { return pages[size_t(k)].sample; }
 
     // The number of pages of each file, in the order given.
@@ -49,8 +51,13 @@ private:
     bool openFile(int i);
     // Makes page k the current directory of the open file.
     bool select(const Page& page);
-    bool readStrips(const Page& page, double* dst);
-    bool readTiles(const Page& page, double* dst);
+    // Rows top … top + rows − 1 from the strips or tiles that hold them.
+    bool readStrips(const Page& page, int top, int rows, double* dst);
+    bool readTiles(const Page& page, int top, int rows, double* dst);
+    // count rows from row skip of an uncompressed strip, as stored, into out (in the
+    // machine's byte order).
+    bool readPlainRows(const Page& page, uint32_t strip, int skip, int count, qint64 rowBytes,
+                       unsigned char* out);
     QString damaged(const Page& page) const;
 
     QStringList files;

@@ -9,9 +9,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -175,6 +178,8 @@ private slots:
     void sameAsPlainConversionsLarge();
     void sameAsPlainOnCommittedFiles();
     void utf16FileReadByTextStream();
+    void partsSameAsPlain_data();
+    void partsSameAsPlain();
 
 private:
     QTemporaryDir dir;
@@ -547,6 +552,89 @@ void TestA2DData::utf16FileReadByTextStream()
         QCOMPARE(d.height, 1);
         QCOMPARE(d.headerEnergy, 8340.5);
         QCOMPARE(comparePixels(pixelsOf(d), {pixel(0, 0, 0.5, 1), pixel(1, 0, 2, 4)}), QString());
+    }
+}
+
+void TestA2DData::partsSameAsPlain_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("inParts"); // read in parts; else line by line again from the start
+
+    // Over the size below which a map is read line by line.
+    const int side = 500;
+    const auto grid = [side](const char* start, const char* end, int columns) {
+        QByteArray t = start;
+        t += "# X-NUM " + QByteArray::number(side) + end + "# Y-NUM " + QByteArray::number(side) +
+             end + "# ENERGY = 8.3405" + end;
+        for (int i = 0; i < side * side; ++i) {
+            t += QByteArray::number(i % side) + ' ' + QByteArray::number(i / side) + ' ' +
+                 QByteArray::number(1000 + (i * 7919) % 5000) + '\t' +
+                 QByteArray::number(0.25 + (i % 97) * 1e-3, 'g', 12);
+            for (int c = 4; c < columns; ++c)
+                t += ' ' + QByteArray::number(c * 3 + i % 11);
+            if (i + 1 < side * side || *end == '\n')
+                t += end;
+        }
+        return t;
+    };
+    QTest::newRow("plain") << grid("", "\n", 4) << true;
+    QTest::newRow("BOM, CR LF, no last line end") << grid("\xef\xbb\xbf", "\r\n", 4) << true;
+    QTest::newRow("column-mapped") << grid("# 2003901\n# I0 :3\n# I :2\n", "\n", 6) << true;
+    QByteArray header = grid("", "\n", 4);
+    header.insert(header.size() / 2, "\n# ENERGY = 8350");
+    QTest::newRow("a header line half-way") << header << false;
+    QByteArray accent = grid("", "\n", 4);
+    accent.insert(accent.size() / 3, "\n1 1 \xc3\xa9 2");
+    QTest::newRow("a line of UTF-8 a third of the way") << accent << false;
+    QRandomGenerator rng(23);
+    QTest::newRow("random lines") << grid("", "\n", 4) + "\n" + randomMap(rng, 2000, false)
+                                  << false;
+}
+
+// A long map read in parts gives what the plain reading gives, the parts run in any order or
+// at once.
+void TestA2DData::partsSameAsPlain()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, inParts);
+
+    writeFile(path, text);
+    const TextMapReference expected = referenceRead(path);
+    QVERIFY(expected.points.size() > 200000);
+    // Backwards on this thread, then on four threads at once.
+    std::atomic<int> calls{0};
+    const A2DData::Tasks backwards = [&calls](int count, const std::function<void(int)>& task) {
+        ++calls;
+        for (int k = count - 1; k >= 0; --k)
+            task(k);
+    };
+    const A2DData::Tasks threads = [&calls](int count, const std::function<void(int)>& task) {
+        ++calls;
+        std::atomic<int> next{0};
+        std::vector<std::thread> pool;
+        for (int t = 0; t < 4; ++t)
+            pool.emplace_back([&] {
+                for (int k = next++; k < count; k = next++)
+                    task(k);
+            });
+        for (std::thread& t : pool)
+            t.join();
+    };
+    for (const A2DData::Tasks& tasks : {backwards, threads}) {
+        calls = 0;
+        A2DData d;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        const bool read = d.readTextMapLines(path, tasks);
+        qInstallMessageHandler(previous);
+        QVERIFY(read);
+        // The file in one window, then its end; a refused part ends the first.
+        QCOMPARE(calls == 2, inParts);
+        QCOMPARE(d.headerLines, expected.headerLines);
+        QVERIFY(sameBits(d.headerEnergy, expectedEnergy(expected)));
+        QCOMPARE(d.width, expected.width);
+        QCOMPARE(d.height, expected.height);
+        QCOMPARE(comparePixels(pixelsOf(d), expected.points), QString());
     }
 }
 

@@ -56,6 +56,8 @@ private slots:
     void framesNotChosenAreNotRead();
     void hostileHdf5Files();
     void layoutDatasetsNamedKeepFlatAndDark();
+    void bandsAreTheStacksRows_data();
+    void bandsAreTheStacksRows();
 };
 
 // The stack library keeps its own copy of the map limit, not to depend on the widget library.
@@ -190,6 +192,17 @@ bool editHdf5(const QString& path, const std::function<bool(hid_t)>& change)
     return ok;
 }
 
+fixture::TiffLayout layoutOf(Sample s, int rowsPerStrip, int tile, bool bigEndian, int compression)
+{
+    fixture::TiffLayout l;
+    l.sample = s;
+    l.rowsPerStrip = rowsPerStrip;
+    l.tile = tile;
+    l.bigEndian = bigEndian;
+    l.compression = compression;
+    return l;
+}
+
 std::vector<hsize_t> dims3(int n, int h = Height, int w = Width)
 {
     return {hsize_t(n), hsize_t(h), hsize_t(w)};
@@ -237,12 +250,7 @@ void TestStackReader::tiffSampleKinds()
 
     const Sample s = Sample(sample);
     QTemporaryDir dir;
-    fixture::TiffLayout l;
-    l.sample = s;
-    l.rowsPerStrip = rowsPerStrip;
-    l.tile = tile;
-    l.bigEndian = bigEndian;
-    l.compression = compression;
+    const fixture::TiffLayout l = layoutOf(s, rowsPerStrip, tile, bigEndian, compression);
     const QString tif = dir.filePath("stack.tif");
     QVERIFY(fixture::writeTiff(
         tif, Energies, [s](int k, int c, int r) { return patternValue(s, pattern(k, c, r)); }, l));
@@ -1746,3 +1754,146 @@ void TestStackReader::layoutDatasetsNamedKeepFlatAndDark()
 }
 
 #include "tst_stackreader.moc"
+
+void TestStackReader::bandsAreTheStacksRows_data()
+{
+    QTest::addColumn<QString>("kind"); // "tiff" or "hdf5"
+    QTest::addColumn<int>("sample");
+    QTest::addColumn<int>("rowsPerStrip");
+    QTest::addColumn<int>("tile");
+    QTest::addColumn<bool>("bigEndian");
+    QTest::addColumn<int>("compression");
+    QTest::addColumn<int>("flatPages");
+
+    const int u16 = int(Sample::U16);
+    const int none = COMPRESSION_NONE;
+    QTest::newRow("one strip") << "tiff" << u16 << 0 << 0 << false << none << 1;
+    QTest::newRow("strips of a row") << "tiff" << u16 << 1 << 0 << false << none << 1;
+    QTest::newRow("strips of 5 rows, big-endian") << "tiff" << u16 << 5 << 0 << true << none << 1;
+    QTest::newRow("f32 strips of 3 rows, big-endian")
+        << "tiff" << int(Sample::F32) << 3 << 0 << true << none << 1;
+    QTest::newRow("LZW strips of 5 rows, flat per energy")
+        << "tiff" << u16 << 5 << 0 << false << int(COMPRESSION_LZW) << Energies;
+    QTest::newRow("deflate tiles")
+        << "tiff" << u16 << 0 << 16 << false << int(COMPRESSION_ADOBE_DEFLATE) << 1;
+    QTest::newRow("hdf5, one flat") << "hdf5" << u16 << 0 << 0 << false << none << 1;
+    QTest::newRow("hdf5, flats averaged") << "hdf5" << u16 << 0 << 0 << false << none << 3;
+}
+
+// A band of rows read alone is exactly those rows of the whole stack, for every way a file
+// stores its rows and every band size.
+void TestStackReader::bandsAreTheStacksRows()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, sample);
+    QFETCH(int, rowsPerStrip);
+    QFETCH(int, tile);
+    QFETCH(bool, bigEndian);
+    QFETCH(int, compression);
+    QFETCH(int, flatPages);
+
+    using fixture::fileRow;
+    const Sample s = Sample(sample);
+    const auto flatOf = [](int j, int x, int y) {
+        return fixture::flat(x, y) * (1 + 0.01 * j);
+    };
+    const auto rawI = [&](int k, int x, int y) {
+        return stored(s, fixture::intensity(fixture::absorbance(k, x, y),
+                                            flatOf(flatPages == Energies ? k : 0, x, y),
+                                            fixture::dark(x, y)));
+    };
+    QTemporaryDir dir;
+    StackRequest request;
+    request.flatAverage = true; // the three flats are exposures
+    if (kind == QLatin1String("tiff")) {
+        const fixture::TiffLayout l = layoutOf(s, rowsPerStrip, tile, bigEndian, compression);
+        request.files = {dir.filePath("stack.tif")};
+        request.flatFiles = {dir.filePath("flat.tif")};
+        request.darkFiles = {dir.filePath("dark.tif")};
+        QVERIFY(fixture::writeTiff(
+            request.files.first(), Energies,
+            [&](int k, int c, int r) { return rawI(k, c, fileRow(r)); }, l));
+        QVERIFY(fixture::writeTiff(
+            request.flatFiles.first(), flatPages,
+            [&](int j, int c, int r) { return stored(s, flatOf(j, c, fileRow(r))); }, l));
+        QVERIFY(fixture::writeTiff(
+            request.darkFiles.first(), 1,
+            [](int, int c, int r) { return fixture::dark(c, fileRow(r)); }, l));
+        QVERIFY(fixture::writeEnergyList(dir.filePath("stack.txt"), Energies));
+    } else {
+        request.files = {dir.filePath("stack.h5")};
+        QVERIFY(writeHdf5(request.files.first(), [&](hid_t f) {
+            const auto flats = [&](int j, int c, int r) {
+                return stored(s, flatOf(j, c, fileRow(r)));
+            };
+            // One flat and dark of rank 2, or three flats of rank 3.
+            const std::vector<hsize_t> flatDims =
+                flatPages == 1 ? std::vector<hsize_t>{Height, Width} : dims3(flatPages);
+            return fixture::writeDataset(
+                       f, "/exchange/data", H5T_STD_U16LE, dims3(Energies),
+                       fixture::frames(Energies, [&](int k, int c,
+                                                     int r) { return rawI(k, c, fileRow(r)); })) &&
+                   fixture::writeDataset(f, "/exchange/data_white", H5T_STD_U16LE, flatDims,
+                                         fixture::frames(flatPages, flats)) &&
+                   fixture::writeDataset(
+                       f, "/exchange/data_dark", H5T_STD_U16LE, {Height, Width},
+                       fixture::frames(
+                           1, [](int, int c, int r) { return fixture::dark(c, fileRow(r)); })) &&
+                   fixture::writeDataset(f, "/exchange/energy", H5T_IEEE_F64LE, {hsize_t(Energies)},
+                                         fixture::energyValues(Energies));
+        }));
+    }
+    // The flat each frame is divided by: its own, the one, or the average of the three.
+    const auto flatFor = [&](int k, int x, int y) {
+        if (flatPages == Energies)
+            return stored(s, flatOf(k, x, y));
+        double sum = 0;
+        for (int j = 0; j < flatPages; ++j)
+            sum += stored(s, flatOf(j, x, y));
+        return sum / flatPages;
+    };
+
+    StackResult whole;
+    QString error;
+    QVERIFY2(StackReader::read(request, whole, error), qPrintable(error));
+    for (int bandRows : {1, 3, 7, Height}) {
+        StackReader::Bands bands(request);
+        for (int top = 0; top < Height; top += bandRows) {
+            const int rows = std::min(bandRows, Height - top);
+            std::vector<double> values;
+            const StackReader::FrameTargets targets = [&](const ImageStack& shape,
+                                                          std::vector<double*>& frames, QString&) {
+                values.resize(size_t(shape.count() * shape.frameSize()));
+                for (size_t k = 0; k < frames.size(); ++k)
+                    frames[k] = values.data() + k * size_t(shape.frameSize());
+                return true;
+            };
+            StackResult band;
+            QVERIFY2(bands.read(top, rows, targets, band, error), qPrintable(error));
+            QCOMPARE(band.bandRows, rows);
+            QCOMPARE(band.stack.height, Height);
+            QCOMPARE(values.size(), size_t(Energies) * Width * rows);
+            for (int k = 0; k < Energies; ++k) {
+                for (int r = 0; r < rows; ++r) {
+                    // Image row top + r is the band's row rows − 1 − r, the stack's row
+                    // Height − 1 − (top + r).
+                    const int y = fileRow(top + r);
+                    const double* got = values.data() + (size_t(k) * rows + (rows - 1 - r)) * Width;
+                    const QString where = QStringLiteral("band %1+%2, frame %3, row %4")
+                                              .arg(top)
+                                              .arg(rows)
+                                              .arg(k)
+                                              .arg(y);
+                    QVERIFY2(std::memcmp(got, &whole.stack.values[whole.stack.index(k, 0, y)],
+                                         Width * sizeof(double)) == 0,
+                             qPrintable(where));
+                    for (int x = 0; x < Width; ++x) {
+                        const double d = fixture::dark(x, y);
+                        const double want = -std::log((rawI(k, x, y) - d) / (flatFor(k, x, y) - d));
+                        QVERIFY2(std::abs(got[x] - want) <= 1e-12, qPrintable(where));
+                    }
+                }
+            }
+        }
+    }
+}
