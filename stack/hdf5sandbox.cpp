@@ -16,7 +16,6 @@
 
 #include <poll.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -114,6 +113,25 @@ Received receiveMessage(int fd, QByteArray& message, qint64 deadline)
     return receiveAll(fd, message.data(), size, deadline);
 }
 
+// The child's end of its channel, once every other descriptor is closed.
+const int Channel = 3;
+
+// Closes every descriptor but the standard ones and fd, which becomes Channel: a child that
+// held the channels of others (those of other readers, forked before) would keep them open
+// after their parent end is closed, and they would never see it close.
+void keepOnly(int fd)
+{
+    if (fd != Channel) {
+        ::dup2(fd, Channel);
+        ::close(fd);
+    }
+    if (::close_range(Channel + 1, ~0U, 0) == 0)
+        return;
+    const long top = sysconf(_SC_OPEN_MAX);
+    for (long d = Channel + 1; d < top && d < (1 << 20); ++d)
+        ::close(int(d));
+}
+
 // A damaged file must not take all the machine's memory through the child. Not under
 // AddressSanitizer, which reserves far more address space than it uses.
 void limitMemory()
@@ -140,9 +158,13 @@ void limitMemory()
     Hdf5StackFile file;
     std::vector<std::unique_ptr<Hdf5Frames>> frames;
     for (;;) {
+        // The child leaves when this process's end closes (as it does when this process ends,
+        // however); one stuck in the library ends by the alarm, should nobody be left to kill it.
+        alarm(0);
         QByteArray request;
         if (receiveMessage(fd, request, -1) != Received::Whole)
             _exit(0);
+        alarm(unsigned(Hdf5Sandbox::AnswerSeconds) * 3);
         QDataStream in(request);
         qint32 op = -1;
         in >> op;
@@ -236,7 +258,6 @@ bool Hdf5Sandbox::start(QString& error)
     int ends[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return refuse();
-    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         ::close(ends[0]);
@@ -244,18 +265,14 @@ bool Hdf5Sandbox::start(QString& error)
         return refuse();
     }
     if (pid == 0) {
-        ::close(ends[0]);
-        // Gone with this process, whatever ends it.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(0);
+        keepOnly(ends[1]);
         // A crash is the child's own: no handler of this process's runs in it, no core is left.
-        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGALRM})
             std::signal(sig, SIG_DFL);
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         limitMemory();
-        serve(ends[1], static_cast<unsigned char*>(shared), Slots);
+        serve(Channel, static_cast<unsigned char*>(shared), Slots);
     }
     ::close(ends[1]);
     child = pid;
