@@ -11,16 +11,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString path = fuzzinput::write(data, size, QStringLiteral("stack.h5"));
     StackRequest request;
-    request.files = {path};
-    StackResult result;
-    QString error;
-    const bool read = StackReader::read(request, result, error);
-    if (read == !error.isEmpty())
-        fuzzinput::fail("StackReader: result and error disagree", error);
-    if (read && result.stack.values.size() !=
-                    size_t(result.stack.count()) * size_t(result.stack.frameSize()))
-        fuzzinput::fail("StackReader: a stack without all its pixels");
+    request.files = {fuzzinput::write(data, size, QStringLiteral("stack.h5"))};
+    fuzzinput::readStack(request);
     return 0;
 }

@@ -3,8 +3,6 @@
 #include "fuzz/fuzzinput.h"
 #include "stack/stackreader.h"
 
-#include <cmath>
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzinput::initialize();
@@ -20,14 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         request.signal = signal;
         if (signal == StackSignal::Intensity)
             request.flatFiles = {path};
-        StackResult result;
-        QString error;
-        const bool read = StackReader::read(request, result, error);
-        if (read == !error.isEmpty())
-            fuzzinput::fail("StackReader: result and error disagree", error);
-        if (read && result.stack.values.size() !=
-                        size_t(result.stack.count()) * size_t(result.stack.frameSize()))
-            fuzzinput::fail("StackReader: a stack without all its pixels");
+        fuzzinput::readStack(request);
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "fuzz/fuzzinput.h"
 
+#include "stack/stackreader.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -55,6 +57,18 @@ QString write(const uint8_t* data, size_t size, const QString& name)
         file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
         fail("can't write the input file", path);
     return path;
+}
+
+void readStack(const StackRequest& request)
+{
+    StackResult result;
+    QString error;
+    const bool read = StackReader::read(request, result, error);
+    if (read == !error.isEmpty())
+        fail("StackReader: result and error disagree", error);
+    if (read && result.stack.values.size() !=
+                    size_t(result.stack.count()) * size_t(result.stack.frameSize()))
+        fail("StackReader: a stack without all its pixels");
 }
 
 void fail(const char* what, const QString& detail)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct StackRequest;
+
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +18,8 @@ void initialize();
 QString write(const uint8_t* data, size_t size);
 // The same under a name of its own in that folder, for readers that read names too.
 QString write(const uint8_t* data, size_t size, const QString& name);
+// Reads a stack and checks the reader's promises: an answer or a message, and every pixel.
+void readStack(const StackRequest& request);
 // Ends the run with a libFuzzer crash report when a reader broke one of its promises.
 [[noreturn]] void fail(const char* what, const QString& detail = QString());
 

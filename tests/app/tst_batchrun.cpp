@@ -98,6 +98,21 @@ QStringList synthetic(int n = 5)
     return args;
 }
 
+#ifdef Q_OS_UNIX
+// The process p starts may write files of at most limit bytes: a write beyond fails as on a
+// full disk ("File too large").
+void limitFileSize(QProcess& p, int limit)
+{
+    p.setChildProcessModifier([limit] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit l{};
+        getrlimit(RLIMIT_FSIZE, &l);
+        l.rlim_cur = rlim_t(limit);
+        setrlimit(RLIMIT_FSIZE, &l);
+    });
+}
+#endif
+
 // The command line as a program gets it, in the system's encoding.
 bool parse(const QStringList& args, BatchRun::Options& o, QString& error)
 {
@@ -1034,15 +1049,8 @@ void TestBatchRun::badOutput()
     if (force)
         args << "--force";
     QProcess p;
-    if (limit > 0) {
-        p.setChildProcessModifier([limit] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit l{};
-            getrlimit(RLIMIT_FSIZE, &l);
-            l.rlim_cur = rlim_t(limit);
-            setrlimit(RLIMIT_FSIZE, &l);
-        });
-    }
+    if (limit > 0)
+        limitFileSize(p, limit);
     p.start(QStringLiteral(ZELV_BATCH_PATH), args);
     QVERIFY(p.waitForFinished(120000));
     const QString err = QString::fromUtf8(p.readAllStandardError());
@@ -1170,15 +1178,8 @@ void TestBatchRun::imagesWithTheResult()
     }
 
     QProcess p;
-    if (limit > 0) {
-        p.setChildProcessModifier([limit] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit l{};
-            getrlimit(RLIMIT_FSIZE, &l);
-            l.rlim_cur = rlim_t(limit);
-            setrlimit(RLIMIT_FSIZE, &l);
-        });
-    }
+    if (limit > 0)
+        limitFileSize(p, limit);
     p.start(QStringLiteral(ZELV_BATCH_PATH),
             QStringList{"-e"} + synthetic() +
                 QStringList{"--force", "--out", folder + "/res.dat", "--tiff", folder + "/res",
