@@ -95,6 +95,19 @@ public:
     {
     }
 
+    // Opens one stack for each of count threads before any runs, so that no HDF5 reader's child
+    // is forked while other threads work (a lock one of them held would stay held in the child).
+    void openFor(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto b = std::make_unique<StackReader::Bands>(request);
+            QString error;
+            if (!b->openFiles(error))
+                return; // the first band says why
+            idle.push_back(std::move(b));
+        }
+    }
+
     std::unique_ptr<StackReader::Bands> take()
     {
         const std::lock_guard<std::mutex> lock(guard);
@@ -207,6 +220,7 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
         o.stack.pick.isEmpty() ? StackMaps::all() : StackMaps::nearest(o.stack.pick), o.stack.drop);
     const bool serialRead = !StackReader::readsConcurrently(request.files.first());
     Opened opened(request);
+    opened.openFor(serialRead ? 1 : workers);
     std::mutex readLock;
     std::mutex failureLock;
     std::atomic<bool> failed{false};

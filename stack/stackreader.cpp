@@ -628,15 +628,22 @@ StackReader::Bands::Bands(const StackRequest& request)
 
 StackReader::Bands::~Bands() = default;
 
+bool StackReader::Bands::openFiles(QString& error)
+{
+    if (open != nullptr)
+        return true;
+    auto opened = std::make_unique<Open>();
+    if (!openInputs(request, opened->in, error))
+        return false;
+    open = std::move(opened);
+    return true;
+}
+
 bool StackReader::Bands::read(int firstRow, int rows, const FrameTargets& targets,
                               StackResult& result, QString& error)
 {
-    if (open == nullptr) {
-        auto opened = std::make_unique<Open>();
-        if (!openInputs(request, opened->in, error))
-            return false;
-        open = std::move(opened);
-    }
+    if (!openFiles(error))
+        return false;
     StackResult read;
     if (!assemble(open->in, targets, firstRow, rows, read, error, &open->checks))
         return false;

@@ -104,6 +104,9 @@ public:
         Bands(const Bands&) = delete;
         Bands& operator=(const Bands&) = delete;
 
+        // Opens the files, as the first band does when they are not open yet. An HDF5 stack's
+        // reader forks its child here: best while no other thread of the process is busy.
+        bool openFiles(QString& error);
         // As read(request, targets, result, error) with the request's band replaced by rows
         // from firstRow; the files are opened by the first band.
         bool read(int firstRow, int rows, const FrameTargets& targets, StackResult& result,
