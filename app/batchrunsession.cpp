@@ -12,9 +12,18 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
+// A range as --fit-range takes it; empty for all energies.
+QString rangeText(const EnergyRange& r)
+{
+    if (!std::isfinite(r.from) && !std::isfinite(r.to))
+        return QString();
+    auto end = [](double e) { return std::isfinite(e) ? QString::number(e, 'g', 12) : QString(); };
+    return end(r.from) + QLatin1Char(':') + end(r.to);
+}
 
 QByteArray bytes(const QString& text)
 {
@@ -125,7 +134,7 @@ bool BatchRun::sessionArguments(const QString& path, QByteArrayList& arguments, 
     const struct
     {
         const char* name;
-        const QString& value;
+        const QString value;
     } texts[] = {{"dataset", st.dataset},
                  {"energy-dataset", st.energyDataset},
                  {"flat-dataset", st.flatDataset},
@@ -135,6 +144,13 @@ bool BatchRun::sessionArguments(const QString& path, QByteArrayList& arguments, 
                  {"pre-end", s.preEdgeEnd},
                  {"post-start", s.postEdgeStart},
                  {"align-ref", s.alignReference},
+                 {"align-mode", s.alignMode},
+                 {"fit-range", s.fitRange},
+                 {"shift", s.energyShift},
+                 {"whiteline-range", s.whitelineRange},
+                 {"pca", s.components > 0 ? QString::number(s.components) : QString()},
+                 {"clusters", s.clusters > 0 ? QString::number(s.clusters) : QString()},
+                 {"seed", s.seed},
                  {"shifts", s.shiftsFile},
                  {"shifts-out", s.shiftsOut},
                  {"roi-out", s.regionOut},
@@ -154,6 +170,8 @@ bool BatchRun::sessionArguments(const QString& path, QByteArrayList& arguments, 
         add("lcf-points", lcf.join(QLatin1Char(',')));
     if (!unused.isEmpty())
         add("unused", unused.join(QLatin1Char(',')));
+    if (s.fitShift)
+        flag("fit-shift");
     if (s.lcfMap) {
         add("method", QStringLiteral("lcf-map"));
         if (s.lcfConstraint != QLatin1String("none"))
@@ -319,6 +337,14 @@ AnalysisSession BatchRun::session(const Options& o)
     s.thicknessHistogram = histogram(o.histThickness);
     s.align = o.align;
     s.alignReference = o.alignRef;
+    s.alignMode = o.alignMode;
+    s.fitRange = rangeText(o.fitRange);
+    s.whitelineRange = rangeText(o.whiteRange);
+    s.energyShift = o.shiftSet ? QString::number(o.shift, 'g', 12) : QString();
+    s.fitShift = o.fitShift;
+    s.components = o.pca;
+    s.clusters = o.clusters;
+    s.seed = o.seed != Options().seed ? QString::number(o.seed) : QString();
     s.shiftsFile = o.shifts;
     s.shiftsOut = o.shiftsOut;
     s.region = {o.roi, o.region.x0, o.region.y0, o.region.x1, o.region.y1};

@@ -184,7 +184,9 @@ AnalysisSession::Parts AnalysisSession::changed(const AnalysisSession& b) const
         {edge == b.edge && preEdgeEnd == b.preEdgeEnd && postEdgeStart == b.postEdgeStart, Edge},
         {nonEquivalent == b.nonEquivalent && linearBackground == b.linearBackground &&
              lcfMap == b.lcfMap && lcfConstraint == b.lcfConstraint &&
-             lcfConstant == b.lcfConstant && refSubtractPost == b.refSubtractPost &&
+             lcfConstant == b.lcfConstant && fitRange == b.fitRange &&
+             energyShift == b.energyShift && fitShift == b.fitShift &&
+             whitelineRange == b.whitelineRange && refSubtractPost == b.refSubtractPost &&
              targetSubtractPost == b.targetSubtractPost,
          Method},
         {maskEnabled == b.maskEnabled && maskAmountBelow == b.maskAmountBelow &&
@@ -193,8 +195,10 @@ AnalysisSession::Parts AnalysisSession::changed(const AnalysisSession& b) const
         {record == b.record, Record},
         {valenceHistogram == b.valenceHistogram && thicknessHistogram == b.thicknessHistogram,
          Histograms},
-        {align == b.align && alignReference == b.alignReference && shiftsFile == b.shiftsFile,
+        {align == b.align && alignReference == b.alignReference && shiftsFile == b.shiftsFile &&
+             alignMode == b.alignMode,
          Alignment},
+        {components == b.components && clusters == b.clusters && seed == b.seed, Decomposition},
         {region == b.region, Region},
         {resultFile == b.resultFile && tiffPrefix == b.tiffPrefix && pngPrefix == b.pngPrefix &&
              h5File == b.h5File && shiftsOut == b.shiftsOut && regionOut == b.regionOut,
@@ -266,6 +270,10 @@ QByteArray AnalysisSession::toJson(const QString& path) const
                                {"lcfMap", lcfMap},
                                {"lcfConstraint", lcfConstraint},
                                {"lcfConstant", lcfConstant},
+                               {"fitRange", fitRange},
+                               {"energyShift", energyShift},
+                               {"fitShift", fitShift},
+                               {"whitelineRange", whitelineRange},
                                {"refSubtractPost", refSubtractPost},
                                {"targetSubtractPost", targetSubtractPost}}},
         {"mask", QJsonObject{{"enabled", maskEnabled},
@@ -274,8 +282,12 @@ QByteArray AnalysisSession::toJson(const QString& path) const
         {"record", texts(record)},
         {"histograms", QJsonObject{{"valence", histogramJson(valenceHistogram)},
                                    {"thickness", histogramJson(thicknessHistogram)}}},
+        {"decomposition", QJsonObject{{"components", components},
+                                      {"clusters", clusters},
+                                      {"seed", seed}}},
         {"alignment", QJsonObject{{"align", align},
                                   {"reference", alignReference},
+                                  {"mode", alignMode},
                                   {"shiftsFile", paths.stored(shiftsFile)}}},
         {"outputs", QJsonObject{{"result", paths.stored(resultFile)},
                                 {"tiffPrefix", paths.stored(tiffPrefix)},
@@ -368,6 +380,14 @@ bool AnalysisSession::fromJson(const QByteArray& text, const QString& path,
     s.lcfMap = m.value("lcfMap").toBool();
     s.lcfConstraint = m.value("lcfConstraint").toString(s.lcfConstraint);
     s.lcfConstant = m.value("lcfConstant").toBool();
+    s.fitRange = m.value("fitRange").toString();
+    s.energyShift = m.value("energyShift").toString();
+    s.fitShift = m.value("fitShift").toBool();
+    s.whitelineRange = m.value("whitelineRange").toString();
+    const QJsonObject d = root.value("decomposition").toObject();
+    s.components = d.value("components").toInt();
+    s.clusters = d.value("clusters").toInt();
+    s.seed = d.value("seed").toString();
     s.refSubtractPost = m.value("refSubtractPost").toBool();
     s.targetSubtractPost = m.value("targetSubtractPost").toBool();
     const QJsonObject mask = root.value("mask").toObject();
@@ -382,6 +402,7 @@ bool AnalysisSession::fromJson(const QByteArray& text, const QString& path,
     const QJsonObject a = root.value("alignment").toObject();
     s.align = a.value("align").toBool();
     s.alignReference = a.value("reference").toString();
+    s.alignMode = a.value("mode").toString();
     s.shiftsFile = paths.read(a.value("shiftsFile").toString());
     const QJsonObject r = root.value("region").toObject();
     s.region.set = !r.isEmpty();

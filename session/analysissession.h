@@ -45,6 +45,7 @@ public:
         Outputs = 0x800,
         Threads = 0x1000,
         Window = 0x2000, // folders and displayed spectra: no input of the calculation
+        Decomposition = 0x4000,
     };
     Q_DECLARE_FLAGS(Parts, Part)
 
@@ -127,6 +128,11 @@ public:
     bool lcfMap = false;          // the map LCF before both
     QString lcfConstraint = QStringLiteral("none"); // none, nonneg, sum1, nonneg-sum1
     bool lcfConstant = false;
+    // As zela-batch's options give them ("E1:E2", eV; empty: none or all).
+    QString fitRange;
+    QString energyShift;
+    bool fitShift = false;
+    QString whitelineRange;
     bool refSubtractPost = false;
     bool targetSubtractPost = false;
     bool maskEnabled = false;
@@ -138,6 +144,12 @@ public:
     bool align = false;
     QString alignReference; // eV; empty: the highest used energy
     QString shiftsFile;     // shifts to apply instead of registering
+    QString alignMode;      // "pairwise" or "reference"; empty: pairwise for three or more maps
+    // Principal components and clusters of the pixels' spectra (0: none), the clusters' seed
+    // (empty: the default).
+    int components = 0;
+    int clusters = 0;
+    QString seed;
     PixelBox region;
     QString resultFile;
     QString tiffPrefix;

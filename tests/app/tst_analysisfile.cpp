@@ -95,6 +95,8 @@ private slots:
     void newerFormatRefusedByTheWindow();
     void fileMenu();
     void commandLineReplacesTheSession();
+    void optionsKeptInTheSession_data();
+    void optionsKeptInTheSession();
     void batchNamesMissingFiles();
     void outputsTellWhereTheyCameFrom();
 };
@@ -259,6 +261,48 @@ void TestAnalysisFile::commandLineReplacesTheSession()
     QCOMPARE(int(fromFile.size()), before - 2 - (int(std::size(DataFiles)) - 1));
     QCOMPARE(fromFile.join('\n'), contents(dir.filePath("d.dat")));
     QVERIFY(contents(dir.filePath("s.dat")).contains("# x y Valence\n"));
+}
+
+void TestAnalysisFile::optionsKeptInTheSession_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("kept"); // a line of the .zela file
+    QTest::newRow("registration against one map")
+        << QStringList{"--align", "--align-mode", "reference"} << QByteArray("\"mode\": \"reference\"");
+    QTest::newRow("components and clusters")
+        << QStringList{"--pca", "2", "--clusters", "2", "--seed", "7"}
+        << QByteArray("\"seed\": \"7\"");
+    QTest::newRow("map LCF over a range, shifted")
+        << QStringList{"--method", "lcf-map", "--fit-range", "8300:8500", "--shift", "0.5",
+                       "--whiteline-range", "8340:"}
+        << QByteArray("\"fitRange\": \"8300:8500\"");
+}
+
+// What a command line says is in its session: the file holds it, a run of the session says
+// the same as the command line, and the session saved again from it is the same bytes.
+void TestAnalysisFile::optionsKeptInTheSession()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, kept);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    QStringList args = exampleArguments(dir);
+    // The map LCF fits the maps only.
+    if (options.contains("lcf-map"))
+        args = args.mid(0, 5) + args.mid(7);
+    const QString first = dir.filePath(QStringLiteral("a.zela"));
+    const QString second = dir.filePath(QStringLiteral("b.zela"));
+    QCOMPARE(runBatch(args + options + QStringList{"--save-session", first}).status, 0);
+    QVERIFY2(contents(first).contains(kept), contents(first).constData());
+    QCOMPARE(runBatch({"-e", "--session", first, "--save-session", second}).status, 0);
+    QCOMPARE(contents(second), contents(first));
+    // The same run, or the same refusal (six maps are too few to normalise the pixels).
+    const Run direct = runBatch(args + options + QStringList{"--out", dir.filePath("d.dat")});
+    const Run fromSession =
+        runBatch({"-e", "--session", first, "--out", dir.filePath("s.dat")});
+    QCOMPARE(fromSession.status, direct.status);
+    QCOMPARE(fromSession.out, direct.out);
+    QCOMPARE(fromSession.err.trimmed().split('\n').last(), direct.err.trimmed().split('\n').last());
 }
 
 void TestAnalysisFile::batchNamesMissingFiles()
