@@ -218,10 +218,10 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
     const StackRequest request = stackRequest();
     const StackMaps::Choice choose = StackMaps::without(
         o.stack.pick.isEmpty() ? StackMaps::all() : StackMaps::nearest(o.stack.pick), o.stack.drop);
-    const bool serialRead = !StackReader::readsConcurrently(request.files.first());
+    // Every thread reads bands of its own stack: TIFF through its own handles, HDF5 through its
+    // own child process.
     Opened opened(request);
-    opened.openFor(serialRead ? 1 : workers);
-    std::mutex readLock;
+    opened.openFor(workers);
     std::mutex failureLock;
     std::atomic<bool> failed{false};
     QString failure;
@@ -243,9 +243,6 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
         bool ok = false;
         {
             std::unique_ptr<StackReader::Bands> stack = opened.take();
-            std::unique_lock<std::mutex> lock(readLock, std::defer_lock);
-            if (serialRead)
-                lock.lock();
             ok = StackMaps::read(*stack, top, rows, choose, read, error);
             opened.give(std::move(stack));
         }

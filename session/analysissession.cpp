@@ -384,12 +384,12 @@ bool AnalysisSession::fromJson(const QByteArray& text, const QString& path,
     s.energyShift = m.value("energyShift").toString();
     s.fitShift = m.value("fitShift").toBool();
     s.whitelineRange = m.value("whitelineRange").toString();
+    s.refSubtractPost = m.value("refSubtractPost").toBool();
+    s.targetSubtractPost = m.value("targetSubtractPost").toBool();
     const QJsonObject d = root.value("decomposition").toObject();
     s.components = d.value("components").toInt();
     s.clusters = d.value("clusters").toInt();
     s.seed = d.value("seed").toString();
-    s.refSubtractPost = m.value("refSubtractPost").toBool();
-    s.targetSubtractPost = m.value("targetSubtractPost").toBool();
     const QJsonObject mask = root.value("mask").toObject();
     s.maskEnabled = mask.value("enabled").toBool();
     s.maskAmountBelow = mask.value("amountBelow").toString();

@@ -686,12 +686,6 @@ bool StackReader::isStackFile(const QString& path)
     return TiffFrames::isTiff(path) || Hdf5StackFile::isHdf5(path);
 }
 
-bool StackReader::readsConcurrently(const QString& path)
-{
-    // HDF5 too: each reader's library runs in a child process of its own.
-    return TiffFrames::isTiff(path) || Hdf5StackFile::isHdf5(path);
-}
-
 bool StackReader::parseSignal(const QString& name, StackSignal& signal)
 {
     for (StackSignal s : {StackSignal::LayoutDefault, StackSignal::Intensity,

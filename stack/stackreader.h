@@ -124,9 +124,6 @@ public:
 
     // A TIFF or an HDF5 file, told by its first bytes.
     static bool isStackFile(const QString& path);
-    // Whether bands of the stack in path may be read by several threads at once (each read()
-    // opens its own handles; an HDF5 file's in a child process of its own).
-    static bool readsConcurrently(const QString& path);
     // Makes values count values long (zeros) in memory that is fast to fill with frames.
     // Throws std::bad_alloc or std::length_error as std::vector does.
     static void allocate(std::vector<double>& values, size_t count);
