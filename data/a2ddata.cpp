@@ -8,7 +8,6 @@
 #include "data/xrayenergy.h"
 
 #include <QByteArray>
-#include <QDebug>
 #include <QFile>
 #include <QStringConverter>
 
@@ -470,7 +469,6 @@ bool A2DData::readTextMap(const QString& path, const Tasks& tasks)
     file.close();
     if (!readTextMapLines(path, tasks))
         return false;
-    qDebug() << "size" << width << height;
 
     if (mu.empty() && (columnMapped || (width <= 0 && height <= 0)))
         return refuse(notAMap);

@@ -2,6 +2,7 @@
 // points and shows each point's shift in its dx and dy fields, where a user may correct it;
 // "Aligned" makes the calculations and the data map take the maps moved by those shifts.
 #include "data/aepoint.h"
+#include "imaging/imagecoordinates.h"
 #include "panel/aligndialog.h"
 #include "panel/alignprogress.h"
 #include "panel/fourps.h"
@@ -26,6 +27,13 @@ bool shiftOf(const QLineEdit* edit, double& v)
     bool ok = false;
     v = edit->text().trimmed().toDouble(&ok);
     return ok && std::isfinite(v);
+}
+
+// The shift fields and the crop line count rows as the maps' read-out does: from the top of
+// the image for a stack's frames.
+ImageCoordinates coordinatesOf(const A2DData& map, bool image)
+{
+    return ImageCoordinates(map.width, map.height, image);
 }
 
 } // namespace
@@ -130,9 +138,10 @@ void FourPs::alignPoints(int referenceRow, bool window, AlignMode mode)
     // The shifts of an earlier registration of points left out now would be taken for new ones.
     for (AEPoint* p : std::as_const(ePoints))
         forgetShift(p);
+    const ImageCoordinates coordinates = coordinatesOf(*maps.front().data, !stackPoints.isEmpty());
     for (std::size_t k = 0; k < rows.size(); ++k) {
         AEPoint* p = ePoints.at(rows[k]);
-        const AlignShift& s = found.shifts[k];
+        const AlignShift s = coordinates.shown(found.shifts[k]);
         p->ShiftX->setText(MapAlignment::number(s.dx));
         p->ShiftY->setText(MapAlignment::number(s.dy));
         for (QLineEdit* edit : {p->ShiftX, p->ShiftY}) {
@@ -210,7 +219,13 @@ bool FourPs::prepareAlignedMaps()
         maps.push_back({p, tr("Point %1").arg(i + 1)});
         shifts.push_back(s);
     }
+    ImageCoordinates coordinates;
+    if (!maps.empty())
+        coordinates = coordinatesOf(*maps.front().data, !stackPoints.isEmpty());
     if (problem.isEmpty()) {
+        // Typed as shown; the user's dy turned into the maps' cells is the same turn again.
+        for (AlignShift& s : shifts)
+            s = coordinates.shown(s);
         aligned.result = MapAlignment::applyShifts(maps, shifts, threadCount);
     } else {
         aligned.result.message = problem;
@@ -220,7 +235,11 @@ bool FourPs::prepareAlignedMaps()
         showMessage(aligned.result.message);
         return false;
     }
-    const AlignCrop& c = aligned.result.crop;
+    coordinates.setCrop(aligned.result.crop);
+    const AlignCrop c = coordinates.shownCrop();
+    // The result file's crop line, as the user reads positions.
+    for (A2DData& map : aligned.result.maps)
+        map.headerLines.last() = MapAlignment::cropLine(c);
     const A2DData& first = *maps.front().data;
     showMessage(MapAlignment::cropReport(c, first.width, first.height));
     AlignArea->setText(

@@ -327,6 +327,7 @@ private slots:
     void readerNotes();
     void latin1Names();
     void readmeExample();
+    void onlyWhatIsAsked();
     void threadsGiveTheSameFiles_data();
     void threadsGiveTheSameFiles();
     void qualityMapsRecorded_data();
@@ -1471,11 +1472,11 @@ void TestBatchRun::latin1Names()
 #endif
 }
 
-void TestBatchRun::readmeExample()
+namespace {
+
+// The worked example of the README, on the example data.
+QStringList readmeArguments(const QString& out)
 {
-    // The worked example of the README, on the example data.
-    QTemporaryDir dir;
-    const QString out = dir.filePath("sample.dat");
     QStringList args = {"-e",
                         "--ref",
                         "2=" + example("ref-valence2-9809.dat"),
@@ -1490,11 +1491,21 @@ void TestBatchRun::readmeExample()
     for (const QString& m : maps)
         args << "--point"
              << "=" + example(m);
-    args << "--out" << out;
-    const Run r = runBatch(args);
+    return args << "--out" << out;
+}
+
+const QString ReadmeResult =
+    QStringLiteral("Result of NEQ ::  0.350 :  0.650, Valence =  2.650, t =  0.799\n");
+
+} // namespace
+
+void TestBatchRun::readmeExample()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("sample.dat");
+    const Run r = runBatch(readmeArguments(out));
     QVERIFY2(r.status == 0, qPrintable(r.err));
-    QCOMPARE(r.out,
-             QStringLiteral("Result of NEQ ::  0.350 :  0.650, Valence =  2.650, t =  0.799\n"));
+    QCOMPARE(r.out, ReadmeResult);
 
     QMap<QPair<int, int>, double> truth;
     QFile f(example("truth-valence.txt"));
@@ -1514,6 +1525,21 @@ void TestBatchRun::readmeExample()
         sum += d * d;
     }
     QVERIFY(std::sqrt(sum / rows.size()) < 0.03);
+}
+
+// Standard output carries the result line alone, also with every debug line let through: a
+// map read says nothing of its size on either stream.
+void TestBatchRun::onlyWhatIsAsked()
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
+    const Run r = runBatch(readmeArguments(dir.filePath("sample.dat")), env);
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QCOMPARE(r.out, ReadmeResult);
+    const QRegularExpression size(QStringLiteral("^size \\d+ \\d+$"),
+                                  QRegularExpression::MultilineOption);
+    QVERIFY2(!r.err.contains(size), qPrintable(r.err));
 }
 
 void TestBatchRun::threadsGiveTheSameFiles_data()

@@ -294,7 +294,6 @@ void TestA2DData::gridCoordinates()
 void TestA2DData::plainMap()
 {
     A2DData d;
-    QTest::ignoreMessage(QtDebugMsg, "size 3 2");
     QVERIFY(d.readTextMap(fixture("map_plain_3x2.dat")));
     QCOMPARE(d.width, 3);
     QCOMPARE(d.height, 2);
@@ -333,7 +332,6 @@ void TestA2DData::axisAndEnergyLines()
     QCOMPARE(d.muT(3), 0.5);
 
     // Four pixel lines are no map of 100 x 50.
-    QTest::ignoreMessage(QtDebugMsg, "size 100 50");
     QVERIFY(!d.readTextMap(fixture("map_axis.dat")));
     QCOMPARE(d.readError, fixture("map_axis.dat") +
                               ": 4 pixel lines for the 100 x 50 pixels its header declares");
@@ -344,7 +342,6 @@ void TestA2DData::axisAndEnergyLines()
 void TestA2DData::lowerCaseKeys()
 {
     A2DData d;
-    QTest::ignoreMessage(QtDebugMsg, "size 2 1");
     QVERIFY(d.readTextMap(fixture("map_lowercase.dat")));
     QCOMPARE(d.width, 2);
     QCOMPARE(d.height, 1);
@@ -356,7 +353,6 @@ void TestA2DData::lowerCaseKeys()
 void TestA2DData::columnMapped()
 {
     A2DData d;
-    QTest::ignoreMessage(QtDebugMsg, "size 2 2");
     QVERIFY(d.readTextMap(fixture("map_columns.dat")));
     QCOMPARE(d.width, 2);
     QCOMPARE(d.height, 2);
@@ -371,7 +367,6 @@ void TestA2DData::columnMapped()
 
     // A negative column takes no line: no map.
     writeFile(path, "# 2003901\n# I0 :-1\n# I :2\n0 0 5 100 50\n");
-    QTest::ignoreMessage(QtDebugMsg, "size 0 0");
     QVERIFY(!d.readTextMap(path));
     QCOMPARE(d.readError, path + ": not a text map or 2dData file");
     QVERIFY(d.pixelCount() == 0);
@@ -382,7 +377,6 @@ void TestA2DData::markerOnlyOnFirstLine()
 {
     writeFile(path, "# X-NUM 1\n# 2003901\n# Y-NUM 1\n# I0 :1\n0 0 5 100 50\n");
     A2DData d;
-    QTest::ignoreMessage(QtDebugMsg, "size 1 1");
     QVERIFY(d.readTextMap(path));
     QCOMPARE(comparePixels(pixelsOf(d), {pixel(0, 0, 5, 100)}), QString());
 
@@ -397,7 +391,6 @@ void TestA2DData::noSize()
 {
     writeFile(path, "0 0 1\n1 0 2\n");
     A2DData d;
-    QTest::ignoreMessage(QtDebugMsg, "size 0 0");
     QVERIFY(!d.readTextMap(path));
     QCOMPARE(d.readError, path + ": no X-NUM/Y-NUM");
     QVERIFY(d.pixelCount() == 0);
@@ -407,7 +400,6 @@ void TestA2DData::noSize()
 void TestA2DData::unopenableTextMap()
 {
     A2DData d;
-    QTest::ignoreMessage(QtDebugMsg, "size 3 2");
     QVERIFY(d.readTextMap(fixture("map_plain_3x2.dat")));
     QVERIFY(!d.readTextMap(dir.filePath("missing.dat")));
     QCOMPARE(d.readError, dir.filePath("missing.dat") + ": no such file");
@@ -546,7 +538,6 @@ void TestA2DData::utf16FileReadByTextStream()
         QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
         writeFile(path, encode(text));
         A2DData d;
-        QTest::ignoreMessage(QtDebugMsg, "size 2 1");
         QVERIFY(d.readTextMap(path));
         QCOMPARE(d.width, 2);
         QCOMPARE(d.height, 1);

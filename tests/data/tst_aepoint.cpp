@@ -340,7 +340,6 @@ void TestAEPoint::textMapFixture()
 {
     AEPoint p;
     QSignalSpy data(&p, &AEPoint::newData);
-    QTest::ignoreMessage(QtDebugMsg, "size 3 2");
     dropFile(p, fixture(QStringLiteral("map_plain_3x2.dat")));
     QVERIFY(p.loaded);
     QCOMPARE(data.size(), 1);
@@ -363,7 +362,6 @@ void TestAEPoint::nameThatIsNotUtf8()
 
     AEPoint p;
     QSignalSpy messages(&p, &AEPoint::newMessage);
-    QTest::ignoreMessage(QtDebugMsg, "size 2 1");
     UserActions::dropFileBytes(p.FileSelect, bytes);
     QVERIFY(p.loaded);
     QCOMPARE(p.pixelCount(), 2);
@@ -399,7 +397,6 @@ void TestAEPoint::refusedMapsSayWhy()
     const QString bad = writeText(QDir(tmp.path()).filePath(QStringLiteral("bad.dat")), content);
 
     AEPoint p;
-    QTest::ignoreMessage(QtDebugMsg, "size 3 2");
     dropFile(p, fixture(QStringLiteral("map_plain_3x2.dat")));
     QVERIFY(p.loaded);
     p.Energy->setText(QStringLiteral("8333"));
@@ -431,7 +428,6 @@ void TestAEPoint::twoDDataThroughDialog()
     AEPoint p;
     p.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p));
-    QTest::ignoreMessage(QtDebugMsg, "size 1 1");
     dropFile(p, text);
     QVERIFY(p.loaded);
     QCOMPARE(p.headerLines.size(), 3);
@@ -486,7 +482,6 @@ void TestAEPoint::rejected2dData()
     QVERIFY(!bad.isEmpty());
 
     AEPoint p;
-    QTest::ignoreMessage(QtDebugMsg, "size 3 2");
     dropFile(p, fixture(QStringLiteral("map_plain_3x2.dat")));
     QVERIFY(p.loaded);
 
@@ -503,7 +498,6 @@ void TestAEPoint::rejected2dData()
 void TestAEPoint::unopenableKeepsData()
 {
     AEPoint p;
-    QTest::ignoreMessage(QtDebugMsg, "size 3 2");
     dropFile(p, fixture(QStringLiteral("map_plain_3x2.dat")));
     QVERIFY(p.loaded);
 
@@ -541,7 +535,6 @@ void TestAEPoint::notARegularFile()
     QFETCH(QString, kind);
 
     AEPoint p;
-    QTest::ignoreMessage(QtDebugMsg, "size 3 2");
     dropFile(p, fixture(QStringLiteral("map_plain_3x2.dat")));
     QVERIFY(p.loaded);
 

@@ -63,7 +63,6 @@ double edgeEnergy(const QString& reference)
 std::unique_ptr<A2DData> textMap(const QString& name)
 {
     auto map = std::make_unique<A2DData>();
-    QTest::ignoreMessage(QtDebugMsg, "size 64 64");
     const bool read = map->readTextMap(dataFile(name));
     return read ? std::move(map) : nullptr;
 }
