@@ -1,10 +1,21 @@
 // Positions on an image stack through zela-batch: column from the left and row from the top of
 // the image as libtiff writes it, in the result file's x y, --roi, the crop and the shifts,
-// with and without alignment.
+// with and without alignment; and in the window, the shifts Align… finds and its crop.
+#include "data/aepoint.h"
+#include "panel/aligndialog.h"
+#include "panel/fourps.h"
+#include "panel/stackimportdialog.h"
+#include "selectors/areffile.h"
+#include "selectors/axafsfileselect.h"
 #include "tests/app/batchprocess.h"
 #include "tests/app/stackmodel.h"
 #include "tests/stack/stackfixtures.h"
+#include "tests/useractions.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -80,6 +91,37 @@ QString cropLine(const QString& path)
     return QStringLiteral("none");
 }
 
+// Every line of a result file at the image's column and row, within the crop, with the
+// amount of that pixel.
+void checkResultRows(const QString& out, const QRect& crop, double tolerance)
+{
+    const QList<QMap<QString, double>> rows = readResult(out);
+    QCOMPARE(rows.size(), crop.width() * crop.height());
+    QSet<QPair<int, int>> seen;
+    for (const QMap<QString, double>& row : rows) {
+        const int x = int(row.value("x"));
+        const int y = int(row.value("y"));
+        QVERIFY2(crop.contains(x, y), qPrintable(QStringLiteral("%1 %2").arg(x).arg(y)));
+        seen.insert({x, y});
+        QVERIFY2(std::abs(row.value("Total-dMut") - amount(x, y)) < tolerance,
+                 qPrintable(QStringLiteral("%1 %2: %3 against %4")
+                                .arg(x)
+                                .arg(y)
+                                .arg(row.value("Total-dMut"))
+                                .arg(amount(x, y))));
+    }
+    QCOMPARE(seen.size(), rows.size());
+}
+
+QString cropText(const QRect& crop)
+{
+    return QStringLiteral("# CROP %1 %2 %3 %4")
+        .arg(crop.x())
+        .arg(crop.y())
+        .arg(crop.width())
+        .arg(crop.height());
+}
+
 } // namespace
 
 class TestStackCoordinates : public QObject
@@ -90,6 +132,7 @@ private slots:
     void coordinates_data();
     void coordinates();
     void regionOutsideTheCrop();
+    void alignedInTheWindow();
 };
 
 void TestStackCoordinates::coordinates_data()
@@ -178,30 +221,12 @@ void TestStackCoordinates::coordinates()
     }
 
     // The crop's offset and size, as the user reads positions.
-    QCOMPARE(cropLine(out), drifting ? QStringLiteral("# CROP %1 %2 %3 %4")
-                                           .arg(crop.x())
-                                           .arg(crop.y())
-                                           .arg(crop.width())
-                                           .arg(crop.height())
-                                     : QStringLiteral("none"));
+    QCOMPARE(cropLine(out), drifting ? cropText(crop) : QStringLiteral("none"));
 
     // Every line of the result file at the image's column and row.
-    const QList<QMap<QString, double>> rows = readResult(out);
-    QCOMPARE(rows.size(), crop.width() * crop.height());
-    QSet<QPair<int, int>> seen;
-    for (const QMap<QString, double>& row : rows) {
-        const int x = int(row.value("x"));
-        const int y = int(row.value("y"));
-        QVERIFY2(crop.contains(x, y), qPrintable(QStringLiteral("%1 %2").arg(x).arg(y)));
-        seen.insert({x, y});
-        QVERIFY2(std::abs(row.value("Total-dMut") - amount(x, y)) < tolerance,
-                 qPrintable(QStringLiteral("%1 %2: %3 against %4")
-                                .arg(x)
-                                .arg(y)
-                                .arg(row.value("Total-dMut"))
-                                .arg(amount(x, y))));
-    }
-    QCOMPARE(seen.size(), rows.size());
+    checkResultRows(out, crop, tolerance);
+    if (QTest::currentTestFailed())
+        return;
 
     // The amount image as libtiff reads it: its top left pixel is the crop's corner.
     int w = 0;
@@ -264,3 +289,86 @@ void TestStackCoordinates::regionOutsideTheCrop()
 
 QTEST_MAIN(TestStackCoordinates)
 #include "tst_stackcoordinates.moc"
+
+// The window's Align… on the same stack: the shifts in the energy table, the crop line, the
+// log and the written result count image rows from the top, as zela-batch does.
+void TestStackCoordinates::alignedInTheWindow()
+{
+    using UserActions::click;
+    QTemporaryDir dir;
+    const QString tif = writeStack(dir, true);
+    QVERIFY(!tif.isEmpty());
+
+    FourPs panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    UserActions::typeInto(panel.refRow(0)->ui().Valence, "2");
+    UserActions::typeInto(panel.refRow(1)->ui().Valence, "3");
+    emit panel.refRow(0)->ui().XafsFS->fileDialog()->fileSelected(
+        stackmodel::batchFixture("ref-v2.dat"));
+    emit panel.refRow(1)->ui().XafsFS->fileDialog()->fileSelected(
+        stackmodel::batchFixture("ref-v3.dat"));
+
+    // The eight frames nearest the table's energies: all but 8344 and 8348 eV.
+    UserActions::dropFile(panel.FourPsFiles, tif);
+    StackImportDialog* importDialog = panel.stackImportDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(importDialog));
+    click(importDialog->Buttons->button(QDialogButtonBox::Ok));
+    const QList<int> frames{0, 1, 2, 3, 4, 7, 8, 9};
+    for (int j = 0; j < FourPs::PointCount; ++j)
+        QCOMPARE(panel.energyPoint(j)->Energy->text(),
+                 QString::number(stackmodel::Energies.at(frames.at(j))));
+
+    // Against the highest energy, which did not move.
+    click(panel.AlignB);
+    auto* alignDialog = panel.findChild<AlignDialog*>();
+    QVERIFY(alignDialog);
+    QTRY_VERIFY(alignDialog->isVisible());
+    alignDialog->Mode->setFocus();
+    QTest::keyClick(alignDialog->Mode, Qt::Key_Down);
+    QCOMPARE(alignDialog->mode(), AlignMode::Reference);
+    const int before = panel.messages().size();
+    click(alignDialog->Buttons->button(QDialogButtonBox::Ok));
+    QTRY_VERIFY(!alignDialog->isVisible());
+    QTRY_VERIFY(!panel.energyPoint(0)->ShiftX->text().isEmpty());
+    const QStringList lines = panel.messages().mid(before);
+
+    // Frame 1 moved down by 2 goes up (dy −2), frame 3 moved left goes right (dx 1).
+    for (int j = 0; j < FourPs::PointCount; ++j) {
+        const Drift d = drift(frames.at(j), true);
+        const AEPoint* p = panel.energyPoint(j);
+        QVERIFY2(std::abs(p->ShiftX->text().toDouble() + d.dx) < 0.05 &&
+                     std::abs(p->ShiftY->text().toDouble() + d.dy) < 0.05,
+                 qPrintable(QStringLiteral("point %1: %2, %3")
+                                .arg(j + 1)
+                                .arg(p->ShiftX->text(), p->ShiftY->text())));
+    }
+    QVERIFY2(!lines.filter(QRegularExpression("^Shift at 8330 eV: dx = [-0-9.e]+, dy = -2 px"))
+                  .isEmpty(),
+             qPrintable(lines.join('\n')));
+
+    // Aligned: the crop keeps the image's top H − 2 rows and all columns but the first.
+    const QRect common(1, 0, W - 1, H - 2);
+    const int aligning = panel.messages().size();
+    click(panel.AlignedCB);
+    QVERIFY(panel.messages().mid(aligning).contains(
+        QStringLiteral("Aligned maps: %1 x %2 pixels from column 1, row 0 of the %3 x %4 maps.")
+            .arg(W - 1)
+            .arg(H - 2)
+            .arg(W)
+            .arg(H)));
+    QCOMPARE(panel.AlignArea->text(),
+             QStringLiteral("%1 x %2 from column 1, row 0").arg(W - 1).arg(H - 2));
+
+    // A typed shift is read as shown: frame 1 moved down instead leaves the top two rows out.
+    UserActions::typeInto(panel.energyPoint(1)->ShiftY, "2");
+    QVERIFY2(panel.AlignArea->text().endsWith(QLatin1String(" from column 1, row 2")),
+             qPrintable(panel.AlignArea->text()));
+    UserActions::typeInto(panel.energyPoint(1)->ShiftY, "-2");
+
+    const QString out = dir.filePath("window.dat");
+    emit panel.SaveFSelect->fileDialog()->fileSelected(out);
+    click(panel.WriteB);
+    QCOMPARE(cropLine(out), cropText(common));
+    checkResultRows(out, common, 1e-2);
+}
