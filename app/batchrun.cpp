@@ -34,7 +34,8 @@
 
 namespace {
 
-const char* const HelpText =
+const char* const HelpText = QT_TRANSLATE_NOOP(
+    "BatchRun",
     "Usage: zela-batch [options] --out RESULT\n"
     "Runs the analysis of the zela window without a window: the options take the place of\n"
     "the window's fields and boxes, the map and the target are calculated and RESULT is\n"
@@ -172,7 +173,7 @@ const char* const HelpText =
     "Standard output: the shifts of --align or --shifts, the target result, the LCF\n"
     "result and the --roi line. Standard error: the lines the window writes into its\n"
     "message box. Exit status: 0 the map was computed and written, 1 a calculation was\n"
-    "rejected or the files could not be written (the old ones are kept), 2 usage error.\n";
+    "rejected or the files could not be written (the old ones are kept), 2 usage error.\n");
 
 bool readNumber(const QString& text, double& v)
 {
@@ -191,8 +192,8 @@ bool readPointNumber(const QString& text, int& n, int max)
 // The numbers points may have: 1 … max.
 QString pointRange(int max)
 {
-    return max == BatchRun::MaxPoints ? QStringLiteral("1 to %1").arg(max)
-                                      : QStringLiteral("from 1");
+    return max == BatchRun::MaxPoints ? BatchRun::tr("1 to %1").arg(max)
+                                      : BatchRun::tr("from 1");
 }
 
 // "N[,N...]" of point numbers 1 … max.
@@ -202,7 +203,7 @@ bool readPointList(const QString& option, const QString& text, int max, QList<in
     for (const QString& item : text.split(QLatin1Char(','))) {
         int n = 0;
         if (!readPointNumber(item, n, max)) {
-            error = QStringLiteral("--%1: '%2' is not a point number (%3)")
+            error = BatchRun::tr("--%1: '%2' is not a point number (%3)")
                         .arg(option, item, pointRange(max));
             return false;
         }
@@ -222,16 +223,16 @@ bool readHistogram(const QString& option, const QString& text, BatchRun::Histogr
     const int bins = parts.value(2).trimmed().toInt(&binsOk);
     if (parts.size() != 3 || !readNumber(parts.at(0), from) || !readNumber(parts.at(1), to) ||
         !binsOk) {
-        error = QStringLiteral("--%1: '%2' is not FROM:TO:BINS").arg(option, text);
+        error = BatchRun::tr("--%1: '%2' is not FROM:TO:BINS").arg(option, text);
         return false;
     }
     if (!(from < to)) {
-        error = QStringLiteral("--%1: FROM must be below TO").arg(option);
+        error = BatchRun::tr("--%1: FROM must be below TO").arg(option);
         return false;
     }
     if (bins < 2 || bins > HistogramCounts::MaxBins) {
         error =
-            QStringLiteral("--%1: BINS must be 2 to %2").arg(option).arg(HistogramCounts::MaxBins);
+            BatchRun::tr("--%1: BINS must be 2 to %2").arg(option).arg(HistogramCounts::MaxBins);
         return false;
     }
     h.set = true;
@@ -248,6 +249,23 @@ QString decoded(const QString& raw)
     return QFile::decodeName(raw.toLatin1());
 }
 
+// The parser's message: its own (translated) text around the raw argument it names.
+QString decodedError(const QString& text)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x100) {
+            bytes.append(char(c.unicode()));
+        } else {
+            const qsizetype n = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            bytes.append(text.mid(i, n).toUtf8());
+            i += n - 1;
+        }
+    }
+    return QFile::decodeName(bytes);
+}
+
 // A file named on the command line: by its bytes, also when they are not valid in the
 // system's encoding.
 QString inputPath(const QString& raw)
@@ -262,7 +280,7 @@ bool splitPair(const QString& option, const QString& raw, QString& number, QStri
 {
     const int at = raw.indexOf(QLatin1Char('='));
     if (at < 0 || at == raw.size() - 1) {
-        error = QStringLiteral("--%1: '%2' has no =FILE").arg(option, decoded(raw));
+        error = BatchRun::tr("--%1: '%2' has no =FILE").arg(option, decoded(raw));
         return false;
     }
     number = decoded(raw.left(at)).trimmed();
@@ -327,11 +345,11 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     addSpectroOptions(parser);
 
     if (!parser.parse(latin1)) {
-        error = decoded(parser.errorText());
+        error = decodedError(parser.errorText());
         return false;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        error = QStringLiteral("unexpected argument '%1'")
+        error = tr("unexpected argument '%1'")
                     .arg(decoded(parser.positionalArguments().first()));
         return false;
     }
@@ -347,7 +365,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     };
     if (parser.isSet(QStringLiteral("help"))) {
         o.help = true;
-        o.helpText = QString::fromLatin1(HelpText);
+        o.helpText = tr(HelpText);
         return true;
     }
     if (parser.isSet(QStringLiteral("version"))) {
@@ -355,22 +373,13 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         return true;
     }
 
-    // The language switches in their order, judged by the window's own rule.
-    QByteArrayList switches = {"zela-batch"};
-    for (const QString& name : parser.optionNames()) {
-        if (name == QLatin1String("e") || name == QLatin1String("j"))
-            switches.append("-" + name.toLatin1());
-    }
-    QList<const char*> argv;
-    for (const QByteArray& s : std::as_const(switches))
-        argv.append(s.constData());
-    o.english = !Startup::translationWanted(argv.size(), argv.constData());
+    o.english = english(args);
 
     const QStringList refs = parser.values(QStringLiteral("ref"));
     const int maxRefs =
         parser.value(QStringLiteral("method")) == QLatin1String("lcf-map") ? MaxLcfMapRefs : MaxRefs;
     if (refs.size() > maxRefs) {
-        error = QStringLiteral("more than %1 references").arg(maxRefs);
+        error = tr("more than %1 references").arg(maxRefs);
         return false;
     }
     for (const QString& text : refs) {
@@ -379,12 +388,12 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         if (!splitPair(QStringLiteral("ref"), text, r.valence, r.file, error))
             return false;
         if (!splitColumn(r.file, r.column)) {
-            error = QStringLiteral("--ref: '%1' has no column #0; clusters count from 1")
+            error = tr("--ref: '%1' has no column #0; clusters count from 1")
                         .arg(decoded(text));
             return false;
         }
         if (!readNumber(r.valence, v)) {
-            error = QStringLiteral("--ref: valence '%1' is not a number").arg(r.valence);
+            error = tr("--ref: valence '%1' is not a number").arg(r.valence);
             return false;
         }
         o.refs.append(r);
@@ -394,7 +403,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
 
     const QStringList points = parser.values(QStringLiteral("point"));
     if (points.size() > MaxPoints) {
-        error = QStringLiteral("more than %1 points").arg(MaxPoints);
+        error = tr("more than %1 points").arg(MaxPoints);
         return false;
     }
     for (const QString& text : points) {
@@ -404,7 +413,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         const QString typed = p.energy;
         bool keV = false;
         if (!p.energy.isEmpty() && !readEnergy(p.energy, keV)) {
-            error = QStringLiteral("--point: energy '%1' is no X-ray energy").arg(typed);
+            error = tr("--point: energy '%1' is no X-ray energy").arg(typed);
             return false;
         }
         if (keV) {
@@ -421,7 +430,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     const int maxPoint = o.stack.files.isEmpty() ? MaxPoints : MaxStackPoints;
     if (parser.isSet(QStringLiteral("v-point")) &&
         !readPointNumber(value(QStringLiteral("v-point")), o.vPoint, maxPoint)) {
-        error = QStringLiteral("--v-point: '%1' is not a point number (%2)")
+        error = tr("--v-point: '%1' is not a point number (%2)")
                     .arg(value(QStringLiteral("v-point")), pointRange(maxPoint));
         return false;
     }
@@ -446,7 +455,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         double v = 0;
         *n.field = value(name).trimmed();
         if (!readNumber(*n.field, v)) {
-            error = QStringLiteral("--%1: '%2' is not a number").arg(name, *n.field);
+            error = tr("--%1: '%2' is not a number").arg(name, *n.field);
             return false;
         }
     }
@@ -456,7 +465,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         const QString typed = o.edge;
         bool keV = false;
         if (!readEnergy(o.edge, keV)) {
-            error = QStringLiteral("--edge: '%1' is no X-ray energy").arg(typed);
+            error = tr("--edge: '%1' is no X-ray energy").arg(typed);
             return false;
         }
         if (keV)
@@ -467,7 +476,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         const QString m = value(QStringLiteral("method"));
         if (m != QLatin1String("neq") && m != QLatin1String("points") &&
             m != QLatin1String("lcf-map")) {
-            error = QStringLiteral("--method: '%1' is none of neq, points, lcf-map").arg(m);
+            error = tr("--method: '%1' is none of neq, points, lcf-map").arg(m);
             return false;
         }
         o.fourPoints = m == QLatin1String("points");
@@ -476,7 +485,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     if (parser.isSet(QStringLiteral("background"))) {
         const QString b = value(QStringLiteral("background"));
         if (b != QLatin1String("linear") && b != QLatin1String("victoreen")) {
-            error = QStringLiteral("--background: '%1' is neither linear nor victoreen").arg(b);
+            error = tr("--background: '%1' is neither linear nor victoreen").arg(b);
             return false;
         }
         o.victoreen = b == QLatin1String("victoreen");
@@ -492,7 +501,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
                 while (i < ResultMap::AllMapCount && ResultMap::mapName(i) != name.trimmed())
                     ++i;
                 if (i == ResultMap::AllMapCount) {
-                    error = QStringLiteral("--record: unknown result '%1' (alpha1 ... alpha4, "
+                    error = tr("--record: unknown result '%1' (alpha1 ... alpha4, "
                                            "dMut1 ... dMut4, Mut0, C1, C2, Valence, Total-dMut, "
                                            "Residual, R-factor, Valence-sigma, E50, Edge-jump, "
                                            "Edge-position, White-line, White-line-sigma, "
@@ -528,7 +537,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         bool ok = false;
         o.threads = value(QStringLiteral("threads")).trimmed().toInt(&ok);
         if (!ok || o.threads < 0 || o.threads > MaxThreads) {
-            error = QStringLiteral("--threads: '%1' is not a thread count (0 to %2)")
+            error = tr("--threads: '%1' is not a thread count (0 to %2)")
                         .arg(value(QStringLiteral("threads")))
                         .arg(MaxThreads);
             return false;
@@ -548,17 +557,17 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     if (o.out.isEmpty() && o.saveSession.isEmpty() && o.tiffPrefix.isEmpty() &&
         o.pngPrefix.isEmpty() && o.h5File.isEmpty() &&
         !(o.refs.isEmpty() && (o.pca > 0 || o.clusters > 0))) {
-        error = QStringLiteral("--out RESULT is required (or --tiff, --png, --h5)");
+        error = tr("--out RESULT is required (or --tiff, --png, --h5)");
         return false;
     }
     // The output files are made by name: a name that is no text would come out as another.
     if (QFile::encodeName(o.out) != out) {
-        error = QStringLiteral("--out: '%1' is not valid in the system's encoding").arg(o.out);
+        error = tr("--out: '%1' is not valid in the system's encoding").arg(o.out);
         return false;
     }
 
     if (o.fourPoints && o.vPoint == 0) {
-        error = QStringLiteral("--method points needs --v-point");
+        error = tr("--method points needs --v-point");
         return false;
     }
     // The points of a stack are known once it is read; --pick gives their number now.
@@ -567,12 +576,12 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     if (counted && !checkPointNumbers(o, given, error))
         return false;
     if (!o.lcfPoints.isEmpty() && o.target.isEmpty()) {
-        error = QStringLiteral("--lcf-points needs --target");
+        error = tr("--lcf-points needs --target");
         return false;
     }
     const bool images = !o.tiffPrefix.isEmpty() || !o.pngPrefix.isEmpty() || !o.h5File.isEmpty();
     if (images && imageMaps(o).isEmpty()) {
-        error = QStringLiteral("--method points gives none of the recorded maps as an image "
+        error = tr("--method points gives none of the recorded maps as an image "
                                "(it gives alpha1, alpha2, Valence, Total-dMut, Residual, "
                                "R-factor, Valence-sigma, E50)");
         return false;
@@ -583,17 +592,17 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
 bool BatchRun::checkPointNumbers(const Options& o, int given, QString& error)
 {
     if (o.vPoint > given) {
-        error = QStringLiteral("--v-point %1: there is no point %1").arg(o.vPoint);
+        error = tr("--v-point %1: there is no point %1").arg(o.vPoint);
         return false;
     }
     if (o.vPoint > 0 && o.unused.contains(o.vPoint)) {
-        error = QStringLiteral("--v-point %1 is also in --unused").arg(o.vPoint);
+        error = tr("--v-point %1 is also in --unused").arg(o.vPoint);
         return false;
     }
     for (const QList<int>* list : {&o.lcfPoints, &o.unused}) {
         for (int n : *list) {
             if (n > given) {
-                error = QStringLiteral("--%1: there is no point %2")
+                error = tr("--%1: there is no point %2")
                             .arg(list == &o.unused ? QStringLiteral("unused")
                                                    : QStringLiteral("lcf-points"))
                             .arg(n);
@@ -647,7 +656,7 @@ bool BatchRun::parseImageOptions(const QCommandLineParser& parser, Options& o, Q
         s.signal = text("signal");
         StackSignal signal = StackSignal::LayoutDefault;
         if (!StackReader::parseSignal(s.signal, signal) || signal == StackSignal::LayoutDefault) {
-            error = QStringLiteral("--signal: '%1' is none of intensity, transmission, absorbance")
+            error = tr("--signal: '%1' is none of intensity, transmission, absorbance")
                         .arg(s.signal);
             return false;
         }
@@ -657,7 +666,7 @@ bool BatchRun::parseImageOptions(const QCommandLineParser& parser, Options& o, Q
             QString e = item.trimmed();
             bool keV = false;
             if (!readEnergy(e, keV)) {
-                error = QStringLiteral("--pick: '%1' is no X-ray energy").arg(item.trimmed());
+                error = tr("--pick: '%1' is no X-ray energy").arg(item.trimmed());
                 return false;
             }
             if (keV)
@@ -668,20 +677,20 @@ bool BatchRun::parseImageOptions(const QCommandLineParser& parser, Options& o, Q
 
     const bool stack = !s.files.isEmpty();
     if (stack && !o.points.isEmpty()) {
-        error = QStringLiteral("--stack and --point exclude each other");
+        error = tr("--stack and --point exclude each other");
         return false;
     }
     if (!stack) {
         for (const char* name : {"energies", "flat", "dark", "signal", "dataset", "energy-dataset",
                                  "flat-dataset", "dark-dataset", "pick"}) {
             if (parser.isSet(QString::fromLatin1(name))) {
-                error = QStringLiteral("--%1 needs --stack").arg(QString::fromLatin1(name));
+                error = tr("--%1 needs --stack").arg(QString::fromLatin1(name));
                 return false;
             }
         }
     }
     if (energyFiles.size() > 1) {
-        error = QStringLiteral("--energies: one energy list for the whole stack");
+        error = tr("--energies: one energy list for the whole stack");
         return false;
     }
 
@@ -698,7 +707,7 @@ bool BatchRun::parseImageOptions(const QCommandLineParser& parser, Options& o, Q
         const QByteArray raw = parser.value(name).toLatin1();
         *out.field = QFile::decodeName(raw);
         if (out.field->isEmpty() || QFile::encodeName(*out.field) != raw) {
-            error = QStringLiteral("--%1: '%2' is no file name valid in the system's encoding")
+            error = tr("--%1: '%2' is no file name valid in the system's encoding")
                         .arg(name, *out.field);
             return false;
         }
@@ -752,12 +761,12 @@ bool BatchRun::samePath(const QString& a, const QString& b)
 bool BatchRun::mayWrite(const QString& path, bool force, QString& error)
 {
     if (!OutputFiles::problem(path).isEmpty()) {
-        error = QStringLiteral("%1 exists and is not a regular file").arg(quoted(path));
+        error = tr("%1 exists and is not a regular file").arg(quoted(path));
         return false;
     }
     const QFileInfo info(path);
     if (!force && (info.exists() || info.isSymLink())) {
-        error = QStringLiteral("%1 exists; --force replaces it").arg(quoted(path));
+        error = tr("%1 exists; --force replaces it").arg(quoted(path));
         return false;
     }
     return true;
@@ -789,18 +798,18 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
     for (const QString& path : inputFiles(o)) {
         const QFileInfo info(path);
         if (!info.exists()) {
-            error = QStringLiteral("no such file %1").arg(quoted(path));
+            error = tr("no such file %1").arg(quoted(path));
             return false;
         }
         if (!info.isFile()) {
-            error = QStringLiteral("%1 is not a file").arg(quoted(path));
+            error = tr("%1 is not a file").arg(quoted(path));
             return false;
         }
     }
 
     const QFileInfo result(o.out);
     if (!o.out.isEmpty() && !result.absoluteDir().exists()) {
-        error = QStringLiteral("no such folder %1").arg(quoted(result.absolutePath()));
+        error = tr("no such folder %1").arg(quoted(result.absolutePath()));
         return false;
     }
     // Only regular files are replaced: never a device (/dev/null), a pipe (/dev/stdout) or a
@@ -808,18 +817,18 @@ bool BatchRun::checkFiles(const Options& o, QString& error)
     const QStringList outputs = mainOutputs(o);
     for (const QString& path : outputs) {
         if (!QFileInfo(path).absoluteDir().exists()) {
-            error = QStringLiteral("no such folder %1").arg(quoted(QFileInfo(path).absolutePath()));
+            error = tr("no such folder %1").arg(quoted(QFileInfo(path).absolutePath()));
             return false;
         }
         if (!OutputFiles::problem(path).isEmpty()) {
-            error = QStringLiteral("%1 exists and is not a regular file").arg(quoted(path));
+            error = tr("%1 exists and is not a regular file").arg(quoted(path));
             return false;
         }
     }
     if (!o.force) {
         for (const QString& path : outputs) {
             if (QFileInfo::exists(path) || QFileInfo(path).isSymbolicLink()) {
-                error = QStringLiteral("%1 exists; --force replaces it").arg(quoted(path));
+                error = tr("%1 exists; --force replaces it").arg(quoted(path));
                 return false;
             }
         }
@@ -855,14 +864,14 @@ bool BatchRun::checkCollisions(const Options& o, const QStringList& inputs, QStr
     for (qsizetype i = 0; i < outputs.size(); ++i) {
         for (const QString& input : std::as_const(readToo)) {
             if (sameFile(outputs[i], input)) {
-                error = QStringLiteral("%1 is an input; no output is written over it")
+                error = tr("%1 is an input; no output is written over it")
                             .arg(quoted(outputs[i]));
                 return false;
             }
         }
         for (qsizetype j = 0; j < i; ++j) {
             if (sameFile(outputs[i], outputs[j])) {
-                error = QStringLiteral("%1 is named for two outputs").arg(quoted(outputs[i]));
+                error = tr("%1 is named for two outputs").arg(quoted(outputs[i]));
                 return false;
             }
         }
@@ -870,9 +879,24 @@ bool BatchRun::checkCollisions(const Options& o, const QStringList& inputs, QStr
     return true;
 }
 
+bool BatchRun::english(const QByteArrayList& args)
+{
+    // The window's rule, on the command line as given: the last of -e and -j wins.
+    QList<const char*> argv;
+    for (const QByteArray& a : args)
+        argv.append(a.constData());
+    return !Startup::translationWanted(int(argv.size()), argv.constData());
+}
+
 int BatchRun::run(QCoreApplication& app, const QByteArrayList& arguments, QTextStream& out,
                   QTextStream& err)
 {
+    // The help and the usage errors too in the chosen language.
+    const bool japanese = !english(arguments);
+    QTranslator translator;
+    Startup::setUpTranslation(app, translator, japanese);
+    QTranslator qtTranslator;
+    Startup::setUpQtTranslation(app, qtTranslator, japanese);
     Options o;
     QString error;
     if (!parse(arguments, o, error)) {
@@ -905,8 +929,6 @@ int BatchRun::run(QCoreApplication& app, const QByteArrayList& arguments, QTextS
     // The readers' debug diagnostics ("size ...") would bury the messages; they stay
     // available through QT_LOGGING_RULES.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    QTranslator translator;
-    Startup::setUpTranslation(app, translator, !o.english);
     BatchRun batch(o, out, err);
     return batch.execute();
 }
@@ -960,7 +982,7 @@ bool BatchRun::readInputs()
                           s->valid;
         reportRead(s->readNotes, read ? QString() : s->readError);
         if (!read) {
-            usage(QStringLiteral("--ref %1: %2 is no spectrum")
+            usage(tr("--ref %1: %2 is no spectrum")
                       .arg(i + 1)
                       .arg(quoted(o.refs.at(i).file)));
             return false;
@@ -974,7 +996,7 @@ bool BatchRun::readInputs()
         const bool read = target->readFile(o.target) && target->valid;
         reportRead(target->readNotes, read ? QString() : target->readError);
         if (!read) {
-            usage(QStringLiteral("--target: %1 is no spectrum").arg(quoted(o.target)));
+            usage(tr("--target: %1 is no spectrum").arg(quoted(o.target)));
             return false;
         }
     }
@@ -1019,12 +1041,12 @@ bool BatchRun::readInputs()
         const A2DData* map = maps[std::size_t(i)].get();
         reportRead(map->readNotes, read[std::size_t(i)] ? QString() : map->readError);
         if (!read[std::size_t(i)]) {
-            usage(QStringLiteral("--point %1: %2 is no map").arg(i + 1).arg(quoted(given.file)));
+            usage(tr("--point %1: %2 is no map").arg(i + 1).arg(quoted(given.file)));
             return false;
         }
         const bool headerEnergy = std::isfinite(map->headerEnergy);
         if (given.energy.isEmpty() && !headerEnergy) {
-            usage(QStringLiteral("--point %1: %2 has no ENERGY header; give ENERGY=MAP")
+            usage(tr("--point %1: %2 has no ENERGY header; give ENERGY=MAP")
                       .arg(i + 1)
                       .arg(quoted(given.file)));
             return false;

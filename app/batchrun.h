@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,8 @@ class ResultProvenance;
 // files, with the same writer as the window.
 class BatchRun
 {
+    Q_DECLARE_TR_FUNCTIONS(BatchRun)
+
 public:
     enum Status {
         Success = 0,    // the map was computed and written
@@ -180,6 +183,8 @@ public:
     // encoding still opens its file. On a usage error returns false with a one-line
     // explanation in error. Checks only what needs no file.
     static bool parse(const QByteArrayList& args, Options& options, QString& error);
+    // Whether the command line asks for English messages (-e after any -j).
+    static bool english(const QByteArrayList& args);
 
     // Files: inputs exist and are files, the folder of RESULT exists, RESULT and its histogram
     // files are regular files where they exist, and without --force none of them exists.

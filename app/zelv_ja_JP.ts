@@ -269,6 +269,467 @@
     </message>
 </context>
 <context>
+    <name>BatchRun</name>
+    <message>
+        <source>Usage: zela-batch [options] --out RESULT
+Runs the analysis of the zela window without a window: the options take the place of
+the window&apos;s fields and boxes, the map and the target are calculated and RESULT is
+written with its two histogram files next to it, exactly as the window writes them.
+
+  --ref VALENCE=FILE     a reference spectrum and its valence; up to 4, in row order;
+                         the given rows are used, the others unused
+  --target FILE          the target spectrum
+  --point ENERGY=MAP     an energy point and its map file (text map or 2dData); up to 8,
+                         in row order; the given points are used; ENERGY in eV (keV
+                         below 100); an empty ENERGY (=MAP) takes the energy from the
+                         map file&apos;s ENERGY header
+  --stack FILE           an image stack in place of --point: a multi-page TIFF, an
+                         HDF5 file, or one TIFF per energy (--stack for each, in order);
+                         every image is a point, all of them used unless --pick
+  --energies FILE        the stack&apos;s energy list (default: FILE with .txt for its
+                         suffix, else the energies in the TIFF names, e.g. 7112.5eV)
+  --flat FILE, --dark FILE
+                         TIFF flat (I0) and dark images of the stack; repeatable; one
+                         image, or one per energy
+  --flat-average, --dark-average
+                         the flat or dark images are exposures: average them into one
+                         (an HDF5 dataset whose &quot;axes&quot; attribute starts with
+                         &quot;exposure&quot; says so itself)
+  --signal intensity|transmission|absorbance
+                         what the stack&apos;s pixels are (default: intensity with a flat,
+                         else absorbance)
+  --dataset PATH, --energy-dataset PATH, --flat-dataset PATH, --dark-dataset PATH
+                         HDF5 datasets of the stack, its energies, flat and dark
+  --pick E[,E...]        only the stack images nearest these energies, as the points in
+                         this order (each within half the stack&apos;s energy step)
+  --drop-energy E[,E...] leave out the stack images nearest these energies (a frame
+                         without a measurement must be left out, or --unused)
+  --v-point N            the V point (1 ... 8; with --stack the N-th point) of
+                         --method points, which needs one
+  --lcf-points N[,N...]  the points of the LCF fit range (needs --target)
+  --unused N[,N...]      points that are loaded but not used
+  --edge E0              the edge energy (default: the edge found in the last reference)
+  --pre-end DE           pre-edge end, from the edge (default -50)
+  --post-start DE        post-edge start, from the edge (default 100)
+  --method neq|points|lcf-map
+                         non-equivalent method (default), four points method, or
+                         linear combination fitting of each pixel&apos;s normalised spectrum
+                         (up to 8 references)
+  --fit-range E1:E2      the energies lcf-map fits and --pca, --clusters take (eV; default
+                         all used points)
+  --lcf-constant         lcf-map: fit a constant besides the references
+  --constraint none|nonneg|sum1|nonneg-sum1
+                         lcf-map: bounds of the fractions (default none)
+  --shift DE             evaluate the references DE eV higher (a known energy offset)
+  --fit-shift            lcf-map: fit that offset on the mean normalised spectrum of
+                         all pixels (or of --roi), print it and apply it
+  --whiteline-range E1:E2
+                         where the White-line map looks for the highest point
+  --normalised-out FILE  the pixels&apos; normalised spectra as HDF5 /normalised
+                         (energies x rows x columns, float32) with /energies
+  --background linear|victoreen
+                         background of the non-equivalent method (default linear)
+  --ref-post             subtract the post-edge line from the references
+  --target-post          subtract the post-edge line from the target
+  --record NAME[,NAME...]
+                         result maps to write: alpha1 ... alpha4, dMut1 ... dMut4, Mut0,
+                         C1, C2, Valence, Total-dMut, and how far each pixel&apos;s fit can be
+                         trusted: Residual, R-factor, Valence-sigma, E50; with any
+                         method Edge-jump, Edge-position, White-line, White-line-sigma;
+                         lcf-map: alpha5 ... alpha8, LCF-constant (default
+                         Valence,Total-dMut)
+  --mask-amount T        leave out (NaN in every map, counted in no histogram) the
+                         pixels whose amount (Total-dMut, or t/ts) is below T
+  --mask-rfactor T       the same for the pixels whose R-factor is above T
+  --roi X0,Y0,X1,Y1      the cells from column X0, row Y0 to column X1, row Y1 of the
+                         map (from 0; for a stack, columns from the left and rows from
+                         the top of its images, also after --align): prints their number
+                         and the mean and standard deviation of their valence and
+                         amount (masked cells left out)
+  --roi-out FILE         write the region&apos;s mean absorbance at each used point and the
+                         method&apos;s fit of it as CSV (energy,mean absorbance,fitted)
+  --pca N                principal components of the used points&apos; spectra (their
+                         absorbance) over --fit-range: prints each one&apos;s share of the
+                         variance; the score maps PC1 ... PCN go to --tiff, --png, --h5
+  --pca-spectra FILE     write the mean spectrum and the N components as CSV
+  --clusters K           k-means clusters of the pixels on the first N components (by
+                         default as many as hold 99 % of the variance), numbered by the
+                         edge of their mean spectra; prints their sizes; map Cluster
+  --seed S               seed of the clusters&apos; k-means++ start (default 1)
+  --cluster-spectra FILE write the energies and each cluster&apos;s mean absorbance as CSV;
+                         --ref VALENCE=FILE#N takes cluster N of such a file
+  --hist-valence FROM:TO:BINS, --hist-thickness FROM:TO:BINS
+                         histogram bins, FROM and TO the centres of the first and last
+                         (default: the automatic ranges, 51 bins)
+  --threads N            threads for the calculations (default 0: one per core); the
+                         results do not depend on it
+  --memory SIZE          memory for the rows of a stack read at a time, e.g. 512M, 2G
+                         (default: half the available memory); the results do not
+                         depend on it
+  --align                register the maps of the used points to one another and
+                         calculate on the aligned maps, cropped to the area all
+                         cover; prints each point&apos;s shift in pixels
+  --align-ref ENERGY     the reference point of --align (default: the highest used
+                         energy)
+  --align-mode MODE      how --align registers: pairwise (each map against its
+                         neighbours in energy, solved together; the default for three
+                         or more maps) or reference (each map against the reference)
+  --shifts-out FILE      write the shifts --align found as CSV (energy,dx,dy,peak)
+  --shifts FILE          align by the shifts of such a file instead: each used point
+                         takes the shift given within 0.05 eV of its energy
+  --allow-extrapolation  calculate also where a reference has no measured points (its
+                         values extrapolated, said); refused otherwise
+  --force                replace an existing RESULT and its histogram files (regular
+                         files only; all three are put in place together)
+  --out RESULT           the result map file to write (may be left out when --tiff,
+                         --png or --h5 is given, and by --pca and --clusters without
+                         --ref, which then calculate nothing else)
+  --session FILE.zela    run the analysis saved in FILE (by the window or by
+                         --save-session); the options given besides replace its values
+  --save-session FILE    write the analysis these options describe as FILE (.zela); without
+                         --out nothing else is done
+  --tiff PREFIX          also each recorded map as PREFIX_&lt;map&gt;.tif (32-bit float)
+  --png PREFIX           also each recorded map as PREFIX_&lt;map&gt;.png (colour table 0,
+                         from the 0.5th to the 99.5th percentile of its finite values)
+  --png-range LO:HI      the pictures&apos; range instead
+  --h5 FILE              also every recorded map in one HDF5 file, /maps/&lt;map&gt;
+  --tile I/N             compute only the rows of tile I of N (1 &lt;= I &lt;= N) into
+                         RESULT.tile-I-of-N; nothing else is written
+  --merge                put the tiles RESULT.tile-I-of-N together and write what one
+                         run over the whole map writes (the same options as the tiles)
+  --jobs MANIFEST.tsv    run one job per line: an output prefix, a tab, then options as
+                         here, or a session file (.zela); --task N runs line N only,
+                         --parallel N runs N at a time, --redo runs jobs already done;
+                         each job writes PREFIX.dat and a log PREFIX.log.json
+  -e, -j                 English or Japanese (default) messages
+  -h, --help             this text
+  --version              the program&apos;s version
+
+Standard output: the shifts of --align or --shifts, the target result, the LCF
+result and the --roi line. Standard error: the lines the window writes into its
+message box. Exit status: 0 the map was computed and written, 1 a calculation was
+rejected or the files could not be written (the old ones are kept), 2 usage error.
+</source>
+        <translation>使い方: zela-batch [オプション] --out RESULT
+zela のウィンドウの解析をウィンドウなしで行います。オプションがウィンドウの欄と
+チェックボックスの代わりになり、マップとターゲットを計算して、RESULT とその隣の
+二つのヒストグラムファイルを、ウィンドウが書くのとまったく同じに書きます。
+
+  --ref VALENCE=FILE     標準スペクトルとその価数。4 個まで、行の順に。指定した行を
+                         使い、ほかの行は使いません
+  --target FILE          ターゲットのスペクトル
+  --point ENERGY=MAP     エネルギー点とそのマップファイル (テキストマップか 2dData)。
+                         8 個まで、行の順に。指定した点を使います。ENERGY は eV
+                         (100 未満は keV)。ENERGY を空にする (=MAP) とマップファイルの
+                         ENERGY ヘッダーのエネルギーを使います
+  --stack FILE           --point の代わりに画像スタック: マルチページ TIFF、HDF5
+                         ファイル、またはエネルギーごとの TIFF (順に一つずつ --stack)。
+                         画像がそれぞれ点になり、--pick がなければすべて使います
+  --energies FILE        スタックのエネルギー一覧 (既定: FILE の拡張子を .txt にした
+                         ファイル、なければ TIFF の名前のエネルギー、例 7112.5eV)
+  --flat FILE, --dark FILE
+                         スタックの TIFF のフラット (I0) とダーク画像。繰り返し可。
+                         画像一枚か、エネルギーごとに一枚
+  --flat-average, --dark-average
+                         フラットまたはダーク画像は露光の繰り返し: 一枚に平均します
+                         (&quot;axes&quot; 属性が &quot;exposure&quot; で始まる HDF5 データセットは
+                         それ自体がそう示します)
+  --signal intensity|transmission|absorbance
+                         スタックの画素の値の種類 (既定: フラットがあれば intensity、
+                         なければ absorbance)
+  --dataset PATH, --energy-dataset PATH, --flat-dataset PATH, --dark-dataset PATH
+                         スタック、そのエネルギー、フラット、ダークの HDF5 データセット
+  --pick E[,E...]        これらのエネルギーに最も近いスタックの画像だけを、この順に
+                         点とします (それぞれスタックのエネルギー間隔の半分以内)
+  --drop-energy E[,E...] これらのエネルギーに最も近いスタックの画像を除きます (測定の
+                         ないフレームは除くか、--unused にします)
+  --v-point N            --method points の V 点 (1 ... 8、--stack では N 番目の点)。
+                         この方法には必須です
+  --lcf-points N[,N...]  LCF のフィット範囲の点 (--target が必要)
+  --unused N[,N...]      読み込むが使わない点
+  --edge E0              吸収端のエネルギー (既定: 最後の標準スペクトルで見つけた吸収端)
+  --pre-end DE           プレエッジの終わり、吸収端から (既定 -50)
+  --post-start DE        ポストエッジの始まり、吸収端から (既定 100)
+  --method neq|points|lcf-map
+                         非等価法 (既定)、4 点法、または各画素の規格化スペクトルの
+                         線形結合フィッティング (標準スペクトル 8 個まで)
+  --fit-range E1:E2      lcf-map がフィットし、--pca、--clusters が使うエネルギー (eV。
+                         既定: 使うすべての点)
+  --lcf-constant         lcf-map: 標準スペクトルのほかに定数もフィットします
+  --constraint none|nonneg|sum1|nonneg-sum1
+                         lcf-map: 割合の制約 (既定 none)
+  --shift DE             標準スペクトルを DE eV 高い側で評価します (既知のエネルギーの
+                         ずれ)
+  --fit-shift            lcf-map: そのずれを全画素 (または --roi) の平均規格化スペクトル
+                         でフィットし、表示して適用します
+  --whiteline-range E1:E2
+                         White-line マップが最も高い点を探す範囲
+  --normalised-out FILE  画素の規格化スペクトルを HDF5 の /normalised (エネルギー x 行
+                         x 列、float32) として /energies とともに書きます
+  --background linear|victoreen
+                         非等価法のバックグラウンド (既定 linear)
+  --ref-post             標準スペクトルからポストエッジの直線を引きます
+  --target-post          ターゲットからポストエッジの直線を引きます
+  --record NAME[,NAME...]
+                         書く結果マップ: alpha1 ... alpha4, dMut1 ... dMut4, Mut0,
+                         C1, C2, Valence, Total-dMut、各画素のフィットの信頼度:
+                         Residual, R-factor, Valence-sigma, E50。どの方法でも
+                         Edge-jump, Edge-position, White-line, White-line-sigma。
+                         lcf-map: alpha5 ... alpha8, LCF-constant (既定
+                         Valence,Total-dMut)
+  --mask-amount T        量 (Total-dMut または t/ts) が T 未満の画素を除きます (すべての
+                         マップで NaN、どのヒストグラムにも数えません)
+  --mask-rfactor T       R-factor が T を超える画素を同様に除きます
+  --roi X0,Y0,X1,Y1      マップの列 X0、行 Y0 から列 X1、行 Y1 までのセル (0 から。
+                         スタックでは画像の左からの列と上からの行、--align の後も):
+                         その数と、価数と量の平均と標準偏差を表示します (マスクした
+                         セルは除きます)
+  --roi-out FILE         領域の各点での平均吸光度と、その方法によるフィットを CSV で
+                         書きます (energy,mean absorbance,fitted)
+  --pca N                使う点のスペクトル (吸光度) の --fit-range での主成分: それぞれ
+                         の分散の割合を表示します。スコアマップ PC1 ... PCN は --tiff、
+                         --png、--h5 へ
+  --pca-spectra FILE     平均スペクトルと N 個の主成分を CSV で書きます
+  --clusters K           最初の N 個の主成分 (既定: 分散の 99 % を含むだけの数) での
+                         画素の k-means クラスター。平均スペクトルの吸収端の順に番号を
+                         付け、その大きさを表示します。マップ Cluster
+  --seed S               クラスターの k-means++ の初期値のシード (既定 1)
+  --cluster-spectra FILE エネルギーと各クラスターの平均吸光度を CSV で書きます。
+                         --ref VALENCE=FILE#N はそのファイルのクラスター N を使います
+  --hist-valence FROM:TO:BINS, --hist-thickness FROM:TO:BINS
+                         ヒストグラムのビン。FROM と TO は最初と最後のビンの中心
+                         (既定: 自動の範囲、51 ビン)
+  --threads N            計算のスレッド数 (既定 0: コアごとに一つ)。結果はこれに
+                         よりません
+  --memory SIZE          一度に読むスタックの行のためのメモリ、例 512M、2G (既定:
+                         使えるメモリの半分)。結果はこれによりません
+  --align                使う点のマップを互いに位置合わせし、すべてが覆う範囲に切り
+                         取った位置合わせ後のマップで計算します。各点のずれを画素で
+                         表示します
+  --align-ref ENERGY     --align の基準点 (既定: 使う点の最も高いエネルギー)
+  --align-mode MODE      --align の位置合わせの方法: pairwise (各マップをエネルギーの
+                         隣のマップと合わせ、まとめて解く。マップが三つ以上のときの
+                         既定) または reference (各マップを基準点と合わせる)
+  --shifts-out FILE      --align で見つけたずれを CSV で書きます (energy,dx,dy,peak)
+  --shifts FILE          代わりにそのようなファイルのずれで位置合わせします: 使う各点は
+                         そのエネルギーから 0.05 eV 以内のずれを使います
+  --allow-extrapolation  標準スペクトルに測定点のないところでも計算します (値は外挿し、
+                         そう表示します)。指定しなければ拒否します
+  --force                既存の RESULT とそのヒストグラムファイルを置き換えます (通常の
+                         ファイルのみ。三つは一緒に置き換えます)
+  --out RESULT           書く結果マップのファイル (--tiff、--png、--h5 があるとき、
+                         および --ref なしの --pca と --clusters では省略可。その場合
+                         ほかには何も計算しません)
+  --session FILE.zela    FILE に保存した解析 (ウィンドウまたは --save-session による)
+                         を実行します。ほかに指定したオプションがその値を置き換えます
+  --save-session FILE    これらのオプションが表す解析を FILE (.zela) として書きます。
+                         --out がなければほかには何もしません
+  --tiff PREFIX          記録する各マップを PREFIX_&lt;map&gt;.tif (32 ビット浮動小数点) にも
+  --png PREFIX           記録する各マップを PREFIX_&lt;map&gt;.png にも (カラーテーブル 0、
+                         有限値の 0.5 パーセンタイルから 99.5 パーセンタイルまで)
+  --png-range LO:HI      代わりにこの範囲で画像にします
+  --h5 FILE              記録するすべてのマップを一つの HDF5 ファイルの /maps/&lt;map&gt; にも
+  --tile I/N             N 個のタイルのうちタイル I の行だけを RESULT.tile-I-of-N に
+                         計算します (1 &lt;= I &lt;= N)。ほかには何も書きません
+  --merge                タイル RESULT.tile-I-of-N をまとめ、マップ全体を一度に実行した
+                         ときと同じものを書きます (タイルと同じオプションで)
+  --jobs MANIFEST.tsv    一行に一つのジョブを実行します: 出力の接頭辞、タブ、続いて
+                         ここと同じオプション、またはセッションファイル (.zela)。
+                         --task N は N 行目だけを、--parallel N は N 個ずつ同時に実行し、
+                         --redo は済んだジョブも実行します。各ジョブは PREFIX.dat と
+                         ログ PREFIX.log.json を書きます
+  -e, -j                 英語または日本語 (既定) のメッセージ
+  -h, --help             この説明
+  --version              プログラムのバージョン
+
+標準出力: --align または --shifts のずれ、ターゲットの結果、LCF の結果、--roi の行。
+標準エラー出力: ウィンドウがメッセージ欄に書く行。終了ステータス: 0 マップを計算して
+書いた、1 計算が拒否されたかファイルを書けなかった (古いファイルは残ります)、2 使い方の
+誤り。
+</translation>
+    </message>
+    <message>
+        <source>1 to %1</source>
+        <translation>1 から %1</translation>
+    </message>
+    <message>
+        <source>from 1</source>
+        <translation>1 から</translation>
+    </message>
+    <message>
+        <source>--%1: &apos;%2&apos; is not a point number (%3)</source>
+        <translation>--%1: &apos;%2&apos; は点の番号ではありません (%3)</translation>
+    </message>
+    <message>
+        <source>--%1: &apos;%2&apos; is not FROM:TO:BINS</source>
+        <translation>--%1: &apos;%2&apos; は FROM:TO:BINS の形ではありません</translation>
+    </message>
+    <message>
+        <source>--%1: FROM must be below TO</source>
+        <translation>--%1: FROM は TO より小さくしてください</translation>
+    </message>
+    <message>
+        <source>--%1: BINS must be 2 to %2</source>
+        <translation>--%1: BINS は 2 から %2 までです</translation>
+    </message>
+    <message>
+        <source>--%1: &apos;%2&apos; has no =FILE</source>
+        <translation>--%1: &apos;%2&apos; に =FILE がありません</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>予期しない引数 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>more than %1 references</source>
+        <translation>標準スペクトルが %1 個を超えています</translation>
+    </message>
+    <message>
+        <source>--ref: &apos;%1&apos; has no column #0; clusters count from 1</source>
+        <translation>--ref: &apos;%1&apos; に列 #0 はありません。クラスターは 1 から数えます</translation>
+    </message>
+    <message>
+        <source>--ref: valence &apos;%1&apos; is not a number</source>
+        <translation>--ref: 価数 &apos;%1&apos; は数値ではありません</translation>
+    </message>
+    <message>
+        <source>more than %1 points</source>
+        <translation>点が %1 個を超えています</translation>
+    </message>
+    <message>
+        <source>--point: energy &apos;%1&apos; is no X-ray energy</source>
+        <translation>--point: エネルギー &apos;%1&apos; は X 線のエネルギーではありません</translation>
+    </message>
+    <message>
+        <source>--v-point: &apos;%1&apos; is not a point number (%2)</source>
+        <translation>--v-point: &apos;%1&apos; は点の番号ではありません (%2)</translation>
+    </message>
+    <message>
+        <source>--%1: &apos;%2&apos; is not a number</source>
+        <translation>--%1: &apos;%2&apos; は数値ではありません</translation>
+    </message>
+    <message>
+        <source>--edge: &apos;%1&apos; is no X-ray energy</source>
+        <translation>--edge: &apos;%1&apos; は X 線のエネルギーではありません</translation>
+    </message>
+    <message>
+        <source>--method: &apos;%1&apos; is none of neq, points, lcf-map</source>
+        <translation>--method: &apos;%1&apos; は neq、points、lcf-map のどれでもありません</translation>
+    </message>
+    <message>
+        <source>--background: &apos;%1&apos; is neither linear nor victoreen</source>
+        <translation>--background: &apos;%1&apos; は linear でも victoreen でもありません</translation>
+    </message>
+    <message>
+        <source>--record: unknown result &apos;%1&apos; (alpha1 ... alpha4, dMut1 ... dMut4, Mut0, C1, C2, Valence, Total-dMut, Residual, R-factor, Valence-sigma, E50, Edge-jump, Edge-position, White-line, White-line-sigma, alpha5 ... alpha8, LCF-constant)</source>
+        <translation>--record: 未知の結果 &apos;%1&apos; (alpha1 ... alpha4, dMut1 ... dMut4, Mut0, C1, C2, Valence, Total-dMut, Residual, R-factor, Valence-sigma, E50, Edge-jump, Edge-position, White-line, White-line-sigma, alpha5 ... alpha8, LCF-constant)</translation>
+    </message>
+    <message>
+        <source>--threads: &apos;%1&apos; is not a thread count (0 to %2)</source>
+        <translation>--threads: &apos;%1&apos; はスレッド数ではありません (0 から %2)</translation>
+    </message>
+    <message>
+        <source>--out RESULT is required (or --tiff, --png, --h5)</source>
+        <translation>--out RESULT が必要です (または --tiff、--png、--h5)</translation>
+    </message>
+    <message>
+        <source>--out: &apos;%1&apos; is not valid in the system&apos;s encoding</source>
+        <translation>--out: &apos;%1&apos; はシステムの文字コードで有効な名前ではありません</translation>
+    </message>
+    <message>
+        <source>--method points needs --v-point</source>
+        <translation>--method points には --v-point が必要です</translation>
+    </message>
+    <message>
+        <source>--lcf-points needs --target</source>
+        <translation>--lcf-points には --target が必要です</translation>
+    </message>
+    <message>
+        <source>--method points gives none of the recorded maps as an image (it gives alpha1, alpha2, Valence, Total-dMut, Residual, R-factor, Valence-sigma, E50)</source>
+        <translation>--method points は記録するマップのどれも画像にしません (画像にするのは alpha1, alpha2, Valence, Total-dMut, Residual, R-factor, Valence-sigma, E50)</translation>
+    </message>
+    <message>
+        <source>--v-point %1: there is no point %1</source>
+        <translation>--v-point %1: 点 %1 はありません</translation>
+    </message>
+    <message>
+        <source>--v-point %1 is also in --unused</source>
+        <translation>--v-point %1 は --unused にも含まれています</translation>
+    </message>
+    <message>
+        <source>--%1: there is no point %2</source>
+        <translation>--%1: 点 %2 はありません</translation>
+    </message>
+    <message>
+        <source>--signal: &apos;%1&apos; is none of intensity, transmission, absorbance</source>
+        <translation>--signal: &apos;%1&apos; は intensity、transmission、absorbance のどれでもありません</translation>
+    </message>
+    <message>
+        <source>--pick: &apos;%1&apos; is no X-ray energy</source>
+        <translation>--pick: &apos;%1&apos; は X 線のエネルギーではありません</translation>
+    </message>
+    <message>
+        <source>--stack and --point exclude each other</source>
+        <translation>--stack と --point は同時に使えません</translation>
+    </message>
+    <message>
+        <source>--%1 needs --stack</source>
+        <translation>--%1 には --stack が必要です</translation>
+    </message>
+    <message>
+        <source>--energies: one energy list for the whole stack</source>
+        <translation>--energies: エネルギーの一覧はスタック全体に一つです</translation>
+    </message>
+    <message>
+        <source>--%1: &apos;%2&apos; is no file name valid in the system&apos;s encoding</source>
+        <translation>--%1: &apos;%2&apos; はシステムの文字コードで有効なファイル名ではありません</translation>
+    </message>
+    <message>
+        <source>%1 exists and is not a regular file</source>
+        <translation>%1 は既にあり、通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>%1 exists; --force replaces it</source>
+        <translation>%1 は既にあります。--force で置き換えます</translation>
+    </message>
+    <message>
+        <source>no such file %1</source>
+        <translation>ファイル %1 はありません</translation>
+    </message>
+    <message>
+        <source>%1 is not a file</source>
+        <translation>%1 はファイルではありません</translation>
+    </message>
+    <message>
+        <source>no such folder %1</source>
+        <translation>フォルダ %1 はありません</translation>
+    </message>
+    <message>
+        <source>%1 is an input; no output is written over it</source>
+        <translation>%1 は入力ファイルです。出力で上書きはしません</translation>
+    </message>
+    <message>
+        <source>%1 is named for two outputs</source>
+        <translation>%1 が二つの出力に指定されています</translation>
+    </message>
+    <message>
+        <source>--ref %1: %2 is no spectrum</source>
+        <translation>--ref %1: %2 はスペクトルではありません</translation>
+    </message>
+    <message>
+        <source>--target: %1 is no spectrum</source>
+        <translation>--target: %1 はスペクトルではありません</translation>
+    </message>
+    <message>
+        <source>--point %1: %2 is no map</source>
+        <translation>--point %1: %2 はマップではありません</translation>
+    </message>
+    <message>
+        <source>--point %1: %2 has no ENERGY header; give ENERGY=MAP</source>
+        <translation>--point %1: %2 に ENERGY ヘッダーがありません。ENERGY=MAP で指定してください</translation>
+    </message>
+</context>
+<context>
     <name>Body</name>
     <message>
         <source>MainWindow</source>
