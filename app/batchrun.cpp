@@ -192,8 +192,7 @@ bool readPointNumber(const QString& text, int& n, int max)
 // The numbers points may have: 1 … max.
 QString pointRange(int max)
 {
-    return max == BatchRun::MaxPoints ? BatchRun::tr("1 to %1").arg(max)
-                                      : BatchRun::tr("from 1");
+    return max == BatchRun::MaxPoints ? BatchRun::tr("1 to %1").arg(max) : BatchRun::tr("from 1");
 }
 
 // "N[,N...]" of point numbers 1 … max.
@@ -349,8 +348,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         return false;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        error = tr("unexpected argument '%1'")
-                    .arg(decoded(parser.positionalArguments().first()));
+        error = tr("unexpected argument '%1'").arg(decoded(parser.positionalArguments().first()));
         return false;
     }
     // Every value but the files, decoded.
@@ -388,8 +386,7 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
         if (!splitPair(QStringLiteral("ref"), text, r.valence, r.file, error))
             return false;
         if (!splitColumn(r.file, r.column)) {
-            error = tr("--ref: '%1' has no column #0; clusters count from 1")
-                        .arg(decoded(text));
+            error = tr("--ref: '%1' has no column #0; clusters count from 1").arg(decoded(text));
             return false;
         }
         if (!readNumber(r.valence, v)) {
@@ -502,10 +499,10 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
                     ++i;
                 if (i == ResultMap::AllMapCount) {
                     error = tr("--record: unknown result '%1' (alpha1 ... alpha4, "
-                                           "dMut1 ... dMut4, Mut0, C1, C2, Valence, Total-dMut, "
-                                           "Residual, R-factor, Valence-sigma, E50, Edge-jump, "
-                                           "Edge-position, White-line, White-line-sigma, "
-                                           "alpha5 ... alpha8, LCF-constant)")
+                               "dMut1 ... dMut4, Mut0, C1, C2, Valence, Total-dMut, "
+                               "Residual, R-factor, Valence-sigma, E50, Edge-jump, "
+                               "Edge-position, White-line, White-line-sigma, "
+                               "alpha5 ... alpha8, LCF-constant)")
                                 .arg(name);
                     return false;
                 }
@@ -582,8 +579,8 @@ bool BatchRun::parse(const QByteArrayList& args, Options& o, QString& error)
     const bool images = !o.tiffPrefix.isEmpty() || !o.pngPrefix.isEmpty() || !o.h5File.isEmpty();
     if (images && imageMaps(o).isEmpty()) {
         error = tr("--method points gives none of the recorded maps as an image "
-                               "(it gives alpha1, alpha2, Valence, Total-dMut, Residual, "
-                               "R-factor, Valence-sigma, E50)");
+                   "(it gives alpha1, alpha2, Valence, Total-dMut, Residual, "
+                   "R-factor, Valence-sigma, E50)");
         return false;
     }
     return true;
@@ -656,8 +653,8 @@ bool BatchRun::parseImageOptions(const QCommandLineParser& parser, Options& o, Q
         s.signal = text("signal");
         StackSignal signal = StackSignal::LayoutDefault;
         if (!StackReader::parseSignal(s.signal, signal) || signal == StackSignal::LayoutDefault) {
-            error = tr("--signal: '%1' is none of intensity, transmission, absorbance")
-                        .arg(s.signal);
+            error =
+                tr("--signal: '%1' is none of intensity, transmission, absorbance").arg(s.signal);
             return false;
         }
     }
@@ -864,8 +861,7 @@ bool BatchRun::checkCollisions(const Options& o, const QStringList& inputs, QStr
     for (qsizetype i = 0; i < outputs.size(); ++i) {
         for (const QString& input : std::as_const(readToo)) {
             if (sameFile(outputs[i], input)) {
-                error = tr("%1 is an input; no output is written over it")
-                            .arg(quoted(outputs[i]));
+                error = tr("%1 is an input; no output is written over it").arg(quoted(outputs[i]));
                 return false;
             }
         }
@@ -982,9 +978,7 @@ bool BatchRun::readInputs()
                           s->valid;
         reportRead(s->readNotes, read ? QString() : s->readError);
         if (!read) {
-            usage(tr("--ref %1: %2 is no spectrum")
-                      .arg(i + 1)
-                      .arg(quoted(o.refs.at(i).file)));
+            usage(tr("--ref %1: %2 is no spectrum").arg(i + 1).arg(quoted(o.refs.at(i).file)));
             return false;
         }
         // Each reference read sets the edge field to the edge it finds.

@@ -83,8 +83,48 @@
         <translation>「位置合わせ済み」で使う、マップの右向きのシフト(画素)</translation>
     </message>
     <message>
-        <source>Shift of the map upward, in pixels, for &quot;Aligned&quot;</source>
-        <translation>「位置合わせ済み」で使う、マップの上向きのシフト(画素)</translation>
+        <source>Uses this energy point in the calculations</source>
+        <translation>このエネルギー点を計算に使います</translation>
+    </message>
+    <message>
+        <source>The V point of the four points method: the energy where the valence is read</source>
+        <translation>4 点法の V 点: 価数を読み取るエネルギー</translation>
+    </message>
+    <message>
+        <source>This point belongs to the energy range of the target&apos;s LCF</source>
+        <translation>この点を未知試料の LCF のエネルギー範囲に含めます</translation>
+    </message>
+    <message>
+        <source>Energy of the point in eV (keV below 100)</source>
+        <translation>点のエネルギー (eV、100 未満は keV)</translation>
+    </message>
+    <message>
+        <source>The μt of Ref 1 at this energy</source>
+        <translation>このエネルギーでの標準1の μt</translation>
+    </message>
+    <message>
+        <source>The μt of Ref 2 at this energy</source>
+        <translation>このエネルギーでの標準2の μt</translation>
+    </message>
+    <message>
+        <source>The μt of Ref 3 at this energy</source>
+        <translation>このエネルギーでの標準3の μt</translation>
+    </message>
+    <message>
+        <source>The μt of Ref 4 at this energy</source>
+        <translation>このエネルギーでの標準4の μt</translation>
+    </message>
+    <message>
+        <source>The target&apos;s μt at this energy</source>
+        <translation>このエネルギーでの未知試料の μt</translation>
+    </message>
+    <message>
+        <source>Shows this point&apos;s map in the data map</source>
+        <translation>この点のマップを入力データマップに表示します</translation>
+    </message>
+    <message>
+        <source>Shift of the map in pixels, for &quot;Aligned&quot;: upward on text and 2dData maps, downward on the images of a stack (rows from the top)</source>
+        <translation>「位置合わせ済み」で使う、マップのシフト(画素)。テキストと 2dData のマップでは上向き、スタックの画像では下向き(行は上から)</translation>
     </message>
 </context>
 <context>
@@ -112,6 +152,22 @@
     <message>
         <source>0</source>
         <translation>0</translation>
+    </message>
+    <message>
+        <source>Chooses the file in a file dialog</source>
+        <translation>ファイルダイアログでファイルを選びます</translation>
+    </message>
+    <message>
+        <source>The file; a path typed or pasted here is loaded with Return</source>
+        <translation>ファイル。ここに入力または貼り付けたパスは Return で読み込みます</translation>
+    </message>
+    <message>
+        <source>Forgets the file</source>
+        <translation>ファイルを外します</translation>
+    </message>
+    <message>
+        <source>Energy shift of the spectrum in eV: it is evaluated dE higher</source>
+        <translation>スペクトルのエネルギーのずれ (eV): dE だけ高い側で評価します</translation>
     </message>
 </context>
 <context>
@@ -175,6 +231,22 @@
         <source>dMut</source>
         <translation>Δμt</translation>
     </message>
+    <message>
+        <source>Uses this reference in the calculations</source>
+        <translation>この標準を計算に使います</translation>
+    </message>
+    <message>
+        <source>Valence of this reference</source>
+        <translation>この標準の価数</translation>
+    </message>
+    <message>
+        <source>Fraction of this reference in the target, from the last target calculation</source>
+        <translation>最後の未知試料の計算による、未知試料中のこの標準の割合</translation>
+    </message>
+    <message>
+        <source>Amount (Δμt) of this reference in the target, from the last target calculation</source>
+        <translation>最後の未知試料の計算による、未知試料中のこの標準の量 (Δμt)</translation>
+    </message>
 </context>
 <context>
     <name>AXafsFileSelect</name>
@@ -232,6 +304,18 @@
     <message>
         <source>Reference: each map against the reference point</source>
         <translation>基準点: 各マップを基準点のマップに合わせる</translation>
+    </message>
+    <message>
+        <source>The point whose map the others are registered to</source>
+        <translation>ほかのマップを位置合わせする基準のマップの点</translation>
+    </message>
+    <message>
+        <source>How the maps are registered: through their neighbours in energy, or each against the reference</source>
+        <translation>位置合わせの方法: エネルギーの隣のマップを通してか、それぞれ基準と直接か</translation>
+    </message>
+    <message>
+        <source>Weights the maps down towards their edges before correlating them, so that the edges do not count as structure</source>
+        <translation>相関をとる前にマップの端に向かって重みを下げ、端が構造と見なされないようにします</translation>
     </message>
 </context>
 <context>
@@ -736,20 +820,12 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
         <translation>メインウィンドウ</translation>
     </message>
     <message>
-        <source>Settings</source>
-        <translation>設定</translation>
-    </message>
-    <message>
         <source>Reset to defaults</source>
         <translation>既定値に戻す</translation>
     </message>
     <message>
         <source>Energies, edge, valences, method, files and folders as on a first start</source>
         <translation>エネルギー、吸収端、価数、解析法、ファイル、フォルダを初回起動時の状態に戻します</translation>
-    </message>
-    <message>
-        <source>Threads…</source>
-        <translation>スレッド数…</translation>
     </message>
     <message>
         <source>How many threads the calculations use; the results do not depend on it</source>
@@ -764,48 +840,20 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
         <translation>計算に使うスレッドの数 (0: コアごとに 1 つ):</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>ファイル</translation>
-    </message>
-    <message>
-        <source>Recent analyses</source>
-        <translation>最近の解析</translation>
-    </message>
-    <message>
-        <source>New analysis</source>
-        <translation>新しい解析</translation>
-    </message>
-    <message>
         <source>Every input as on a first start, in no file</source>
         <translation>すべての入力を初回起動時の状態に戻します（ファイルなし）</translation>
-    </message>
-    <message>
-        <source>Open analysis…</source>
-        <translation>解析を開く…</translation>
     </message>
     <message>
         <source>Takes over an analysis saved as a .zela file</source>
         <translation>.zela ファイルに保存した解析を読み込みます</translation>
     </message>
     <message>
-        <source>Save analysis</source>
-        <translation>解析を保存</translation>
-    </message>
-    <message>
         <source>Saves the analysis in its .zela file; zela-batch --session runs it</source>
         <translation>解析を .zela ファイルに保存します。zela-batch --session で実行できます</translation>
     </message>
     <message>
-        <source>Save analysis as…</source>
-        <translation>名前を付けて解析を保存…</translation>
-    </message>
-    <message>
         <source>Saves the analysis in a new .zela file</source>
         <translation>解析を新しい .zela ファイルに保存します</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>終了</translation>
     </message>
     <message>
         <source>zela analyses (*.zela)</source>
@@ -868,6 +916,54 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
     <message>
         <source>&lt;p&gt;&lt;b&gt;zela&lt;/b&gt; computes, pixel by pixel, the valence and the amount of an element from X-ray absorption maps at energies across its edge and reference spectra of known valence.&lt;/p&gt;&lt;p&gt;zela-batch runs the same analysis without a window.&lt;/p&gt;&lt;p&gt;Qt %1&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;zela&lt;/b&gt; は、吸収端をまたぐ複数のエネルギーの X 線吸収マップと価数既知の標準スペクトルから、元素の価数と量を画素ごとに求めます。&lt;/p&gt;&lt;p&gt;zela-batch は同じ解析をウィンドウなしで行います。&lt;/p&gt;&lt;p&gt;Qt %1&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>ファイル(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Recent analyses</source>
+        <translation>最近の解析(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>設定(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Threads…</source>
+        <translation>スレッド数(&amp;T)…</translation>
+    </message>
+    <message>
+        <source>&amp;Reset to defaults</source>
+        <translation>既定値に戻す(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;New analysis</source>
+        <translation>新しい解析(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Open analysis…</source>
+        <translation>解析を開く(&amp;O)…</translation>
+    </message>
+    <message>
+        <source>&amp;Save analysis</source>
+        <translation>解析を保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save analysis &amp;as…</source>
+        <translation>名前を付けて解析を保存(&amp;A)…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>終了(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>The steps of an analysis in short (F1)</source>
+        <translation>解析の手順の要約 (F1)</translation>
+    </message>
+    <message>
+        <source>Closes the windows and ends zela; the inputs are kept for the next start</source>
+        <translation>ウィンドウを閉じて zela を終了します。入力は次回の起動のために残ります</translation>
     </message>
 </context>
 <context>
@@ -1957,6 +2053,338 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
         <source>the references cannot be told apart over the fit range</source>
         <translation>フィット範囲では標準試料を区別できません</translation>
     </message>
+    <message>
+        <source>Amount of the target, the sum of its Δμt, from the last target calculation</source>
+        <translation>最後の未知試料の計算による未知試料の量 (Δμt の和)</translation>
+    </message>
+    <message>
+        <source>The further spectra shown in the graphs; the chosen one is removed by Remove</source>
+        <translation>グラフに重ねて表示するほかのスペクトル。選んだものを「削除」で外します</translation>
+    </message>
+    <message>
+        <source>Removes the chosen spectrum from the graphs</source>
+        <translation>選んだスペクトルをグラフから外します</translation>
+    </message>
+    <message>
+        <source>Shows the spectra in the graphs as they are read</source>
+        <translation>グラフのスペクトルを読み込んだまま表示します</translation>
+    </message>
+    <message>
+        <source>Shows the spectra with the pre-edge Victoreen curve subtracted</source>
+        <translation>吸収端前の Victoreen 曲線を差し引いたスペクトルを表示します</translation>
+    </message>
+    <message>
+        <source>Shows the spectra with the pre-edge curve subtracted, divided by the edge jump</source>
+        <translation>吸収端前の曲線を差し引き、吸収端ジャンプで割ったスペクトルを表示します</translation>
+    </message>
+    <message>
+        <source>Shows the spectra normalised between the pre-edge and post-edge Victoreen curves</source>
+        <translation>吸収端前と吸収端後の Victoreen 曲線の間で規格化したスペクトルを表示します</translation>
+    </message>
+    <message>
+        <source>Shows the spectra over all their energies instead of the energy points&apos; range</source>
+        <translation>エネルギー点の範囲ではなく、スペクトルの全エネルギー範囲を表示します</translation>
+    </message>
+    <message>
+        <source>Draws the cell borders in the result and data maps</source>
+        <translation>解析結果マップと入力データマップにセルの境界線を描きます</translation>
+    </message>
+    <message>
+        <source>Shows the window of the chosen energy point&apos;s map</source>
+        <translation>選んだエネルギー点のマップのウィンドウを表示します</translation>
+    </message>
+    <message>
+        <source>Shows the window of the result map</source>
+        <translation>解析結果マップのウィンドウを表示します</translation>
+    </message>
+    <message>
+        <source>Shows the window of the spectra, histograms and fits</source>
+        <translation>スペクトル、ヒストグラム、フィットのウィンドウを表示します</translation>
+    </message>
+    <message>
+        <source>Edge energy E0 in eV, from which the pre-edge end and post-edge start count</source>
+        <translation>吸収端のエネルギー E0 (eV)。吸収端前の終わりと吸収端後の始まりはここから数えます</translation>
+    </message>
+    <message>
+        <source>End of the pre-edge range, in eV from the edge (negative: below it)</source>
+        <translation>吸収端前の範囲の終わり。吸収端からの eV (負: 吸収端より下)</translation>
+    </message>
+    <message>
+        <source>Start of the post-edge range, in eV from the edge</source>
+        <translation>吸収端後の範囲の始まり。吸収端からの eV</translation>
+    </message>
+    <message>
+        <source>Fits the target by a linear combination of the references over the points marked LCF</source>
+        <translation>LCF の印を付けた点で、未知試料を標準の線形結合でフィットします</translation>
+    </message>
+    <message>
+        <source>Result of the target&apos;s linear combination fit: the fractions and the valence</source>
+        <translation>未知試料の線形結合フィットの結果: 割合と価数</translation>
+    </message>
+    <message>
+        <source>Calculates the valence and amount of the target spectrum at the used points (Ctrl+T)</source>
+        <translation>使用する点で未知試料のスペクトルの価数と量を計算します (Ctrl+T)</translation>
+    </message>
+    <message>
+        <source>Result of the target calculation: the fractions, the valence and the amount</source>
+        <translation>未知試料の計算結果: 割合、価数、量</translation>
+    </message>
+    <message>
+        <source>Four points method: the edge step from the points below and above the edge, the valence from the V point</source>
+        <translation>4 点法: 吸収端の下と上の点から吸収端の段差を、V 点から価数を求めます</translation>
+    </message>
+    <message>
+        <source>Non-equivalent method: each pixel&apos;s absorbance at the used points fitted by the references and a background</source>
+        <translation>非等吸収点法: 使用する点での各画素の吸光度を標準とバックグラウンドでフィットします</translation>
+    </message>
+    <message>
+        <source>Shows the further conditions: the references&apos; and target&apos;s background lines, the four points and background choices</source>
+        <translation>詳細な条件を表示します: 標準と未知試料のバックグラウンドの線、4 点法とバックグラウンドの選択</translation>
+    </message>
+    <message>
+        <source>Subtracts the pre-edge line from the references</source>
+        <translation>標準から吸収端前の線を差し引きます</translation>
+    </message>
+    <message>
+        <source>Subtracts the post-edge line from the references</source>
+        <translation>標準から吸収端後の線を差し引きます</translation>
+    </message>
+    <message>
+        <source>Subtracts the pre-edge line from the target</source>
+        <translation>未知試料から吸収端前の線を差し引きます</translation>
+    </message>
+    <message>
+        <source>Subtracts the post-edge line from the target</source>
+        <translation>未知試料から吸収端後の線を差し引きます</translation>
+    </message>
+    <message>
+        <source>Four points method through exactly four points</source>
+        <translation>4 点法をちょうど 4 点で解きます</translation>
+    </message>
+    <message>
+        <source>Four points method as a least-squares fit over all used points</source>
+        <translation>4 点法を使用するすべての点での最小二乗フィットで解きます</translation>
+    </message>
+    <message>
+        <source>Background of the non-equivalent method: a straight line in energy</source>
+        <translation>非等吸収点法のバックグラウンド: エネルギーの直線</translation>
+    </message>
+    <message>
+        <source>Background of the non-equivalent method: a Victoreen curve</source>
+        <translation>非等吸収点法のバックグラウンド: Victoreen 曲線</translation>
+    </message>
+    <message>
+        <source>Calculates the result maps from the used points&apos; maps (Ctrl+M)</source>
+        <translation>使用する点のマップから解析結果マップを計算します (Ctrl+M)</translation>
+    </message>
+    <message>
+        <source>Writes the recorded maps into the result file and its histograms beside it (Ctrl+E)</source>
+        <translation>記録するマップを結果ファイルに、そのヒストグラムを隣に書き出します (Ctrl+E)</translation>
+    </message>
+    <message>
+        <source>Shows the valence in the result map</source>
+        <translation>解析結果マップに価数を表示します</translation>
+    </message>
+    <message>
+        <source>Shows the amount, the sum of the references&apos; Δμt, in the result map</source>
+        <translation>解析結果マップに量 (標準の Δμt の和) を表示します</translation>
+    </message>
+    <message>
+        <source>Shows the fraction of Ref 1 in the result map</source>
+        <translation>解析結果マップに標準1の割合を表示します</translation>
+    </message>
+    <message>
+        <source>Shows the fraction of Ref 2 in the result map</source>
+        <translation>解析結果マップに標準2の割合を表示します</translation>
+    </message>
+    <message>
+        <source>Shows the fraction of Ref 3 in the result map</source>
+        <translation>解析結果マップに標準3の割合を表示します</translation>
+    </message>
+    <message>
+        <source>Shows the fraction of Ref 4 in the result map</source>
+        <translation>解析結果マップに標準4の割合を表示します</translation>
+    </message>
+    <message>
+        <source>Shows the amount (Δμt) of Ref 1 in the result map</source>
+        <translation>解析結果マップに標準1の量 (Δμt) を表示します</translation>
+    </message>
+    <message>
+        <source>Shows the amount (Δμt) of Ref 2 in the result map</source>
+        <translation>解析結果マップに標準2の量 (Δμt) を表示します</translation>
+    </message>
+    <message>
+        <source>Shows the amount (Δμt) of Ref 3 in the result map</source>
+        <translation>解析結果マップに標準3の量 (Δμt) を表示します</translation>
+    </message>
+    <message>
+        <source>Shows the amount (Δμt) of Ref 4 in the result map</source>
+        <translation>解析結果マップに標準4の量 (Δμt) を表示します</translation>
+    </message>
+    <message>
+        <source>Shows the background&apos;s μt at the edge in the result map</source>
+        <translation>解析結果マップに吸収端でのバックグラウンドの μt を表示します</translation>
+    </message>
+    <message>
+        <source>Shows the background&apos;s first coefficient C1 in the result map</source>
+        <translation>解析結果マップにバックグラウンドの第 1 係数 C1 を表示します</translation>
+    </message>
+    <message>
+        <source>Shows the background&apos;s second coefficient C2 in the result map</source>
+        <translation>解析結果マップにバックグラウンドの第 2 係数 C2 を表示します</translation>
+    </message>
+    <message>
+        <source>Counts the valence in the histogram of a</source>
+        <translation>a のヒストグラムに価数を数えます</translation>
+    </message>
+    <message>
+        <source>Counts the fraction of Ref 1 in the histogram of a</source>
+        <translation>a のヒストグラムに標準1の割合を数えます</translation>
+    </message>
+    <message>
+        <source>Counts the fraction of Ref 2 in the histogram of a</source>
+        <translation>a のヒストグラムに標準2の割合を数えます</translation>
+    </message>
+    <message>
+        <source>Counts the fraction of Ref 3 in the histogram of a</source>
+        <translation>a のヒストグラムに標準3の割合を数えます</translation>
+    </message>
+    <message>
+        <source>Counts the fraction of Ref 4 in the histogram of a</source>
+        <translation>a のヒストグラムに標準4の割合を数えます</translation>
+    </message>
+    <message>
+        <source>Counts the amount map in the histogram of Δμt</source>
+        <translation>Δμt のヒストグラムに量のマップを数えます</translation>
+    </message>
+    <message>
+        <source>Counts the amount (Δμt) of Ref 1 in the histogram of Δμt</source>
+        <translation>Δμt のヒストグラムに標準1の量 (Δμt) を数えます</translation>
+    </message>
+    <message>
+        <source>Counts the amount (Δμt) of Ref 2 in the histogram of Δμt</source>
+        <translation>Δμt のヒストグラムに標準2の量 (Δμt) を数えます</translation>
+    </message>
+    <message>
+        <source>Counts the amount (Δμt) of Ref 3 in the histogram of Δμt</source>
+        <translation>Δμt のヒストグラムに標準3の量 (Δμt) を数えます</translation>
+    </message>
+    <message>
+        <source>Counts the amount (Δμt) of Ref 4 in the histogram of Δμt</source>
+        <translation>Δμt のヒストグラムに標準4の量 (Δμt) を数えます</translation>
+    </message>
+    <message>
+        <source>Shows the histogram of the background&apos;s μt at the edge</source>
+        <translation>吸収端でのバックグラウンドの μt のヒストグラムを表示します</translation>
+    </message>
+    <message>
+        <source>Shows the histogram of the background&apos;s coefficient C1</source>
+        <translation>バックグラウンドの係数 C1 のヒストグラムを表示します</translation>
+    </message>
+    <message>
+        <source>Shows the histogram of the background&apos;s coefficient C2</source>
+        <translation>バックグラウンドの係数 C2 のヒストグラムを表示します</translation>
+    </message>
+    <message>
+        <source>Writes the fraction of Ref 1 into the result file</source>
+        <translation>標準1の割合を結果ファイルに書きます</translation>
+    </message>
+    <message>
+        <source>Writes the fraction of Ref 2 into the result file</source>
+        <translation>標準2の割合を結果ファイルに書きます</translation>
+    </message>
+    <message>
+        <source>Writes the fraction of Ref 3 into the result file</source>
+        <translation>標準3の割合を結果ファイルに書きます</translation>
+    </message>
+    <message>
+        <source>Writes the fraction of Ref 4 into the result file</source>
+        <translation>標準4の割合を結果ファイルに書きます</translation>
+    </message>
+    <message>
+        <source>Writes the amount (Δμt) of Ref 1 into the result file</source>
+        <translation>標準1の量 (Δμt) を結果ファイルに書きます</translation>
+    </message>
+    <message>
+        <source>Writes the amount (Δμt) of Ref 2 into the result file</source>
+        <translation>標準2の量 (Δμt) を結果ファイルに書きます</translation>
+    </message>
+    <message>
+        <source>Writes the amount (Δμt) of Ref 3 into the result file</source>
+        <translation>標準3の量 (Δμt) を結果ファイルに書きます</translation>
+    </message>
+    <message>
+        <source>Writes the amount (Δμt) of Ref 4 into the result file</source>
+        <translation>標準4の量 (Δμt) を結果ファイルに書きます</translation>
+    </message>
+    <message>
+        <source>Writes the background&apos;s μt at the edge into the result file</source>
+        <translation>吸収端でのバックグラウンドの μt を結果ファイルに書きます</translation>
+    </message>
+    <message>
+        <source>Writes the background&apos;s coefficient C1 into the result file</source>
+        <translation>バックグラウンドの係数 C1 を結果ファイルに書きます</translation>
+    </message>
+    <message>
+        <source>Writes the background&apos;s coefficient C2 into the result file</source>
+        <translation>バックグラウンドの係数 C2 を結果ファイルに書きます</translation>
+    </message>
+    <message>
+        <source>Writes the valence into the result file</source>
+        <translation>価数を結果ファイルに書きます</translation>
+    </message>
+    <message>
+        <source>Writes the amount, the sum of the references&apos; Δμt, into the result file</source>
+        <translation>量 (標準の Δμt の和) を結果ファイルに書きます</translation>
+    </message>
+    <message>
+        <source>Centre of the first bin of the valence histogram</source>
+        <translation>価数のヒストグラムの最初のビンの中心</translation>
+    </message>
+    <message>
+        <source>Centre of the last bin of the valence histogram</source>
+        <translation>価数のヒストグラムの最後のビンの中心</translation>
+    </message>
+    <message>
+        <source>Number of bins of the valence histogram</source>
+        <translation>価数のヒストグラムのビンの数</translation>
+    </message>
+    <message>
+        <source>The valence histogram over the range of the map&apos;s values</source>
+        <translation>価数のヒストグラムをマップの値の範囲でとります</translation>
+    </message>
+    <message>
+        <source>Centre of the first bin of the Δμt histogram</source>
+        <translation>Δμt のヒストグラムの最初のビンの中心</translation>
+    </message>
+    <message>
+        <source>Centre of the last bin of the Δμt histogram</source>
+        <translation>Δμt のヒストグラムの最後のビンの中心</translation>
+    </message>
+    <message>
+        <source>Number of bins of the Δμt histogram</source>
+        <translation>Δμt のヒストグラムのビンの数</translation>
+    </message>
+    <message>
+        <source>The Δμt histogram over the range of the map&apos;s values</source>
+        <translation>Δμt のヒストグラムをマップの値の範囲でとります</translation>
+    </message>
+    <message>
+        <source>Energies of all points at once, separated by spaces or commas; Return puts them in</source>
+        <translation>すべての点のエネルギーをまとめて、空白かコンマで区切って入力します。Return で各行に入れます</translation>
+    </message>
+    <message>
+        <source>Ctrl+T</source>
+        <translation>Ctrl+T</translation>
+    </message>
+    <message>
+        <source>Ctrl+M</source>
+        <translation>Ctrl+M</translation>
+    </message>
+    <message>
+        <source>Ctrl+E</source>
+        <translation>Ctrl+E</translation>
+    </message>
 </context>
 <context>
     <name>FrameCheck</name>
@@ -2385,6 +2813,10 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
     <message>
         <source>%1 of at most %2 energies checked</source>
         <translation>%1 個をチェック (最大 %2 個)</translation>
+    </message>
+    <message>
+        <source>Takes this image into an energy point; at most %1 are taken</source>
+        <translation>この画像をエネルギー点に取り込みます。取り込めるのは %1 枚までです</translation>
     </message>
 </context>
 <context>

@@ -101,6 +101,8 @@ FourPs::FourPs(QWidget* parent)
     DispFSelect->setMultiFile(true);
     DispFSelect->setMode(DispFSelect->mode());
     multiEnergyEdit = new QLineEdit();
+    multiEnergyEdit->setToolTip(
+        tr("Energies of all points at once, separated by spaces or commas; Return puts them in"));
     multiFileSelect = new AFileSelect();
     multiFileSelect->setMultiFile(true);
     multiFileSelect->setMode(multiFileSelect->mode());

@@ -20,6 +20,8 @@ namespace {
 
 // The background of a shift field whose shift is doubtful (not measured but interpolated).
 const QString doubtfulStyle = QStringLiteral("background-color: rgb(255, 214, 214);");
+// A shift field's tooltip of its form, kept beside the one shown.
+const char* const OwnTip = "zelaOwnTip";
 
 // A shift field's number; false for an empty field or one that holds no finite number.
 bool shiftOf(const QLineEdit* edit, double& v)
@@ -42,6 +44,7 @@ void FourPs::buildAlignment()
 {
     for (AEPoint* p : std::as_const(ePoints)) {
         for (QLineEdit* edit : {p->ShiftX, p->ShiftY}) {
+            edit->setProperty(OwnTip, edit->toolTip());
             // Only an aligned calculation reads the shifts; leaving a field unchanged changes
             // nothing.
             connect(edit, &QLineEdit::editingFinished, this, [this, p, edit] {
@@ -76,7 +79,9 @@ void FourPs::markShift(AEPoint* p, const QString& doubt)
 {
     for (QLineEdit* edit : {p->ShiftX, p->ShiftY}) {
         edit->setStyleSheet(doubt.isEmpty() ? QString() : doubtfulStyle);
-        edit->setToolTip(doubt);
+        // The field's own tip stays; the doubt is said below it.
+        const QString tip = edit->property(OwnTip).toString();
+        edit->setToolTip(doubt.isEmpty() ? tip : tip + QLatin1Char('\n') + doubt);
     }
 }
 

@@ -47,6 +47,8 @@ void StackImportDialog::setStack(const QString& text, const QList<double>& energ
         auto* box =
             new QCheckBox(tr("%1 eV (image %2)").arg(XrayEnergy::shown(energies.at(k))).arg(k + 1));
         box->setChecked(checked.contains(k));
+        box->setToolTip(tr("Takes this image into an energy point; at most %1 are taken")
+                            .arg(MaxChosen));
         // Before the closing spacer.
         EnergyBoxes->insertWidget(EnergyBoxes->count() - 1, box);
         connect(box, &QCheckBox::toggled, this, &StackImportDialog::updateChoice);

@@ -216,9 +216,9 @@ void TestAnalysisFile::fileMenu()
         if (!a->isSeparator())
             texts << a->text() + QLatin1Char('|') + a->shortcut().toString();
     }
-    QCOMPARE(texts, (QStringList{"New analysis|", "Open analysis…|Ctrl+O", "Save analysis|Ctrl+S",
-                                 "Save analysis as…|Ctrl+Shift+S", "Recent analyses|",
-                                 "Quit|Ctrl+Q"}));
+    QCOMPARE(texts, (QStringList{"&New analysis|", "&Open analysis…|Ctrl+O",
+                                 "&Save analysis|Ctrl+S", "Save analysis &as…|Ctrl+Shift+S",
+                                 "&Recent analyses|", "&Quit|Ctrl+Q"}));
     // Control+Q closes the window.
     QTest::keyClick(w.body.get(), Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!w.body->isVisible());

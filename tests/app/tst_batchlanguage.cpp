@@ -79,30 +79,27 @@ void TestBatchLanguage::usageErrors_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("qtText"); // the message is Qt's own, from its Japanese catalogue
 
-    QTest::newRow("unknown option") << QStringList{"--bogus"}
-                                    << "zela-batch: 'bogus' は未知のオプションです。" << true;
+    QTest::newRow("unknown option")
+        << QStringList{"--bogus"} << "zela-batch: 'bogus' は未知のオプションです。" << true;
     QTest::newRow("unknown option, -e")
         << QStringList{"-e", "--bogus"} << "zela-batch: Unknown option 'bogus'." << false;
-    QTest::newRow("missing value")
-        << QStringList{"--out", "r.dat", "--edge"} << "zela-batch: '--edge' の後の値が欠けています。"
-        << true;
+    QTest::newRow("missing value") << QStringList{"--out", "r.dat", "--edge"}
+                                   << "zela-batch: '--edge' の後の値が欠けています。" << true;
     QTest::newRow("not a number") << QStringList{"--pre-end", "x", "--out", "r.dat"}
                                   << "zela-batch: --pre-end: 'x' は数値ではありません" << false;
-    QTest::newRow("not a number, -e")
-        << QStringList{"--pre-end", "x", "-e", "--out", "r.dat"}
-        << "zela-batch: --pre-end: 'x' is not a number" << false;
+    QTest::newRow("not a number, -e") << QStringList{"--pre-end", "x", "-e", "--out", "r.dat"}
+                                      << "zela-batch: --pre-end: 'x' is not a number" << false;
     QTest::newRow("not a number, -e -j")
         << QStringList{"-e", "-j", "--pre-end", "x", "--out", "r.dat"}
         << "zela-batch: --pre-end: 'x' は数値ではありません" << false;
-    QTest::newRow("no output")
-        << QStringList{"--edge", "8350"}
-        << "zela-batch: --out RESULT が必要です (または --tiff、--png、--h5)" << false;
+    QTest::newRow("no output") << QStringList{"--edge", "8350"}
+                               << "zela-batch: --out RESULT が必要です (または --tiff、--png、--h5)"
+                               << false;
     QTest::newRow("four points without a V point")
         << QStringList{"--method", "points", "--out", "r.dat"}
         << "zela-batch: --method points には --v-point が必要です" << false;
-    QTest::newRow("no such file")
-        << QStringList{"--target", "missing.dat", "--out", "r.dat"}
-        << "zela-batch: ファイル 'DIR/missing.dat' はありません" << false;
+    QTest::newRow("no such file") << QStringList{"--target", "missing.dat", "--out", "r.dat"}
+                                  << "zela-batch: ファイル 'DIR/missing.dat' はありません" << false;
     QTest::newRow("no such file, -e")
         << QStringList{"-e", "--target", "missing.dat", "--out", "r.dat"}
         << "zela-batch: no such file 'DIR/missing.dat'" << false;

@@ -614,7 +614,7 @@ void TestBatchRun::progressQuietWhenQuick()
 
 void TestBatchRun::helpAndVersion()
 {
-    const Run help = runBatch({"--help"});
+    const Run help = runBatch({"-e", "--help"});
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.startsWith(QLatin1String("Usage: zela-batch [options] --out RESULT\n")));
     for (const char* option : {"--ref VALENCE=FILE",

@@ -243,7 +243,7 @@ void TestBatchSpectro::usageErrors()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, error);
-    const Run r = runBatch(args);
+    const Run r = runBatch(QStringList{"-e"} + args);
     QCOMPARE(r.status, 2);
     QCOMPARE(r.err.trimmed(), "zela-batch: " + error);
 }

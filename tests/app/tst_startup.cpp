@@ -141,7 +141,7 @@ void TestStartup::mainWindow()
         QCOMPARE(body.menuBar()->objectName(), QStringLiteral("menubar"));
         QCOMPARE(body.menuBar()->actions().size(), 3);
         QCOMPARE(body.menuBar()->actions().first()->menu()->title(),
-                 wanted ? QStringLiteral("ファイル") : QStringLiteral("File"));
+                 wanted ? QStringLiteral("ファイル(&F)") : QStringLiteral("&File"));
         QMenu* helpMenu = body.menuBar()->actions().last()->menu();
         QVERIFY(helpMenu);
         QCOMPARE(helpMenu->title(), wanted ? QStringLiteral("ヘルプ(&H)") : QStringLiteral("&Help"));
@@ -149,11 +149,11 @@ void TestStartup::mainWindow()
         QMenu* menu = body.menuBar()->actions().at(1)->menu();
         QVERIFY(menu);
         QCOMPARE(menu->actions().size(), 2);
-        QCOMPARE(menu->title(), wanted ? QStringLiteral("設定") : QStringLiteral("Settings"));
+        QCOMPARE(menu->title(), wanted ? QStringLiteral("設定(&S)") : QStringLiteral("&Settings"));
         QCOMPARE(menu->actions().first()->text(),
-                 wanted ? QStringLiteral("既定値に戻す") : QStringLiteral("Reset to defaults"));
+                 wanted ? QStringLiteral("既定値に戻す(&R)") : QStringLiteral("&Reset to defaults"));
         QCOMPARE(menu->actions().last()->text(),
-                 wanted ? QStringLiteral("スレッド数…") : QStringLiteral("Threads…"));
+                 wanted ? QStringLiteral("スレッド数(&T)…") : QStringLiteral("&Threads…"));
         QCOMPARE(body.statusBar()->objectName(), QStringLiteral("statusbar"));
         QVERIFY(body.statusBar()->currentMessage().isEmpty());
 

@@ -435,7 +435,6 @@ void TestBadInput::textMap_data()
     QTest::addColumn<QList<double>>("pixels"); // x, y, it, i0 of every point
     QTest::addColumn<QList<double>>("muTs");   // muT of every point
     QTest::addColumn<double>("energy");        // headerEnergy
-    QTest::addColumn<QString>("size");         // the "size" diagnostic, empty for none
     QTest::addColumn<QString>("error");        // "%1" standing for the path
     QTest::addColumn<QStringList>("notes");
 
@@ -449,67 +448,63 @@ void TestBadInput::textMap_data()
     const QList<double> half{0, 0, 0.5, 1};
 
     QTest::newRow("empty file") << File << QByteArray() << false << 0 << 0 << none << none << NaN
-                                << "size 0 0" << notAMap << quiet;
+                                << notAMap << quiet;
     // Not read at all.
     QTest::newRow("binary garbage")
-        << File << garbage() << false << 0 << 0 << none << none << NaN << "" << notAMap << quiet;
+        << File << garbage() << false << 0 << 0 << none << none << NaN << notAMap << quiet;
     QTest::newRow("a TIFF image") << File
                                   << QByteArray("II*\0\x08\0\0\0\x0e\0\0\x01\x03\0\x01\0\0\0\x40\0",
                                                 20)
-                                  << false << 0 << 0 << none << none << NaN << "" << notAMap
-                                  << quiet;
+                                  << false << 0 << 0 << none << none << NaN << notAMap << quiet;
     QTest::newRow("a spectrum") << File << QByteArray("# energy mu\n8000 0.1\n8010 0.2\n8020 0.3\n")
-                                << false << 0 << 0 << none << none << NaN << "size 0 0" << notAMap
-                                << quiet;
+                                << false << 0 << 0 << none << none << NaN << notAMap << quiet;
     QTest::newRow("nan inf 1e400")
         << File << QByteArray("# X-NUM 3\n# Y-NUM 1\n0 0 nan\n1 0 inf 1e400\n2 0 1e-400 -inf\n")
         << true << 3 << 1 << QList<double>{0, 0, NaN, 1, 1, 0, Inf, Inf, 2, 0, 0, -Inf}
-        << QList<double>{NaN, NaN, NaN} << NaN << "size 3 1" << QString() << quiet;
+        << QList<double>{NaN, NaN, NaN} << NaN << QString() << quiet;
     // Missing pixels would be read as data.
     QTest::newRow("million-pixel header, three lines")
         << File << QByteArray("# X-NUM 1000\n# Y-NUM 1000\n0 0 1\n1 0 2\n2 0 3\n") << false << 0
-        << 0 << none << none << NaN << "size 1000 1000" << fewer.arg("%1", "3", "1000 x 1000")
-        << quiet;
+        << 0 << none << none << NaN << fewer.arg("%1", "3", "1000 x 1000") << quiet;
     QTest::newRow("4096 x 4096 header in 30 bytes")
         << File << QByteArray("# X-NUM 4096\n# Y-NUM 4096\n") << false << 0 << 0 << none << none
-        << NaN << "size 4096 4096" << fewer.arg("%1", "0", "4096 x 4096") << quiet;
+        << NaN << fewer.arg("%1", "0", "4096 x 4096") << quiet;
     QTest::newRow("cut in a row") << File << QByteArray("# X-NUM 2\n# Y-NUM 1\n0 0 1 4\n1 0")
-                                  << false << 0 << 0 << none << none << NaN << "size 2 1"
+                                  << false << 0 << 0 << none << none << NaN
                                   << fewer.arg("%1", "1", "2 x 1") << quiet;
     QTest::newRow("no size") << File << QByteArray("0 0 1\n1 0 2\n") << false << 0 << 0 << none
-                             << none << NaN << "size 0 0" << noSize << quiet;
-    QTest::newRow("negative sizes")
-        << File << QByteArray("# X-NUM -3\n# Y-NUM -2\n0 0 1\n") << false << 0 << 0 << none << none
-        << NaN << "size -3 -2" << noSize << quiet;
+                             << none << NaN << noSize << quiet;
+    QTest::newRow("negative sizes") << File << QByteArray("# X-NUM -3\n# Y-NUM -2\n0 0 1\n")
+                                    << false << 0 << 0 << none << none << NaN << noSize << quiet;
     QTest::newRow("axis count beyond int")
         << File << QByteArray("# AXIS 0 x 0 1 0 2147483647\n# AXIS 1 y 0 1 0 0\n0 0 1\n") << false
-        << 0 << 0 << none << none << NaN << "size 0 1" << noSize << quiet;
+        << 0 << 0 << none << none << NaN << noSize << quiet;
     QTest::newRow("column beyond int")
         << File << QByteArray("# 2003901\n# I0 :2147483647\n# I :0\n0 0 1 2\n") << false << 0 << 0
-        << none << none << NaN << "size 0 0" << notAMap << quiet;
+        << none << none << NaN << notAMap << quiet;
     QTest::newRow("column-mapped rows cut short")
         << File << QByteArray("# 2003901\n# I0 :0\n# I :1\n0 0 1 2\n1 0 1 2\n0 1 1 2\n") << false
-        << 0 << 0 << none << none << NaN << "size 2 2"
+        << 0 << 0 << none << none << NaN
         << "%1: 3 pixel lines for the 2 x 2 pixels its coordinates span" << quiet;
 
     // Pixels without a measurement: an I0 of 0 in the column-mapped variant, nothing transmitted.
     QTest::newRow("column-mapped I0 of 0")
         << File << QByteArray("# 2003901\n# I0 :0\n# I :1\n0 0 0 50\n1 0 100 50\n") << true << 2
         << 1 << QList<double>{0, 0, NaN, 0, 1, 0, 50, 100} << QList<double>{NaN, std::log(2.0)}
-        << NaN << "size 2 1" << QString() << quiet;
+        << NaN << QString() << quiet;
     QTest::newRow("transmitted intensity 0")
         << File << QByteArray("# X-NUM 2\n# Y-NUM 1\n0 0 0 100\n1 0 25 100\n") << true << 2 << 1
         << QList<double>{0, 0, 0, 100, 1, 0, 25, 100} << QList<double>{NaN, std::log(4.0)} << NaN
-        << "size 2 1" << QString() << quiet;
+        << QString() << quiet;
 
     // Header energies: keV converted, what is no X-ray energy left out with a note.
     QTest::newRow("energy in keV") << File << "# ENERGY = 7.118\n" + oneByOne << true << 1 << 1
-                                   << half << QList<double>{std::log(2.0)} << 7118.0 << "size 1 1"
-                                   << QString() << QStringList{"energies of %1 read as keV"};
+                                   << half << QList<double>{std::log(2.0)} << 7118.0 << QString()
+                                   << QStringList{"energies of %1 read as keV"};
     for (const char* e : {"nan", "inf", "-inf", "1e308", "-8000", "0", "7.118e-5", "high"}) {
         QTest::newRow(qPrintable(QStringLiteral("energy %1").arg(QLatin1String(e))))
             << File << "# ENERGY = " + QByteArray(e) + "\n" + oneByOne << true << 1 << 1 << half
-            << QList<double>{std::log(2.0)} << NaN << "size 1 1" << QString()
+            << QList<double>{std::log(2.0)} << NaN << QString()
             << QStringList{"%1: ENERGY " + QString::fromLatin1(e) +
                            " is no X-ray energy and is not used"};
     }
@@ -518,20 +513,17 @@ void TestBadInput::textMap_data()
     while (items.size() < TenMB)
         items.append(" 9");
     QTest::newRow("10 MB line without line end")
-        << File << items << false << 0 << 0 << none << none << NaN << ""
+        << File << items << false << 0 << 0 << none << none << NaN
         << "%1: line 3 is longer than 1 MiB; the file is not read" << quiet;
     QTest::newRow("3 GiB of zero bytes") << Sparse << QByteArray("# X-NUM 1\n") << false << 0 << 0
-                                         << none << none << NaN << "" << notAMap << quiet;
+                                         << none << none << NaN << notAMap << quiet;
     // The data set is left as it was.
     QTest::newRow("missing") << Missing << QByteArray() << false << 1 << 1 << none << none << NaN
-                             << ""
                              << "%1: no such file" << quiet;
     QTest::newRow("directory") << Directory << QByteArray() << false << 1 << 1 << none << none
-                               << NaN << ""
-                               << "%1: not a file" << quiet;
-    QTest::newRow("no read permission")
-        << NoPermission << oneByOne << false << 1 << 1 << none << none << NaN << ""
-        << "%1: can't be read" << quiet;
+                               << NaN << "%1: not a file" << quiet;
+    QTest::newRow("no read permission") << NoPermission << oneByOne << false << 1 << 1 << none
+                                        << none << NaN << "%1: can't be read" << quiet;
 }
 
 void TestBadInput::textMap()
@@ -544,12 +536,10 @@ void TestBadInput::textMap()
     QFETCH(QList<double>, pixels);
     QFETCH(QList<double>, muTs);
     QFETCH(double, energy);
-    QFETCH(QString, size);
     QFETCH(QString, error);
     QFETCH(QStringList, notes);
     const QString path = makeInput(make, bytes);
     QVERIFY(!path.isEmpty());
-    const QStringList expected = size.isEmpty() ? QStringList() : QStringList{size};
 
     // What an energy point held before: a file that can't be opened must leave it.
     A2DData map;
@@ -563,10 +553,10 @@ void TestBadInput::textMap()
         if (make == NoPermission && !unprivileged.ok)
             QSKIP("can't give up root to read without permission");
         const Recorder recorder;
-        ignore(expected);
         result = map.readTextMap(path);
     }
-    QCOMPARE(Recorder::recorded(), expected);
+    // A read says what it found in its error and notes, nothing on the message log.
+    QCOMPARE(Recorder::recorded(), QStringList());
     QCOMPARE(result, read);
     QCOMPARE(map.readError, QString(error).replace(QLatin1String("%1"), path));
     QCOMPARE(map.readNotes, expectedMessages(notes, path));

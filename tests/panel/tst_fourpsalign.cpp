@@ -421,12 +421,16 @@ void TestFourPsAlign::doubtfulRowMarked()
             QVERIFY2(marked == (k == 1), qPrintable(QStringLiteral("point %1: %2")
                                                          .arg(k + 1)
                                                          .arg(c.name())));
-            QCOMPARE(edit->toolTip().isEmpty(), k != 1);
+            // The doubt below the field's own tip.
+            QVERIFY2(edit->toolTip().startsWith(QLatin1String("Shift of the map")),
+                     qPrintable(edit->toolTip()));
+            QCOMPARE(edit->toolTip().contains(QLatin1String("interpolated")), k == 1);
         }
     }
     // A shift typed in is the user's: no longer marked.
     typeInto(panel.point(1)->ShiftX, QStringLiteral("1.5"));
-    QVERIFY(panel.point(1)->ShiftX->toolTip().isEmpty());
+    QCOMPARE(panel.point(1)->ShiftX->toolTip(),
+             QStringLiteral("Shift of the map to the right, in pixels, for \"Aligned\""));
     const QColor typed = background(panel.point(1)->ShiftX);
     QVERIFY2(!(typed.red() > typed.green() + 20), qPrintable(typed.name()));
 }
