@@ -59,12 +59,48 @@ QStringList withoutTip(const QWidget* window, bool japanese)
         const QString tip = w->toolTip();
         if (tip.isEmpty() || (japanese && !hasJapanese(tip)))
             missing << QStringLiteral("%1 %2 (%3): '%4'")
-                           .arg(QString::fromLatin1(w->metaObject()->className()),
-                                w->objectName(), w->parentWidget()->objectName(), tip);
+                           .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
+                                w->parentWidget()->objectName(), tip);
     }
     // The rows of the tables once each.
     missing.removeDuplicates();
     return missing;
+}
+
+// The main window in one language, shown; the catalogue goes after it.
+struct ShownWindow
+{
+    explicit ShownWindow(bool japanese)
+    {
+        Startup::setUpTranslation(*qApp, translator, japanese);
+        body = std::make_unique<Body>();
+        body->show();
+    }
+    ~ShownWindow()
+    {
+        body.reset();
+        qApp->removeTranslator(&translator);
+    }
+    ShownWindow(const ShownWindow&) = delete;
+    ShownWindow& operator=(const ShownWindow&) = delete;
+
+    QTranslator translator;
+    std::unique_ptr<Body> body;
+};
+
+// The entries of each menu of the menu bar, without separators.
+QList<QList<const QAction*>> menuEntries(const Body& body)
+{
+    QList<QList<const QAction*>> menus;
+    for (const QAction* menu : body.menuBar()->actions()) {
+        QList<const QAction*> entries;
+        for (const QAction* a : menu->menu()->actions()) {
+            if (!a->isSeparator())
+                entries << a;
+        }
+        menus << entries;
+    }
+    return menus;
 }
 
 } // namespace
@@ -90,57 +126,47 @@ void TestTooltips::everyControl_data()
 void TestTooltips::everyControl()
 {
     QFETCH(bool, japanese);
-    QTranslator translator;
-    Startup::setUpTranslation(*qApp, translator, japanese);
-    auto body = std::make_unique<Body>();
-    body->show();
-    QVERIFY(QTest::qWaitForWindowExposed(body.get()));
-    FourPs* panel = body->analysisPanel();
+    const ShownWindow shown(japanese);
+    QVERIFY(QTest::qWaitForWindowExposed(shown.body.get()));
+    FourPs* panel = shown.body->analysisPanel();
     StackImportDialog* import = panel->stackImportDialog();
     import->setStack(QStringLiteral("stack.tif"), {8300, 8340, 8400}, {8340});
     AlignDialog align;
     align.setPoints({0, 1}, {8300, 8400});
     HelpDialog help;
     QStringList missing;
-    for (QWidget* window : std::initializer_list<QWidget*>{body.get(), import, &align, &help})
+    for (QWidget* window : std::initializer_list<QWidget*>{shown.body.get(), import, &align, &help})
         missing += withoutTip(window, japanese);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
-    // The menus' entries too.
-    for (const QAction* menu : body->menuBar()->actions()) {
-        for (const QAction* a : menu->menu()->actions()) {
-            if (a->isSeparator() || a->menu() != nullptr)
+    // The menus' entries too (a submenu says what it holds by its entries).
+    for (const QList<const QAction*>& entries : menuEntries(*shown.body)) {
+        for (const QAction* a : entries) {
+            if (a->menu() != nullptr)
                 continue;
             const QString tip = a->toolTip();
             // Without one of its own an action's tooltip is its text without the "&" and "…".
             QString text = QString(a->text()).remove(QLatin1Char('&'));
             if (text.endsWith(QChar(0x2026)))
                 text.chop(1);
-            QVERIFY2(tip != text &&
-                         (!japanese || hasJapanese(tip)),
+            QVERIFY2(tip != text && (!japanese || hasJapanese(tip)),
                      qPrintable(a->objectName() + QLatin1String(": ") + tip));
         }
     }
-    body.reset();
-    qApp->removeTranslator(&translator);
 }
 
 void TestTooltips::keys_data()
 {
-    QTest::addColumn<bool>("japanese");
-    QTest::newRow("Japanese") << true;
-    QTest::newRow("English") << false;
+    everyControl_data();
 }
 
 void TestTooltips::keys()
 {
     QFETCH(bool, japanese);
-    QTranslator translator;
-    Startup::setUpTranslation(*qApp, translator, japanese);
-    auto body = std::make_unique<Body>();
-    body->show();
-    QVERIFY(QTest::qWaitForWindowExposed(body.get()));
+    const ShownWindow shown(japanese);
+    Body* body = shown.body.get();
+    QVERIFY(QTest::qWaitForWindowExposed(body));
     body->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(body.get()));
+    QVERIFY(QTest::qWaitForWindowActive(body));
     FourPs* panel = body->analysisPanel();
 
     // The main actions by Control and a letter, wherever the focus is in the window.
@@ -148,8 +174,8 @@ void TestTooltips::keys()
     {
         Qt::Key key;
         QPushButton* button;
-    } keys[] = {{Qt::Key_T, panel->CalcTargetB}, {Qt::Key_M, panel->CalcMapB},
-                {Qt::Key_E, panel->WriteB}};
+    } keys[] = {
+        {Qt::Key_T, panel->CalcTargetB}, {Qt::Key_M, panel->CalcMapB}, {Qt::Key_E, panel->WriteB}};
     panel->EdgeE->setFocus();
     for (const auto& k : keys) {
         QSignalSpy clicked(k.button, &QAbstractButton::clicked);
@@ -166,17 +192,15 @@ void TestTooltips::keys()
         const QKeySequence key = QKeySequence::mnemonic(menu->text());
         QVERIFY2(!key.isEmpty() && !menus.contains(key), qPrintable(menu->text()));
         menus << key;
-        QList<QKeySequence> entries;
-        for (const QAction* a : menu->menu()->actions()) {
-            if (a->isSeparator() || a->objectName().isEmpty())
-                continue;
-            const QKeySequence entry = QKeySequence::mnemonic(a->text());
-            QVERIFY2(!entry.isEmpty() && !entries.contains(entry), qPrintable(a->text()));
-            entries << entry;
+    }
+    for (const QList<const QAction*>& entries : menuEntries(*body)) {
+        QList<QKeySequence> letters;
+        for (const QAction* a : entries) {
+            const QKeySequence letter = QKeySequence::mnemonic(a->text());
+            QVERIFY2(!letter.isEmpty() && !letters.contains(letter), qPrintable(a->text()));
+            letters << letter;
         }
     }
-    body.reset();
-    qApp->removeTranslator(&translator);
 }
 
 QTEST_MAIN(TestTooltips)
