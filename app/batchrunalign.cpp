@@ -30,14 +30,14 @@ bool BatchRun::parseAlignment(const QCommandLineParser& parser, Options& o, QStr
     o.align = isSet("align");
     if (isSet("align-ref")) {
         if (!o.align) {
-            error = QStringLiteral("--align-ref needs --align");
+            error = tr("--align-ref needs --align");
             return false;
         }
         const QString typed = QFile::decodeName(raw("align-ref")).trimmed();
         double e = 0;
         bool keV = false;
         if (!XrayEnergy::fromText(typed, e, &keV)) {
-            error = QStringLiteral("--align-ref: '%1' is no X-ray energy").arg(typed);
+            error = tr("--align-ref: '%1' is no X-ray energy").arg(typed);
             return false;
         }
         o.alignRef = keV ? XrayEnergy::shown(e) : typed;
@@ -46,44 +46,42 @@ bool BatchRun::parseAlignment(const QCommandLineParser& parser, Options& o, QStr
     }
     if (isSet("align-mode")) {
         if (!o.align) {
-            error = QStringLiteral("--align-mode needs --align");
+            error = tr("--align-mode needs --align");
             return false;
         }
         o.alignMode = QString::fromLatin1(raw("align-mode")).trimmed();
         AlignMode mode;
         if (!MapAlignment::modeOf(o.alignMode, &mode)) {
-            error = QStringLiteral("--align-mode: '%1' is neither pairwise nor reference")
-                        .arg(o.alignMode);
+            error = tr("--align-mode: '%1' is neither pairwise nor reference").arg(o.alignMode);
             return false;
         }
     }
     if (isSet("shifts")) {
         if (o.align) {
-            error = QStringLiteral("--shifts and --align exclude each other: the shifts are "
-                                   "either given or found");
+            error = tr("--shifts and --align exclude each other: the shifts are "
+                       "either given or found");
             return false;
         }
         o.shifts = InputFile::fromLocal8Bit(raw("shifts"));
         if (o.shifts.isEmpty()) {
-            error = QStringLiteral("--shifts: no file name");
+            error = tr("--shifts: no file name");
             return false;
         }
     }
     if (isSet("shifts-out")) {
         if (!o.align) {
-            error = QStringLiteral("--shifts-out needs --align");
+            error = tr("--shifts-out needs --align");
             return false;
         }
         const QByteArray bytes = raw("shifts-out");
         o.shiftsOut = QFile::decodeName(bytes);
         if (o.shiftsOut.isEmpty()) {
-            error = QStringLiteral("--shifts-out: no file name");
+            error = tr("--shifts-out: no file name");
             return false;
         }
         // Written by name, as RESULT is.
         if (QFile::encodeName(o.shiftsOut) != bytes) {
-            error = QStringLiteral("--shifts-out: '%1' is not valid in the system's encoding")
-                        .arg(o.shiftsOut);
+            error = tr("--shifts-out: '%1' is not valid in the system's encoding").arg(o.shiftsOut);
             return false;
         }
     }
@@ -95,11 +93,11 @@ bool BatchRun::checkAlignmentFiles(const Options& o, QString& error)
     if (!o.shifts.isEmpty()) {
         const QFileInfo info(o.shifts);
         if (!info.exists()) {
-            error = QStringLiteral("no such file %1").arg(quoted(o.shifts));
+            error = tr("no such file %1").arg(quoted(o.shifts));
             return false;
         }
         if (!info.isFile()) {
-            error = QStringLiteral("%1 is not a file").arg(quoted(o.shifts));
+            error = tr("%1 is not a file").arg(quoted(o.shifts));
             return false;
         }
     }
@@ -107,18 +105,18 @@ bool BatchRun::checkAlignmentFiles(const Options& o, QString& error)
         return true;
     const QFileInfo info(o.shiftsOut);
     if (!info.absoluteDir().exists()) {
-        error = QStringLiteral("no such folder %1").arg(quoted(info.absolutePath()));
+        error = tr("no such folder %1").arg(quoted(info.absolutePath()));
         return false;
     }
     for (const QString& path : resultFiles(o)) {
         if (samePath(path, o.shiftsOut)) {
-            error = QStringLiteral("--shifts-out: %1 is a result file").arg(quoted(path));
+            error = tr("--shifts-out: %1 is a result file").arg(quoted(path));
             return false;
         }
     }
     for (const Point& p : o.points) {
         if (samePath(p.file, o.shiftsOut)) {
-            error = QStringLiteral("--shifts-out: %1 is an input").arg(quoted(p.file));
+            error = tr("--shifts-out: %1 is an input").arg(quoted(p.file));
             return false;
         }
     }
@@ -160,11 +158,10 @@ bool BatchRun::alignMaps()
         if (!o.alignRef.isEmpty()) {
             const std::vector<int> at = MapAlignment::near(used, o.alignRef.toDouble());
             if (at.size() != 1) {
-                usage(at.empty()
-                          ? QStringLiteral("--align-ref: no used point at %1 eV").arg(o.alignRef)
-                          : QStringLiteral("--align-ref: more than one used point at "
-                                           "%1 eV")
-                                .arg(o.alignRef));
+                usage(at.empty() ? tr("--align-ref: no used point at %1 eV").arg(o.alignRef)
+                                 : tr("--align-ref: more than one used point at "
+                                      "%1 eV")
+                                       .arg(o.alignRef));
                 return false;
             }
             reference = at.front();
@@ -208,7 +205,7 @@ bool BatchRun::alignMaps()
         std::vector<EnergyShift> given;
         QString message;
         if (!ShiftsFile::read(o.shifts, &given, &message)) {
-            usage(QStringLiteral("--shifts: %1").arg(message));
+            usage(tr("--shifts: %1").arg(message));
             return false;
         }
         std::vector<double> givenEnergies;
@@ -220,10 +217,10 @@ bool BatchRun::alignMaps()
             const QString point =
                 QStringLiteral("%1 (%2 eV)").arg(name.arg(rows[k] + 1), energies.at(rows[k]));
             if (at.size() != 1) {
-                usage(at.empty() ? QStringLiteral("--shifts: %1 gives no shift for %2")
-                                       .arg(quoted(o.shifts), point)
-                                 : QStringLiteral("--shifts: %1 gives more than one shift for %2")
-                                       .arg(quoted(o.shifts), point));
+                usage(at.empty()
+                          ? tr("--shifts: %1 gives no shift for %2").arg(quoted(o.shifts), point)
+                          : tr("--shifts: %1 gives more than one shift for %2")
+                                .arg(quoted(o.shifts), point));
                 return false;
             }
             taken[std::size_t(at.front())] = true;

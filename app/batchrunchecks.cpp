@@ -33,8 +33,7 @@ bool BatchRun::parseChecks(const QCommandLineParser& parser, Options& o, QString
             bool ok = false;
             double e = item.trimmed().toDouble(&ok);
             if (!ok || !std::isfinite(e) || e <= 0) {
-                error =
-                    QStringLiteral("--drop-energy: '%1' is no X-ray energy").arg(item.trimmed());
+                error = tr("--drop-energy: '%1' is no X-ray energy").arg(item.trimmed());
                 return false;
             }
             if (e < EnergyList::KeVBelow)
@@ -53,7 +52,7 @@ bool BatchRun::parseChecks(const QCommandLineParser& parser, Options& o, QString
         }
         if (!from || !to || !std::isfinite(o.pngFrom) || !std::isfinite(o.pngTo) ||
             !(o.pngFrom < o.pngTo)) {
-            error = QStringLiteral("--png-range: '%1' is not LO:HI with LO below HI").arg(typed);
+            error = tr("--png-range: '%1' is not LO:HI with LO below HI").arg(typed);
             return false;
         }
         o.pngRange = true;
@@ -61,7 +60,7 @@ bool BatchRun::parseChecks(const QCommandLineParser& parser, Options& o, QString
     const bool stack = !s.files.isEmpty();
     for (const char* name : {"drop-energy", "flat-average", "dark-average"}) {
         if (!stack && parser.isSet(QString::fromLatin1(name))) {
-            error = QStringLiteral("--%1 needs --stack").arg(QString::fromLatin1(name));
+            error = tr("--%1 needs --stack").arg(QString::fromLatin1(name));
             return false;
         }
     }
@@ -74,7 +73,7 @@ bool BatchRun::checkFrames(const StackResult& stack, const QList<int>& indices)
     report(stack.frameNotes);
     const QString name = quoted(s.files.first());
     if (!stack.signalProblem.isEmpty()) {
-        usage(QStringLiteral("--stack %1: %2").arg(name, stack.signalProblem));
+        usage(tr("--stack %1: %2").arg(name, stack.signalProblem));
         return false;
     }
     for (int k : stack.badFrames) {
@@ -82,8 +81,8 @@ bool BatchRun::checkFrames(const StackResult& stack, const QList<int>& indices)
         if (point == 0 || options.unused.contains(point))
             continue;
         const QString e = XrayEnergy::shown(stack.stack.energies.at(k));
-        usage(QStringLiteral("--stack %1: frame %2 (%3 eV) holds no measurement; leave it out "
-                             "with --unused %4 or --drop-energy %3")
+        usage(tr("--stack %1: frame %2 (%3 eV) holds no measurement; leave it out "
+                 "with --unused %4 or --drop-energy %3")
                   .arg(name)
                   .arg(k + 1)
                   .arg(e)

@@ -82,7 +82,7 @@ bool BatchRun::parseClusters(const QCommandLineParser& parser, Options& o, QStri
         bool ok = false;
         *c.field = text(c.name).trimmed().toInt(&ok);
         if (!ok || *c.field < 1 || *c.field > c.max) {
-            error = QStringLiteral("--%1: '%2' is not a count (1 to %3)")
+            error = tr("--%1: '%2' is not a count (1 to %3)")
                         .arg(QString::fromLatin1(c.name), text(c.name))
                         .arg(c.max);
             return false;
@@ -92,7 +92,7 @@ bool BatchRun::parseClusters(const QCommandLineParser& parser, Options& o, QStri
         bool ok = false;
         o.seed = text("seed").trimmed().toULongLong(&ok);
         if (!ok) {
-            error = QStringLiteral("--seed: '%1' is not a whole number from 0").arg(text("seed"));
+            error = tr("--seed: '%1' is not a whole number from 0").arg(text("seed"));
             return false;
         }
     }
@@ -108,14 +108,14 @@ bool BatchRun::parseClusters(const QCommandLineParser& parser, Options& o, QStri
         if (!isSet(f.name))
             continue;
         if (!f.needs) {
-            error = QStringLiteral("--%1 needs %2")
-                        .arg(QString::fromLatin1(f.name), QString::fromLatin1(f.needed));
+            error =
+                tr("--%1 needs %2").arg(QString::fromLatin1(f.name), QString::fromLatin1(f.needed));
             return false;
         }
         const QByteArray bytes = parser.value(QString::fromLatin1(f.name)).toLatin1();
         *f.field = QFile::decodeName(bytes);
         if (f.field->isEmpty() || QFile::encodeName(*f.field) != bytes) {
-            error = QStringLiteral("--%1: '%2' is not valid in the system's encoding")
+            error = tr("--%1: '%2' is not valid in the system's encoding")
                         .arg(QString::fromLatin1(f.name), *f.field);
             return false;
         }
@@ -149,14 +149,14 @@ bool BatchRun::checkClusterFiles(const Options& o, QString& error)
             continue;
         const QFileInfo info(*csv);
         if (!info.absoluteDir().exists()) {
-            error = QStringLiteral("no such folder %1").arg(quoted(info.absolutePath()));
+            error = tr("no such folder %1").arg(quoted(info.absolutePath()));
             return false;
         }
         // The two spectra files against each other once, with the first.
         const QString other = csv == &o.pcaSpectra ? o.clusterSpectra : QString();
         for (const QString& path : others + QStringList{other}) {
             if (!path.isEmpty() && samePath(path, *csv)) {
-                error = QStringLiteral("%1 is another output").arg(quoted(path));
+                error = tr("%1 is another output").arg(quoted(path));
                 return false;
             }
         }
@@ -187,28 +187,27 @@ bool BatchRun::decompose()
     if (o.pca == 0 && o.clusters == 0)
         return true;
     if (maps.empty()) {
-        usage(QStringLiteral("--pca, --clusters: no maps; give --stack or --point"));
+        usage(tr("--pca, --clusters: no maps; give --stack or --point"));
         return false;
     }
     for (const std::unique_ptr<A2DData>& m : maps) {
         if (m->width != maps.front()->width || m->height != maps.front()->height ||
             m->pixelCount() != std::int64_t(m->width) * m->height) {
-            usage(QStringLiteral("--pca, --clusters: the maps are not all of one size"));
+            usage(tr("--pca, --clusters: the maps are not all of one size"));
             return false;
         }
     }
     const PixelSpectra all = pixelSpectra();
     const PixelSpectra spectra = all.within(o.fitRange.from, o.fitRange.to);
     if (spectra.points() < 2) {
-        usage(QStringLiteral("--pca, --clusters: %1 used points in the fit range; at least 2 "
-                             "needed")
+        usage(tr("--pca, --clusters: %1 used points in the fit range; at least 2 "
+                 "needed")
                   .arg(spectra.points()));
         return false;
     }
     if (o.pca > spectra.points()) {
-        usage(QStringLiteral("--pca %1: only %2 used points in the fit range")
-                  .arg(o.pca)
-                  .arg(spectra.points()));
+        usage(
+            tr("--pca %1: only %2 used points in the fit range").arg(o.pca).arg(spectra.points()));
         return false;
     }
     decomposedWidth = spectra.width();

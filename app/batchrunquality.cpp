@@ -57,8 +57,7 @@ bool BatchRun::parseQuality(const QCommandLineParser& parser, Options& o, QStrin
         bool ok = false;
         *t.field = typed.toDouble(&ok);
         if (!ok || !std::isfinite(*t.field)) {
-            error = QStringLiteral("--%1: '%2' is not a number")
-                        .arg(QString::fromLatin1(t.name), typed);
+            error = tr("--%1: '%2' is not a number").arg(QString::fromLatin1(t.name), typed);
             return false;
         }
         o.mask = true;
@@ -67,8 +66,8 @@ bool BatchRun::parseQuality(const QCommandLineParser& parser, Options& o, QStrin
     if (isSet("roi")) {
         const QString typed = text("roi");
         if (!readRegion(typed, o.region)) {
-            error = QStringLiteral("--roi: '%1' is not X0,Y0,X1,Y1 (column and row numbers "
-                                   "from 0)")
+            error = tr("--roi: '%1' is not X0,Y0,X1,Y1 (column and row numbers "
+                       "from 0)")
                         .arg(typed);
             return false;
         }
@@ -76,15 +75,15 @@ bool BatchRun::parseQuality(const QCommandLineParser& parser, Options& o, QStrin
     }
     if (isSet("roi-out")) {
         if (!o.roi) {
-            error = QStringLiteral("--roi-out needs --roi");
+            error = tr("--roi-out needs --roi");
             return false;
         }
         const QByteArray bytes = parser.value(QStringLiteral("roi-out")).toLatin1();
         o.roiOut = QFile::decodeName(bytes);
         // Written by name, as RESULT is.
         if (o.roiOut.isEmpty() || QFile::encodeName(o.roiOut) != bytes) {
-            error = QStringLiteral("--roi-out: '%1' is no file name valid in the system's "
-                                   "encoding")
+            error = tr("--roi-out: '%1' is no file name valid in the system's "
+                       "encoding")
                         .arg(o.roiOut);
             return false;
         }
@@ -98,14 +97,14 @@ bool BatchRun::checkQualityFiles(const Options& o, QString& error)
         return true;
     const QFileInfo info(o.roiOut);
     if (!info.absoluteDir().exists()) {
-        error = QStringLiteral("no such folder %1").arg(quoted(info.absolutePath()));
+        error = tr("no such folder %1").arg(quoted(info.absolutePath()));
         return false;
     }
     const QStringList others = resultFiles(o) +
                                imageFiles(o) + QStringList{o.shiftsOut};
     for (const QString& path : others) {
         if (!path.isEmpty() && samePath(path, o.roiOut)) {
-            error = QStringLiteral("--roi-out: %1 is another output").arg(quoted(path));
+            error = tr("--roi-out: %1 is another output").arg(quoted(path));
             return false;
         }
     }
@@ -143,7 +142,7 @@ bool BatchRun::checkRegion()
     if (coordinates.covers(r))
         return true;
     const AlignCrop c = coordinates.shownCrop();
-    usage(QStringLiteral("--roi %1,%2,%3,%4: the map has columns %5 to %6 and rows %7 to %8")
+    usage(tr("--roi %1,%2,%3,%4: the map has columns %5 to %6 and rows %7 to %8")
               .arg(r.x0)
               .arg(r.y0)
               .arg(r.x1)

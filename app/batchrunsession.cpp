@@ -70,7 +70,7 @@ bool BatchRun::sessionArguments(const QString& path, QByteArrayList& arguments, 
         QStringList names;
         for (const QString& m : std::as_const(missing))
             names.append(quoted(m));
-        error = QStringLiteral("--session %1: files not there: %2")
+        error = tr("--session %1: files not there: %2")
                     .arg(quoted(path), names.join(QStringLiteral(", ")));
         return false;
     }
@@ -87,8 +87,8 @@ bool BatchRun::sessionArguments(const QString& path, QByteArrayList& arguments, 
         if (!r.used || r.spectrum.file.isEmpty())
             continue;
         if (r.spectrum.shift.toDouble() != 0.0) {
-            error = QStringLiteral("--session: reference %1 has an energy shift (dE), which "
-                                   "zela-batch does not apply")
+            error = tr("--session: reference %1 has an energy shift (dE), which "
+                       "zela-batch does not apply")
                         .arg(i + 1);
             return false;
         }
@@ -96,7 +96,7 @@ bool BatchRun::sessionArguments(const QString& path, QByteArrayList& arguments, 
     }
     if (!s.target.file.isEmpty()) {
         if (s.target.shift.toDouble() != 0.0) {
-            error = QStringLiteral(
+            error = tr(
                 "--session: the target has an energy shift (dE), which zela-batch does not apply");
             return false;
         }
@@ -246,7 +246,7 @@ bool BatchRun::expandSession(QByteArrayList& arguments, Options& o, QString& err
             path = QFile::decodeName(a.mid(int(qstrlen("--session="))));
             ++found;
         } else if (a == "--session") {
-            error = QStringLiteral("--session needs a FILE");
+            error = tr("--session needs a FILE");
             return false;
         } else {
             rest.append(a);
@@ -255,7 +255,7 @@ bool BatchRun::expandSession(QByteArrayList& arguments, Options& o, QString& err
     if (found == 0)
         return true;
     if (found > 1) {
-        error = QStringLiteral("--session: one analysis at a time");
+        error = tr("--session: one analysis at a time");
         return false;
     }
     arguments = rest;

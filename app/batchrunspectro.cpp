@@ -41,12 +41,12 @@ bool BatchRun::parseSpectro(const QCommandLineParser& parser, Options& o, QStrin
     for (const auto& r : ranges) {
         QString why;
         if (isSet(r.name) && !EnergyRange::parse(text(r.name), *r.range, why)) {
-            error = QStringLiteral("--%1: %2").arg(QString::fromLatin1(r.name), why);
+            error = tr("--%1: %2").arg(QString::fromLatin1(r.name), why);
             return false;
         }
     }
     if (isSet("constraint") && !ConstrainedLcf::parse(text("constraint"), o.constraint)) {
-        error = QStringLiteral("--constraint: '%1' is none of none, nonneg, sum1, nonneg-sum1")
+        error = tr("--constraint: '%1' is none of none, nonneg, sum1, nonneg-sum1")
                     .arg(text("constraint"));
         return false;
     }
@@ -56,13 +56,13 @@ bool BatchRun::parseSpectro(const QCommandLineParser& parser, Options& o, QStrin
         bool ok = false;
         o.shift = text("shift").toDouble(&ok);
         if (!ok || !std::isfinite(o.shift)) {
-            error = QStringLiteral("--shift: '%1' is not a number").arg(text("shift"));
+            error = tr("--shift: '%1' is not a number").arg(text("shift"));
             return false;
         }
         o.shiftSet = true;
     }
     if (o.shiftSet && o.fitShift) {
-        error = QStringLiteral("--shift and --fit-shift exclude each other");
+        error = tr("--shift and --fit-shift exclude each other");
         return false;
     }
     if (!o.lcfMap) {
@@ -70,22 +70,22 @@ bool BatchRun::parseSpectro(const QCommandLineParser& parser, Options& o, QStrin
         const bool decomposed = isSet("pca") || isSet("clusters");
         for (const char* name : {"fit-range", "constraint", "lcf-constant", "fit-shift"}) {
             if (isSet(name) && !(decomposed && QLatin1String(name) == QLatin1String("fit-range"))) {
-                error = QStringLiteral("--%1 needs --method lcf-map").arg(QString::fromLatin1(name));
+                error = tr("--%1 needs --method lcf-map").arg(QString::fromLatin1(name));
                 return false;
             }
         }
     }
     if (o.lcfMap && !parser.values(QStringLiteral("target")).isEmpty()) {
-        error = QStringLiteral("--method lcf-map fits the maps only; --target needs --method neq "
-                               "or points");
+        error = tr("--method lcf-map fits the maps only; --target needs --method neq "
+                   "or points");
         return false;
     }
     if (isSet("normalised-out")) {
         const QByteArray raw = parser.value(QStringLiteral("normalised-out")).toLatin1();
         o.normalisedOut = QFile::decodeName(raw);
         if (o.normalisedOut.isEmpty() || QFile::encodeName(o.normalisedOut) != raw) {
-            error = QStringLiteral("--normalised-out: '%1' is no file name valid in the system's "
-                                   "encoding")
+            error = tr("--normalised-out: '%1' is no file name valid in the system's "
+                       "encoding")
                         .arg(o.normalisedOut);
             return false;
         }
@@ -104,8 +104,7 @@ bool BatchRun::checkSpectroFiles(const Options& o, QString& error)
         others.append(o.shiftsOut);
     for (const QString& other : std::as_const(others)) {
         if (samePath(o.normalisedOut, other)) {
-            error = QStringLiteral("--normalised-out %1 is also another output")
-                        .arg(quoted(o.normalisedOut));
+            error = tr("--normalised-out %1 is also another output").arg(quoted(o.normalisedOut));
             return false;
         }
     }

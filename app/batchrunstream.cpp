@@ -147,8 +147,7 @@ bool BatchRun::parseMemory(const QCommandLineParser& parser, Options& o, QString
         return true;
     const QString typed = parser.value(QStringLiteral("memory"));
     if (!readSize(typed, o.memory)) {
-        error = QStringLiteral("--memory: '%1' is no size of 1M or more (e.g. 512M, 2G)")
-                    .arg(typed.trimmed());
+        error = tr("--memory: '%1' is no size of 1M or more (e.g. 512M, 2G)").arg(typed.trimmed());
         return false;
     }
     return true;

@@ -93,23 +93,23 @@ bool BatchRun::parseTiles(const QCommandLineParser& parser, Options& o, QString&
     if (parser.isSet(QStringLiteral("tile"))) {
         const QString typed = parser.value(QStringLiteral("tile"));
         if (!readTile(typed, o.tileIndex, o.tileCount)) {
-            error = QStringLiteral("--tile: '%1' is not I/N (tile I of N, 1 <= I <= N)").arg(typed);
+            error = tr("--tile: '%1' is not I/N (tile I of N, 1 <= I <= N)").arg(typed);
             return false;
         }
         if (o.merge) {
-            error = QStringLiteral("--tile and --merge exclude each other: tiles are computed, "
-                                   "then merged");
+            error = tr("--tile and --merge exclude each other: tiles are computed, "
+                       "then merged");
             return false;
         }
     }
     const bool tiled = o.tileCount > 0 || o.merge;
     if (tiled && o.roi) {
-        error = QStringLiteral("--roi needs the whole map: not with --tile or --merge");
+        error = tr("--roi needs the whole map: not with --tile or --merge");
         return false;
     }
     if (o.tileCount > 0 && !o.shiftsOut.isEmpty()) {
-        error = QStringLiteral("--shifts-out with --tile: every tile would write it; find the "
-                               "shifts once without --tile");
+        error = tr("--shifts-out with --tile: every tile would write it; find the "
+                   "shifts once without --tile");
         return false;
     }
     return true;
@@ -151,7 +151,7 @@ bool BatchRun::takeTileRows()
     const int width = geometry->width;
     tileFullHeight = geometry->height;
     if (o.tileCount > tileFullHeight) {
-        usage(QStringLiteral("--tile %1/%2: the map has only %3 rows")
+        usage(tr("--tile %1/%2: the map has only %3 rows")
                   .arg(o.tileIndex)
                   .arg(o.tileCount)
                   .arg(tileFullHeight));
@@ -205,10 +205,10 @@ bool BatchRun::readTiles()
     int count = 0;
     TileFile::found(o.out, count);
     if (count <= 0) {
-        usage(count == 0 ? QStringLiteral("--merge: no tiles %1 to merge")
+        usage(count == 0 ? tr("--merge: no tiles %1 to merge")
                                .arg(quoted(o.out + QStringLiteral(".tile-I-of-N")))
-                         : QStringLiteral("--merge: tiles of %1 of different counts lie there; "
-                                          "remove the old ones")
+                         : tr("--merge: tiles of %1 of different counts lie there; "
+                              "remove the old ones")
                                .arg(quoted(o.out)));
         return false;
     }
@@ -217,25 +217,22 @@ bool BatchRun::readTiles()
         const QString file = TileFile::path(o.out, i, count);
         QString error;
         if (!QFileInfo::exists(file)) {
-            usage(QStringLiteral("--merge: tile %1 of %2 is missing: %3")
-                      .arg(i)
-                      .arg(count)
-                      .arg(quoted(file)));
+            usage(tr("--merge: tile %1 of %2 is missing: %3").arg(i).arg(count).arg(quoted(file)));
             return false;
         }
         TileFile next;
         TileFile& tile = i == 1 ? *tiles : next;
         if (!tile.load(file, error) || (i > 1 && !tiles->append(next, error))) {
-            usage(QStringLiteral("--merge: %1").arg(error));
+            usage(tr("--merge: %1").arg(error));
             return false;
         }
         if (tile.job != o.job) {
-            usage(QStringLiteral("--merge: %1 was computed with other options").arg(quoted(file)));
+            usage(tr("--merge: %1 was computed with other options").arg(quoted(file)));
             return false;
         }
     }
     if (tiles->firstRow != 0 || tiles->result.height != tiles->fullHeight) {
-        usage(QStringLiteral("--merge: the tiles of %1 do not cover the map").arg(quoted(o.out)));
+        usage(tr("--merge: the tiles of %1 do not cover the map").arg(quoted(o.out)));
         return false;
     }
     // The points as the tiles had them; their maps are not needed any more.

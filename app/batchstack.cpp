@@ -104,7 +104,7 @@ bool BatchRun::readStack()
     }
     if (!read) {
         if (pickRefused)
-            usage(QStringLiteral("--pick: %1").arg(error.simplified()));
+            usage(tr("--pick: %1").arg(error.simplified()));
         else
             usage(
                 QStringLiteral("--stack %1: %2").arg(quoted(s.files.first()), error.simplified()));

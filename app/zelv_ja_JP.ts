@@ -812,6 +812,246 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
         <source>--point %1: %2 has no ENERGY header; give ENERGY=MAP</source>
         <translation>--point %1: %2 に ENERGY ヘッダーがありません。ENERGY=MAP で指定してください</translation>
     </message>
+    <message>
+        <source>--align-ref needs --align</source>
+        <translation>--align-ref には --align が必要です</translation>
+    </message>
+    <message>
+        <source>--align-ref: &apos;%1&apos; is no X-ray energy</source>
+        <translation>--align-ref: &apos;%1&apos; は X 線のエネルギーではありません</translation>
+    </message>
+    <message>
+        <source>--align-mode needs --align</source>
+        <translation>--align-mode には --align が必要です</translation>
+    </message>
+    <message>
+        <source>--align-mode: &apos;%1&apos; is neither pairwise nor reference</source>
+        <translation>--align-mode: &apos;%1&apos; は pairwise でも reference でもありません</translation>
+    </message>
+    <message>
+        <source>--shifts and --align exclude each other: the shifts are either given or found</source>
+        <translation>--shifts と --align は同時に使えません: ずれは与えるか見つけるかのどちらかです</translation>
+    </message>
+    <message>
+        <source>--shifts: no file name</source>
+        <translation>--shifts: ファイル名がありません</translation>
+    </message>
+    <message>
+        <source>--shifts-out needs --align</source>
+        <translation>--shifts-out には --align が必要です</translation>
+    </message>
+    <message>
+        <source>--shifts-out: no file name</source>
+        <translation>--shifts-out: ファイル名がありません</translation>
+    </message>
+    <message>
+        <source>--shifts-out: &apos;%1&apos; is not valid in the system&apos;s encoding</source>
+        <translation>--shifts-out: &apos;%1&apos; はシステムの文字コードで有効な名前ではありません</translation>
+    </message>
+    <message>
+        <source>--shifts-out: %1 is a result file</source>
+        <translation>--shifts-out: %1 は結果ファイルです</translation>
+    </message>
+    <message>
+        <source>--shifts-out: %1 is an input</source>
+        <translation>--shifts-out: %1 は入力ファイルです</translation>
+    </message>
+    <message>
+        <source>--align-ref: no used point at %1 eV</source>
+        <translation>--align-ref: %1 eV に使用する点がありません</translation>
+    </message>
+    <message>
+        <source>--align-ref: more than one used point at %1 eV</source>
+        <translation>--align-ref: %1 eV に使用する点が二つ以上あります</translation>
+    </message>
+    <message>
+        <source>--shifts: %1</source>
+        <translation>--shifts: %1</translation>
+    </message>
+    <message>
+        <source>--shifts: %1 gives no shift for %2</source>
+        <translation>--shifts: %1 には %2 のずれがありません</translation>
+    </message>
+    <message>
+        <source>--shifts: %1 gives more than one shift for %2</source>
+        <translation>--shifts: %1 には %2 のずれが二つ以上あります</translation>
+    </message>
+    <message>
+        <source>--%1: &apos;%2&apos; is not a count (1 to %3)</source>
+        <translation>--%1: &apos;%2&apos; は個数ではありません (1 から %3)</translation>
+    </message>
+    <message>
+        <source>--seed: &apos;%1&apos; is not a whole number from 0</source>
+        <translation>--seed: &apos;%1&apos; は 0 以上の整数ではありません</translation>
+    </message>
+    <message>
+        <source>--%1 needs %2</source>
+        <translation>--%1 には %2 が必要です</translation>
+    </message>
+    <message>
+        <source>--%1: &apos;%2&apos; is not valid in the system&apos;s encoding</source>
+        <translation>--%1: &apos;%2&apos; はシステムの文字コードで有効な名前ではありません</translation>
+    </message>
+    <message>
+        <source>%1 is another output</source>
+        <translation>%1 はほかの出力です</translation>
+    </message>
+    <message>
+        <source>--pca, --clusters: no maps; give --stack or --point</source>
+        <translation>--pca、--clusters: マップがありません。--stack か --point を指定してください</translation>
+    </message>
+    <message>
+        <source>--pca, --clusters: the maps are not all of one size</source>
+        <translation>--pca、--clusters: マップの大きさがそろっていません</translation>
+    </message>
+    <message>
+        <source>--pca, --clusters: %1 used points in the fit range; at least 2 needed</source>
+        <translation>--pca、--clusters: フィット範囲の使用する点が %1 個です。2 個以上必要です</translation>
+    </message>
+    <message>
+        <source>--pca %1: only %2 used points in the fit range</source>
+        <translation>--pca %1: フィット範囲の使用する点は %2 個しかありません</translation>
+    </message>
+    <message>
+        <source>--drop-energy: &apos;%1&apos; is no X-ray energy</source>
+        <translation>--drop-energy: &apos;%1&apos; は X 線のエネルギーではありません</translation>
+    </message>
+    <message>
+        <source>--png-range: &apos;%1&apos; is not LO:HI with LO below HI</source>
+        <translation>--png-range: &apos;%1&apos; は LO が HI より小さい LO:HI ではありません</translation>
+    </message>
+    <message>
+        <source>--stack %1: %2</source>
+        <translation>--stack %1: %2</translation>
+    </message>
+    <message>
+        <source>--stack %1: frame %2 (%3 eV) holds no measurement; leave it out with --unused %4 or --drop-energy %3</source>
+        <translation>--stack %1: フレーム %2 (%3 eV) に測定がありません。--unused %4 か --drop-energy %3 で除いてください</translation>
+    </message>
+    <message>
+        <source>--roi: &apos;%1&apos; is not X0,Y0,X1,Y1 (column and row numbers from 0)</source>
+        <translation>--roi: &apos;%1&apos; は X0,Y0,X1,Y1 (0 から数えた列と行の番号) ではありません</translation>
+    </message>
+    <message>
+        <source>--roi-out needs --roi</source>
+        <translation>--roi-out には --roi が必要です</translation>
+    </message>
+    <message>
+        <source>--roi-out: &apos;%1&apos; is no file name valid in the system&apos;s encoding</source>
+        <translation>--roi-out: &apos;%1&apos; はシステムの文字コードで有効なファイル名ではありません</translation>
+    </message>
+    <message>
+        <source>--roi-out: %1 is another output</source>
+        <translation>--roi-out: %1 はほかの出力です</translation>
+    </message>
+    <message>
+        <source>--roi %1,%2,%3,%4: the map has columns %5 to %6 and rows %7 to %8</source>
+        <translation>--roi %1,%2,%3,%4: マップの列は %5 から %6、行は %7 から %8 です</translation>
+    </message>
+    <message>
+        <source>--%1: %2</source>
+        <translation>--%1: %2</translation>
+    </message>
+    <message>
+        <source>--constraint: &apos;%1&apos; is none of none, nonneg, sum1, nonneg-sum1</source>
+        <translation>--constraint: &apos;%1&apos; は none、nonneg、sum1、nonneg-sum1 のどれでもありません</translation>
+    </message>
+    <message>
+        <source>--shift: &apos;%1&apos; is not a number</source>
+        <translation>--shift: &apos;%1&apos; は数値ではありません</translation>
+    </message>
+    <message>
+        <source>--shift and --fit-shift exclude each other</source>
+        <translation>--shift と --fit-shift は同時に使えません</translation>
+    </message>
+    <message>
+        <source>--%1 needs --method lcf-map</source>
+        <translation>--%1 には --method lcf-map が必要です</translation>
+    </message>
+    <message>
+        <source>--method lcf-map fits the maps only; --target needs --method neq or points</source>
+        <translation>--method lcf-map はマップだけをフィットします。--target には --method neq か points が必要です</translation>
+    </message>
+    <message>
+        <source>--normalised-out: &apos;%1&apos; is no file name valid in the system&apos;s encoding</source>
+        <translation>--normalised-out: &apos;%1&apos; はシステムの文字コードで有効なファイル名ではありません</translation>
+    </message>
+    <message>
+        <source>--normalised-out %1 is also another output</source>
+        <translation>--normalised-out %1 はほかの出力でもあります</translation>
+    </message>
+    <message>
+        <source>--memory: &apos;%1&apos; is no size of 1M or more (e.g. 512M, 2G)</source>
+        <translation>--memory: &apos;%1&apos; は 1M 以上の大きさではありません (例 512M、2G)</translation>
+    </message>
+    <message>
+        <source>--tile: &apos;%1&apos; is not I/N (tile I of N, 1 &lt;= I &lt;= N)</source>
+        <translation>--tile: &apos;%1&apos; は I/N (N 個のうちタイル I、1 &lt;= I &lt;= N) ではありません</translation>
+    </message>
+    <message>
+        <source>--tile and --merge exclude each other: tiles are computed, then merged</source>
+        <translation>--tile と --merge は同時に使えません: タイルを計算してから、まとめます</translation>
+    </message>
+    <message>
+        <source>--roi needs the whole map: not with --tile or --merge</source>
+        <translation>--roi にはマップ全体が必要です: --tile や --merge とは使えません</translation>
+    </message>
+    <message>
+        <source>--shifts-out with --tile: every tile would write it; find the shifts once without --tile</source>
+        <translation>--tile での --shifts-out: どのタイルも書いてしまいます。--tile なしで一度ずれを求めてください</translation>
+    </message>
+    <message>
+        <source>--tile %1/%2: the map has only %3 rows</source>
+        <translation>--tile %1/%2: マップには %3 行しかありません</translation>
+    </message>
+    <message>
+        <source>--merge: no tiles %1 to merge</source>
+        <translation>--merge: まとめるタイル %1 がありません</translation>
+    </message>
+    <message>
+        <source>--merge: tiles of %1 of different counts lie there; remove the old ones</source>
+        <translation>--merge: %1 の個数の異なるタイルがあります。古いものを削除してください</translation>
+    </message>
+    <message>
+        <source>--merge: tile %1 of %2 is missing: %3</source>
+        <translation>--merge: %2 個のうちタイル %1 がありません: %3</translation>
+    </message>
+    <message>
+        <source>--merge: %1</source>
+        <translation>--merge: %1</translation>
+    </message>
+    <message>
+        <source>--merge: %1 was computed with other options</source>
+        <translation>--merge: %1 は別のオプションで計算されています</translation>
+    </message>
+    <message>
+        <source>--merge: the tiles of %1 do not cover the map</source>
+        <translation>--merge: %1 のタイルはマップ全体を覆っていません</translation>
+    </message>
+    <message>
+        <source>--session %1: files not there: %2</source>
+        <translation>--session %1: ないファイル: %2</translation>
+    </message>
+    <message>
+        <source>--session: reference %1 has an energy shift (dE), which zela-batch does not apply</source>
+        <translation>--session: 標準 %1 にエネルギーのずれ (dE) がありますが、zela-batch はそれを適用しません</translation>
+    </message>
+    <message>
+        <source>--session: the target has an energy shift (dE), which zela-batch does not apply</source>
+        <translation>--session: 未知試料にエネルギーのずれ (dE) がありますが、zela-batch はそれを適用しません</translation>
+    </message>
+    <message>
+        <source>--session needs a FILE</source>
+        <translation>--session には FILE が必要です</translation>
+    </message>
+    <message>
+        <source>--session: one analysis at a time</source>
+        <translation>--session: 解析は一度に一つです</translation>
+    </message>
+    <message>
+        <source>--pick: %1</source>
+        <translation>--pick: %1</translation>
+    </message>
 </context>
 <context>
     <name>Body</name>

@@ -98,6 +98,16 @@ void TestBatchLanguage::usageErrors_data()
     QTest::newRow("four points without a V point")
         << QStringList{"--method", "points", "--out", "r.dat"}
         << "zela-batch: --method points には --v-point が必要です" << false;
+    QTest::newRow("alignment option without --align")
+        << QStringList{"--align-ref", "8350", "--out", "r.dat"}
+        << "zela-batch: --align-ref には --align が必要です" << false;
+    QTest::newRow("alignment option without --align, -e")
+        << QStringList{"--align-ref", "8350", "--out", "r.dat", "-e"}
+        << "zela-batch: --align-ref needs --align" << false;
+    QTest::newRow("bad tile") << QStringList{"--tile", "3/2", "--out", "r.dat"}
+                              << "zela-batch: --tile: '3/2' は I/N (N 個のうちタイル I、1 <= I "
+                                 "<= N) ではありません"
+                              << false;
     QTest::newRow("no such file") << QStringList{"--target", "missing.dat", "--out", "r.dat"}
                                   << "zela-batch: ファイル 'DIR/missing.dat' はありません" << false;
     QTest::newRow("no such file, -e")
