@@ -389,6 +389,11 @@ void TstFourPsClusters::tableColumnAsReference()
                                           ? QStringLiteral("t.csv#3")
                                           : typed);
     QCOMPARE(panel->analysis().references.at(0).spectrum.file, kept);
+    // The input file an output names is the table.
+    const QString table = dir.filePath(typed.startsWith(QLatin1String("u.csv"))
+                                           ? QStringLiteral("u.csv#2")
+                                           : QStringLiteral("t.csv"));
+    QCOMPARE(panel->analysis().inputFiles().value(0), table);
 }
 
 QTEST_MAIN(TstFourPsClusters)
