@@ -159,6 +159,16 @@ double ClusterView::label(qint64 index) const
     return labels[std::size_t(index)];
 }
 
+MapView ClusterView::labelMap() const
+{
+    return MapView{QStringLiteral("Cluster"), width(), height(), labels.data(), 1, QString()};
+}
+
+ColorTable ClusterView::labelColors() const
+{
+    return ClusterColors::table(clusterCount());
+}
+
 void ClusterView::setShown(bool on)
 {
     on = on && hasClusters();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "panel/clusterworker.h"
+#include "stack/colortable.h"
+#include "stack/mapview.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -57,6 +59,9 @@ public:
     // Cluster number (from 1) of pixel index, NaN for none.
     double label(qint64 index) const;
     const ClusterSpectra& spectra() const { return found.phases.means; }
+    // The label map `Cluster` as the image writers take it, and its colours.
+    MapView labelMap() const;
+    ColorTable labelColors() const;
 
     // Whether the result map panel shows the label map rather than the chosen result map.
     bool isShown() const { return shown; }

@@ -9,7 +9,6 @@
 #include "panel/mappainter.h"
 #include "plot/disparea.h"
 #include "plot/dispmbase.h"
-#include "stack/clustercolors.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -107,8 +106,8 @@ void FourPs::drawClusterMap(QStylePainter* p, const QColor& outline)
     const int ny = clusters->height();
     if (!resultMap->area()->scaleFixed)
         resultMap->initScale(0, 0, nx, ny);
-    const MapPainter cells(resultMap->area()->coord(), ClusterColors::table(clusters->clusterCount()),
-                           nx, ny, [this](qint64 i) { return clusters->label(i); });
+    const MapPainter cells(resultMap->area()->coord(), clusters->labelColors(), nx, ny,
+                           [this](qint64 i) { return clusters->label(i); });
     cells.draw(p, MapWGrid->isChecked(), outline);
     drawRegionOutline(p, cells, nx, ny);
 }
