@@ -51,7 +51,6 @@ class TestBatchClusters : public QObject
 private slots:
     void threePhases();
     void referenceFromCluster();
-    void clusterReferencesInASession();
     void refused_data();
     void refused();
 };
@@ -167,13 +166,22 @@ void TestBatchClusters::referenceFromCluster()
     const QString phaseFile = dir.filePath("phases.csv");
     QVERIFY(fixture::writeText(phaseFile, exact));
 
-    std::vector<double> fractions[2];
+    std::vector<double> fractions[3];
     const QString refs[2] = {clusters, phaseFile};
-    for (int k = 0; k < 2; ++k) {
+    // The run with the clusters saved as an analysis file keeps which column each reference
+    // is: run again from the file, it gives the same maps.
+    const QString session = dir.filePath("mix.zela");
+    for (int k = 0; k < 3; ++k) {
         const QString prefix = dir.filePath(QStringLiteral("mix%1").arg(k));
-        run = runBatch({"-e", "--stack", mixture, "--ref", "2=" + refs[k] + "#1", "--ref",
-                        "3=" + refs[k] + "#3", "--record", "alpha1,alpha2", "--tiff", prefix,
-                        "--out", prefix + ".txt"});
+        QStringList args{"-e", "--tiff", prefix, "--out", prefix + ".txt"};
+        if (k < 2)
+            args << "--stack" << mixture << "--ref" << "2=" + refs[k] + "#1" << "--ref"
+                 << "3=" + refs[k] + "#3" << "--record" << "alpha1,alpha2";
+        if (k == 0)
+            args << "--save-session" << session;
+        if (k == 2)
+            args << "--session" << session;
+        run = runBatch(args);
         QVERIFY2(run.status == 0, qPrintable(run.err));
         int w = 0;
         int h = 0;
@@ -183,6 +191,7 @@ void TestBatchClusters::referenceFromCluster()
         for (std::size_t i = 0; i < alpha[0].size(); ++i)
             fractions[k].push_back(alpha[0][i] / double(alpha[0][i] + alpha[1][i]));
     }
+    QVERIFY(fractions[2] == fractions[0]);
     double mean = 0;
     for (std::size_t i = 0; i < fractions[0].size(); ++i) {
         QVERIFY2(std::abs(fractions[0][i] - fractions[1][i]) < 0.02,
@@ -193,40 +202,6 @@ void TestBatchClusters::referenceFromCluster()
         mean += fractions[0][i] / double(fractions[0].size());
     }
     qInfo("mean fraction of phase 1 with the cluster's spectrum: %.4f", mean);
-}
-
-// A run saved as an analysis file keeps which column of the cluster file each reference is:
-// run from the file it gives the same maps.
-void TestBatchClusters::clusterReferencesInASession()
-{
-    QTemporaryDir dir;
-    const QString phases = writeStack(dir, "phases", threephases::pure(W, H));
-    const QString mixture = writeStack(dir, "mixture", threephases::mixture(16, 16, 0, 2, 0.3));
-    QVERIFY(!phases.isEmpty() && !mixture.isEmpty());
-    const QString clusters = dir.filePath("clusters.csv");
-    Run run = runBatch({"-e", "--stack", phases, "--clusters", "3", "--cluster-spectra", clusters});
-    QVERIFY2(run.status == 0, qPrintable(run.err));
-    const QString session = dir.filePath("mix.zela");
-    run = runBatch({"-e", "--stack", mixture, "--ref", "2=" + clusters + "#1", "--ref",
-                    "3=" + clusters + "#3", "--record", "alpha1,alpha2", "--tiff",
-                    dir.filePath("direct"), "--out", dir.filePath("direct.txt"), "--save-session",
-                    session});
-    QVERIFY2(run.status == 0, qPrintable(run.err));
-    run = runBatch({"-e", "--session", session, "--tiff", dir.filePath("again"), "--out",
-                    dir.filePath("again.txt")});
-    QVERIFY2(run.status == 0, qPrintable(run.err));
-    for (const char* map : {"alpha1", "alpha2"}) {
-        int w[2] = {0, 0};
-        int h[2] = {0, 0};
-        std::vector<float> values[2];
-        const QString prefixes[2] = {dir.filePath("direct"), dir.filePath("again")};
-        for (int k = 0; k < 2; ++k)
-            QVERIFY(fixture::readFloatTiff(prefixes[k] + '_' + map + ".tif", w[k], h[k],
-                                           values[k]));
-        QCOMPARE(w[1], w[0]);
-        QCOMPARE(h[1], h[0]);
-        QVERIFY(values[1] == values[0]);
-    }
 }
 
 void TestBatchClusters::refused_data()

@@ -26,8 +26,8 @@
 
 namespace {
 
+using UserActions::chooseFile;
 using UserActions::click;
-using UserActions::typeInto;
 
 const int MapW = 10;
 const int MapH = 7;
@@ -47,15 +47,6 @@ double mut(int x, int y, double e)
         return std::numeric_limits<double>::quiet_NaN();
     const double edge = 7105 + 10.0 * truth(x, y);
     return 0.2 + 0.5 + std::atan((e - edge) / 2) / M_PI + 0.003 * std::cos(1.3 * x + 0.7 * y + e);
-}
-
-void chooseFile(QFileDialog* dialog, const QString& path)
-{
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name != nullptr);
-    typeInto(name, path);
-    QVERIFY(!dialog->isVisible());
 }
 
 QByteArray contents(const QString& path)

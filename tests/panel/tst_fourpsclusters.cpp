@@ -326,6 +326,14 @@ void TstFourPsClusters::keptInTheAnalysisFile()
         return !other->clusterView()->busy() && other->clusterView()->hasClusters();
     }));
     QCOMPARE(other->clusterView()->clusterCount(), 2);
+
+    // A new analysis wants no clusters: none, and nothing said about them.
+    const QStringList said = other.newMessages([&] { other->resetToDefaults(); });
+    QVERIFY(!other->clusterView()->hasClusters());
+    QVERIFY(!other->clusterView()->isShown());
+    QCOMPARE(other->analysis().clusters, 0);
+    for (const QString& line : said)
+        QVERIFY2(!line.startsWith(QLatin1String("Clusters")), qPrintable(line));
 }
 
 void TstFourPsClusters::tableColumnAsReference_data()
