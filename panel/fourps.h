@@ -225,8 +225,6 @@ public:
     // "Clusters…": the phases of the used points' maps, their label map and spectra
     // (panel/fourpsclusters.cpp).
     ClusterView* clusterView() const { return clusters; }
-    // The used points' maps to the cluster worker, with the dialog's choices.
-    void findClusters();
 
     // Threads for the calculations, 0: one per core (the results do not depend on it).
     int threads() const { return threadCount; }
@@ -376,6 +374,8 @@ private:
 
     // Clusters (panel/fourpsclusters.cpp).
     void buildClusters();
+    // The used points' maps to the cluster worker, with the dialog's choices.
+    void findClusters();
     // What the clusters are found from: the used points' maps and energies.
     QByteArray clusterKey() const;
     void drawClusterMap(QStylePainter* p, const QColor& outline);

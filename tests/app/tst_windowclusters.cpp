@@ -113,7 +113,10 @@ void TestWindowClusters::asZelaBatch()
     QCOMPARE(shown.height, written.height);
     QVERIFY(shown.rgb == written.rgb);
     // Grey where there is no spectrum, a cluster's colour elsewhere (rows from the top).
-    const int cell = shown.width / MapW;
+    // Square cells, the map at the left with the colour bar beside it.
+    QCOMPARE(shown.height % MapH, 0);
+    const int cell = shown.height / MapH;
+    QVERIFY(cell * MapW < shown.width);
     for (int y = 0; y < MapH; ++y) {
         for (int x = 0; x < MapW; ++x) {
             const Rgb c = shown.at(cell * x + cell / 2, cell * (MapH - 1 - y) + cell / 2);

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -137,6 +138,9 @@ struct Loaded
         d->Seed->selectAll();
         QTest::keyClicks(d->Seed, seed);
         click(d->Buttons->button(QDialogButtonBox::Ok));
+        // The click returns before the result: the worker finds it, the window goes on.
+        if (!panel->clusterView()->busy() || panel->clusterView()->hasClusters())
+            return false;
         return QTest::qWaitFor([this] {
             return !panel->clusterView()->busy() && panel->clusterView()->hasClusters();
         });
@@ -165,13 +169,15 @@ private slots:
 void TstFourPsClusters::labelMapAndLegend_data()
 {
     QTest::addColumn<QString>("components");
-    QTest::newRow("automatic") << QString();
-    QTest::newRow("two components") << QStringLiteral("2");
+    QTest::addColumn<int>("lines"); // of the components in the log; 0: at least one
+    QTest::newRow("automatic") << QString() << 0;
+    QTest::newRow("two components") << QStringLiteral("2") << 2;
 }
 
 void TstFourPsClusters::labelMapAndLegend()
 {
     QFETCH(QString, components);
+    QFETCH(int, lines);
     Loaded f;
     QVERIFY(f.findClusters(components, Phases, QStringLiteral("5")));
     ClusterView* view = f.panel->clusterView();
@@ -211,8 +217,12 @@ void TstFourPsClusters::labelMapAndLegend()
     QCOMPARE(map->val()->text().toInt(), truth(1, 7) + 1);
     f.panel->show();
 
-    // The sizes in the log, cluster by cluster.
+    // The components' shares and the sizes in the log, cluster by cluster.
     const QStringList log = f.panel->messages();
+    const int pcs = int(std::count_if(log.begin(), log.end(), [](const QString& l) {
+        return l.startsWith(QLatin1String("PC")) && l.contains(QLatin1String("% of the variance"));
+    }));
+    QVERIFY2(lines > 0 ? pcs == lines : pcs >= 1, qPrintable(log.join(QLatin1Char('\n'))));
     for (int p = 0; p < Phases; ++p) {
         const QString line = QStringLiteral("Cluster %1: %2 pixels, edge ").arg(p + 1).arg(phaseSize(p));
         QVERIFY2(std::any_of(log.begin(), log.end(),
