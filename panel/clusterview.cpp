@@ -9,6 +9,7 @@
 #include "plot/disparea.h"
 #include "plot/dispmbase.h"
 #include "stack/clustercolors.h"
+#include "widgets/screenfit.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,6 +27,7 @@
 namespace {
 
 const int MarkRadius = 2; // a mean point is a square of 2·r + 1 pixels
+const QSize WindowSize(640, 420);
 
 QString percent(double share)
 {
@@ -62,6 +64,7 @@ ClusterView::ClusterView(DispMBase* resultMap, QWidget* parent)
                          "energy points as a CSV file, a reference column per cluster"));
     graph->addToHeader(saveB);
     connect(graph, &DispABase::draw, this, &ClusterView::drawSpectra);
+    window->resize(ScreenFit::fitted(window, WindowSize.expandedTo(window->minimumSizeHint())));
     connect(showMapB, &QPushButton::clicked, this, [this] { setShown(hasClusters()); });
 
     saveDialog = new QFileDialog(parent, Qt::Window);

@@ -112,8 +112,8 @@ MapPainter::MapPainter(const ChCoord* cc, const ColorTable& table, int nx, int n
 // A cell's colour: the bar's for its value, grey for none (NaN), as written pictures show it.
 QRgb MapPainter::cellColor(double v) const
 {
-    if (bar == nullptr) {
-        const Rgb c = table.shownColor(v);
+    if (table) {
+        const Rgb c = table->shownColor(v);
         return qRgb(c.r, c.g, c.b);
     }
     return std::isnan(v) ? NoValue : bar->colorAt(v)->rgb();

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ChCoord;
@@ -62,7 +63,7 @@ private:
     Axis xAxis;
     Axis yAxis;
     const cBar* bar;
-    ColorTable table; // without a bar
+    std::optional<ColorTable> table; // without a bar
     ValueAt valueAt;
 
     QRgb cellColor(double v) const;
