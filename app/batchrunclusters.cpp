@@ -9,6 +9,7 @@
 #include "calc/principalcomponents.h"
 #include "calc/spectrumcovariance.h"
 #include "data/a2ddata.h"
+#include "data/amute.h"
 #include "stack/clustercolors.h"
 #include "stack/pngmapwriter.h"
 #include "stack/tiffmapwriter.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cmath>
@@ -44,16 +44,7 @@ QString percent(double share)
 
 bool BatchRun::splitColumn(QString& file, int& column)
 {
-    column = 0;
-    static const QRegularExpression suffix(QStringLiteral("#([0-9]+)$"));
-    const QRegularExpressionMatch m = suffix.match(file);
-    // A file whose own name ends so is that file.
-    if (!m.hasMatch() || QFileInfo::exists(file))
-        return true;
-    bool ok = false;
-    column = m.captured(1).toInt(&ok);
-    file.chop(m.capturedLength(0));
-    return ok && column >= 1;
+    return AMutE::splitColumn(file, column);
 }
 
 void BatchRun::addClusterOptions(QCommandLineParser& parser)

@@ -267,7 +267,9 @@ AnalysisSession BatchRun::session(const Options& o)
 {
     AnalysisSession s;
     for (const Ref& r : o.refs)
-        s.references.append({r.valence, true, {r.file, QString()}});
+        s.references.append({r.valence, true,
+                             {r.column > 0 ? r.file + QStringLiteral("#%1").arg(r.column) : r.file,
+                              QString()}});
     s.target.file = o.target;
     for (int i = 0; i < o.points.size(); ++i) {
         const int n = i + 1;

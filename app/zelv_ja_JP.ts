@@ -200,6 +200,10 @@
         <source>%1: energies from %2 to %3 eV; X-ray energies lie from %4 to %5 eV</source>
         <translation>%1: エネルギーが %2 ～ %3 eV です。X 線のエネルギーは %4 ～ %5 eV の範囲にあります</translation>
     </message>
+    <message>
+        <source>%1: there is no column #0; columns count from 1</source>
+        <translation>%1: 列 #0 はありません。列は 1 から数えます</translation>
+    </message>
 </context>
 <context>
     <name>ARefFile</name>
@@ -1204,6 +1208,119 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
     <message>
         <source>Closes the windows and ends zela; the inputs are kept for the next start</source>
         <translation>ウィンドウを閉じて zela を終了します。入力は次回の起動のために残ります</translation>
+    </message>
+</context>
+<context>
+    <name>ClusterDialog</name>
+    <message>
+        <source>Clusters of the pixels</source>
+        <translation>ピクセルのクラスター</translation>
+    </message>
+    <message>
+        <source>The pixels&apos; spectra at the used points are reduced to their principal components and grouped by k-means into phases, without references. The label map appears in the result map, the clusters&apos; mean spectra in a graph of their own.</source>
+        <translation>使用する点でのピクセルのスペクトルを主成分に縮約し、k-means で相に分けます（標準スペクトルは不要です）。ラベルマップは解析結果マップに、各クラスターの平均スペクトルは専用のグラフに表示されます。</translation>
+    </message>
+    <message>
+        <source>&amp;Components</source>
+        <translation>主成分数(&amp;C)</translation>
+    </message>
+    <message>
+        <source>How many principal components the clusters are found on; automatic: as many as hold 99 % of the variance</source>
+        <translation>クラスター分けに使う主成分の数。自動: 分散の 99 % を含むだけの数</translation>
+    </message>
+    <message>
+        <source>Automatic (99 %)</source>
+        <translation>自動 (99 %)</translation>
+    </message>
+    <message>
+        <source>C&amp;lusters</source>
+        <translation>クラスター数(&amp;L)</translation>
+    </message>
+    <message>
+        <source>The number of phases the pixels are grouped into</source>
+        <translation>ピクセルを分ける相の数</translation>
+    </message>
+    <message>
+        <source>&amp;Seed</source>
+        <translation>シード(&amp;S)</translation>
+    </message>
+    <message>
+        <source>The start of the random draws of k-means++: the same seed gives the same clusters</source>
+        <translation>k-means++ の乱数の初期値。同じシードからは同じクラスターが得られます</translation>
+    </message>
+</context>
+<context>
+    <name>ClusterLegend</name>
+    <message>
+        <source>%1: %2 px</source>
+        <translation>%1: %2 ピクセル</translation>
+    </message>
+</context>
+<context>
+    <name>ClusterView</name>
+    <message>
+        <source>zela – Cluster spectra</source>
+        <translation>zela – クラスタースペクトル</translation>
+    </message>
+    <message>
+        <source>Cluster spectra</source>
+        <translation>クラスタースペクトル</translation>
+    </message>
+    <message>
+        <source>Label map</source>
+        <translation>ラベルマップ</translation>
+    </message>
+    <message>
+        <source>Shows the clusters&apos; label map in the result map</source>
+        <translation>クラスターのラベルマップを解析結果マップに表示します</translation>
+    </message>
+    <message>
+        <source>Save cluster spectra…</source>
+        <translation>クラスタースペクトルを保存…</translation>
+    </message>
+    <message>
+        <source>Writes the energy and each cluster&apos;s mean absorbance at the used energy points as a CSV file, a reference column per cluster</source>
+        <translation>使用するエネルギー点でのエネルギーと各クラスターの平均吸光度を CSV ファイルに書き出します（クラスターごとに標準スペクトルとして使える列）</translation>
+    </message>
+    <message>
+        <source>zela – Save cluster spectra</source>
+        <translation>zela – クラスタースペクトルの保存</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV ファイル (*.csv)</translation>
+    </message>
+    <message>
+        <source>Finding %1 clusters in %2 × %3 pixels at %4 points…</source>
+        <translation>%2 × %3 ピクセル、%4 点で %1 個のクラスターを探しています…</translation>
+    </message>
+    <message>
+        <source>PC%1: %2 % of the variance (%3 % up to here)</source>
+        <translation>PC%1: 分散の %2 %（ここまでで %3 %）</translation>
+    </message>
+    <message>
+        <source>Only %1 distinct spectra for %2 clusters.</source>
+        <translation>%2 個のクラスターに対して異なるスペクトルは %1 個しかありません。</translation>
+    </message>
+    <message>
+        <source>Cluster %1: %2 pixels, edge %3 eV</source>
+        <translation>クラスター %1: %2 ピクセル、吸収端 %3 eV</translation>
+    </message>
+    <message>
+        <source>Eng.[eV]</source>
+        <translation>エネルギー[eV]</translation>
+    </message>
+    <message>
+        <source>μt</source>
+        <translation>μt</translation>
+    </message>
+    <message>
+        <source>There are no cluster spectra to save.</source>
+        <translation>保存するクラスタースペクトルがありません。</translation>
+    </message>
+    <message>
+        <source>The cluster spectra are saved as %1.</source>
+        <translation>クラスタースペクトルを %1 に保存しました。</translation>
     </message>
 </context>
 <context>
@@ -2624,6 +2741,26 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
     <message>
         <source>Ctrl+E</source>
         <translation>Ctrl+E</translation>
+    </message>
+    <message>
+        <source>Finds phases without references: principal components and k-means clusters of the used points&apos; maps</source>
+        <translation>標準スペクトルなしで相を探します: 使用する点のマップの主成分と k-means クラスター</translation>
+    </message>
+    <message>
+        <source>Clusters…</source>
+        <translation>クラスター…</translation>
+    </message>
+    <message>
+        <source>Clusters: the maps of the used points are not all of one size.</source>
+        <translation>クラスター: 使用する点のマップの大きさがそろっていません。</translation>
+    </message>
+    <message>
+        <source>Clusters: at least two used points with maps are needed.</source>
+        <translation>クラスター: マップのある使用点が 2 つ以上必要です。</translation>
+    </message>
+    <message>
+        <source>Clusters: %1 components, but only %2 used points with maps.</source>
+        <translation>クラスター: 主成分 %1 個に対し、マップのある使用点は %2 個しかありません。</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,7 @@ zelv_sources(zelvcalc
     neqsolver.cpp neqsolver.h
     numbertext.cpp numbertext.h
     outputfiles.cpp outputfiles.h
+    phaseclusters.cpp phaseclusters.h
     pixelnormaliser.cpp pixelnormaliser.h
     pixelspectra.cpp pixelspectra.h
     principalcomponents.cpp principalcomponents.h

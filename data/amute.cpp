@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -183,6 +184,38 @@ bool AMutE::readTableColumn(const QString& path, int column)
     const bool read = readAs(path, Format::Table);
     muColumn = 0;
     return read;
+}
+
+bool AMutE::splitColumn(QString& file, int& column)
+{
+    column = 0;
+    static const QRegularExpression suffix(QStringLiteral("#([0-9]+)$"));
+    const QRegularExpressionMatch m = suffix.match(file);
+    if (!m.hasMatch() || QFileInfo::exists(file))
+        return true;
+    bool ok = false;
+    column = m.captured(1).toInt(&ok);
+    file.chop(m.capturedLength(0));
+    return ok && column >= 1;
+}
+
+bool AMutE::readReference(const QString& path)
+{
+    QString file = path;
+    int column = 0;
+    if (!splitColumn(file, column)) {
+        readNotes.clear();
+        readError = tr("%1: there is no column #0; columns count from 1")
+                        .arg(InputFile::shown(path));
+        return false;
+    }
+    if (column == 0)
+        return readFile(path);
+    if (!readTableColumn(file, column))
+        return false;
+    filePath = path;
+    fileName = QFileInfo(InputFile::shown(path)).fileName();
+    return true;
 }
 
 bool AMutE::readAs(const QString& path, Format format)

@@ -45,6 +45,11 @@ public:
     // The same table with the absorbance in column column (from 0: the energy) instead of 1,
     // e.g. a cluster's mean spectrum of a table of several.
     bool readTableColumn(const QString& path, int column);
+    // A reference as a reference row or --ref names it: FILE, or FILE#N for column N of a
+    // table (N from 1). False for FILE#0. A file whose own name ends in #N is that file.
+    static bool splitColumn(QString& file, int& column);
+    // Reads FILE or FILE#N so; filePath keeps the name as given.
+    bool readReference(const QString& path);
 
     // Fits both curves with the current limits and shift (nothing without points).
     void fitBackground();

@@ -180,6 +180,7 @@ FourPs::FourPs(QWidget* parent)
     buildPoints();
     buildTable();
     buildAlignment();
+    buildClusters();
 
     const AnalysisSession first = AnalysisSession::windowDefaults();
     for (int i = 0; i < PointCount; ++i) {

@@ -26,6 +26,7 @@
 class AEPoint;
 class AFileSelect;
 class AlignDialog;
+class ClusterView;
 class AMutE;
 class ARefFile;
 class AXafsFileSelect;
@@ -221,6 +222,10 @@ public:
     // Writes the region's spectrum as CSV to path, replacing a file there.
     void saveSpectrum(const QString& path);
 
+    // "Clusters…": the phases of the used points' maps, their label map and spectra
+    // (panel/fourpsclusters.cpp).
+    ClusterView* clusterView() const { return clusters; }
+
     // Threads for the calculations, 0: one per core (the results do not depend on it).
     int threads() const { return threadCount; }
     void setThreads(int n) { threadCount = n < 0 ? 0 : n; }
@@ -367,6 +372,14 @@ private:
     void drawRegionOutline(QPainter* p, const MapPainter& cells, int nx, int ny) const;
     void drawRegion(DispABase* dab, QStylePainter* p);
 
+    // Clusters (panel/fourpsclusters.cpp).
+    void buildClusters();
+    // The used points' maps to the cluster worker, with the dialog's choices.
+    void findClusters();
+    // What the clusters are found from: the used points' maps and energies.
+    QByteArray clusterKey() const;
+    void drawClusterMap(QStylePainter* p, const QColor& outline);
+
     // Drawing (panel/fourpsdrawing.cpp).
     void autoMapRange(bool keepUpper);
     void drawAllMut(DispABase* dab, QStylePainter* p);
@@ -453,4 +466,6 @@ private:
     bool clickPending = false; // a plain press in a map, not yet released
     QPushButton* saveSpectrumB = nullptr;
     QFileDialog* spectrumSaveDialog = nullptr;
+
+    ClusterView* clusters = nullptr;
 };

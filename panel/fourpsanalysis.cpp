@@ -3,6 +3,8 @@
 
 #include "calc/resultmap.h"
 #include "data/amute.h"
+#include "panel/clusterdialog.h"
+#include "panel/clusterview.h"
 #include "plot/histgram.h"
 
 #include <QCheckBox>
@@ -71,6 +73,12 @@ AnalysisSession FourPs::analysis() const
     a.thicknessHistogram = histogram(histT);
     a.resultFile = p.resultFile;
     a.threads = p.threads;
+    // Clusters once asked for; the dialog's choices go with them.
+    if (!clusters->inputsKey().isEmpty()) {
+        a.components = clusters->dialog()->components();
+        a.clusters = clusters->dialog()->clusters();
+        a.seed = clusters->dialog()->seedText();
+    }
     a.window.displayFiles = p.displayFiles;
     a.window.displayFolder = p.displayFolder;
     a.window.mapsFolder = p.mapsFolder;
@@ -128,7 +136,7 @@ void FourPs::openAnalysis(const AnalysisSession& a)
     for (int i = int(a.references.size()) - 1; i >= 0 && p.edge.isEmpty(); --i) {
         const AnalysisSession::Reference& r = a.references.at(i);
         AMutE spectrum;
-        if (r.used && !r.spectrum.file.isEmpty() && spectrum.readFile(r.spectrum.file) &&
+        if (r.used && !r.spectrum.file.isEmpty() && spectrum.readReference(r.spectrum.file) &&
             spectrum.valid)
             p.edge = AnalysisSession::shown(spectrum.findEdge());
     }
@@ -152,7 +160,11 @@ void FourPs::openAnalysis(const AnalysisSession& a)
     if (!a.window.spectrumFilter.isEmpty())
         p.spectrumFilter = a.window.spectrumFilter;
     p.threads = a.threads;
+    clusters->dialog()->setChoices(a.components, a.clusters, a.seed);
+    clusters->forget(QByteArray());
     applySession(p);
+    if (a.clusters > 0)
+        findClusters();
 }
 
 void FourPs::setAnalysisFile(const QString& path)

@@ -4,6 +4,7 @@
 #include "calc/maprange.h"
 #include "data/aepoint.h"
 #include "data/amute.h"
+#include "panel/clusterview.h"
 #include "panel/mappainter.h"
 #include "plot/cbar.h"
 #include "plot/chcoord.h"
@@ -548,6 +549,10 @@ void FourPs::drawMap(QStylePainter* p)
     DispArea* area = resultMap->area();
     const ChCoord* cc = area->coord();
     fillWindow(p, cc);
+    if (clusters->isShown()) {
+        drawClusterMap(p, OutlineColor);
+        return;
+    }
     const int nx = resultData.width;
     const int ny = resultData.height;
     if (resultData.pixelCount() == 0 || nx < 1 || ny < 1)
@@ -639,6 +644,12 @@ void FourPs::dClickedInMap(MouseC* m)
 
 void FourPs::receiveNowPosInMap(double x, double y)
 {
+    if (clusters->isShown()) {
+        const int w = clusters->width();
+        const int h = clusters->height();
+        resultMap->showCell(x, y, w, h, clusters->label(mapIndex(x, y, w, h)));
+        return;
+    }
     if (resultData.pixelCount() == 0)
         return;
     const qint64 i = mapIndex(x, y, resultData.width, resultData.height);

@@ -3,6 +3,7 @@
 
 #include "data/aepoint.h"
 #include "data/amute.h"
+#include "panel/clusterview.h"
 #include "selectors/afileselect.h"
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
@@ -206,5 +207,7 @@ void FourPs::resetToDefaults()
         const QScopedValueRollback<bool> hold(calcHeld, true);
         AlignedCB->setChecked(false);
     }
+    // Clusters are no longer wanted.
+    clusters->forget(QByteArray());
     applySession(defaults);
 }

@@ -8,6 +8,7 @@
 #include "imaging/imagecoordinates.h"
 #include "imaging/resultimages.h"
 #include "imaging/stackmaps.h"
+#include "panel/clusterview.h"
 #include "panel/stackimportdialog.h"
 #include "plot/cbar.h"
 #include "plot/dispmbase.h"
@@ -344,7 +345,11 @@ void FourPs::saveMapImage(const DispMBase* panel, const QString& path)
     std::vector<double> dataValues;
     MapView view;
     std::unique_ptr<ResultImages> images;
-    if (panel == resultMap) {
+    ColorTable colors = panel->colorBar()->colorTable();
+    if (panel == resultMap && clusters->isShown()) {
+        view = clusters->labelMap();
+        colors = clusters->labelColors();
+    } else if (panel == resultMap) {
         const int m = selectedMap();
         if (resultData.pixelCount() == 0 || m < 0) {
             showMessage(tr("There is no result map to save."));
@@ -366,7 +371,7 @@ void FourPs::saveMapImage(const DispMBase* panel, const QString& path)
         view = MapView{tr("Data"), map.width, map.height, dataValues.data(), 1, QString()};
     }
     QString error;
-    if (!PngMapWriter::write(view, panel->colorBar()->colorTable(), path, error)) {
+    if (!PngMapWriter::write(view, colors, path, error)) {
         showError(error);
         return;
     }

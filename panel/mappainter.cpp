@@ -15,12 +15,6 @@ namespace {
 const QRgb White = qRgb(255, 255, 255);
 const QRgb NoValue = qRgb(ColorTable::Masked.r, ColorTable::Masked.g, ColorTable::Masked.b);
 
-// A cell's colour: the bar's for its value, grey for none (NaN), as written pictures show it.
-QRgb cellColor(const cBar* bar, double v)
-{
-    return std::isnan(v) ? NoValue : bar->colorAt(v)->rgb();
-}
-
 // The first and one past the last entry of owner that is a cell (not -1).
 bool coveredRange(const std::vector<int>& owner, int& from, int& to)
 {
@@ -108,6 +102,23 @@ MapPainter::MapPainter(const ChCoord* cc, const cBar* bar, int nx, int ny, Value
 {
 }
 
+MapPainter::MapPainter(const ChCoord* cc, const ColorTable& table, int nx, int ny,
+                       ValueAt valueAt)
+    : MapPainter(cc, static_cast<const cBar*>(nullptr), nx, ny, std::move(valueAt))
+{
+    this->table = table;
+}
+
+// A cell's colour: the bar's for its value, grey for none (NaN), as written pictures show it.
+QRgb MapPainter::cellColor(double v) const
+{
+    if (table) {
+        const Rgb c = table->shownColor(v);
+        return qRgb(c.r, c.g, c.b);
+    }
+    return std::isnan(v) ? NoValue : bar->colorAt(v)->rgb();
+}
+
 QRect MapPainter::cellRect(int c, int r) const
 {
     const int x0 = xAxis.edge(c);
@@ -174,7 +185,7 @@ void MapPainter::draw(QPainter* p, bool grid, const QColor& outline) const
         for (const Run& run : runs) {
             // Positions no cell covers keep the window's white.
             const QRgb colour =
-                r >= 0 && run.cell >= 0 ? cellColor(bar, valueAt(r * nx + run.cell)) : White;
+                r >= 0 && run.cell >= 0 ? cellColor(valueAt(r * nx + run.cell)) : White;
             std::fill(line + run.from, line + run.to, colour);
         }
     }
@@ -200,7 +211,7 @@ void MapPainter::drawCells(QPainter* p, bool grid, const QColor& outline) const
             if (cell.isEmpty() || !cell.intersects(window))
                 continue;
             p->fillRect(cell,
-                        QColor(cellColor(bar, valueAt(c + static_cast<qint64>(r) * xAxis.cells))));
+                        QColor(cellColor(valueAt(c + static_cast<qint64>(r) * xAxis.cells))));
             if (grid)
                 drawOutline(p, cell, outline);
         }

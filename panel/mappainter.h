@@ -1,10 +1,13 @@
 #pragma once
 
+#include "stack/colortable.h"
+
 #include <QColor>
 #include <QRect>
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ChCoord;
@@ -28,6 +31,8 @@ public:
     using ValueAt = std::function<double(qint64 index)>;
 
     MapPainter(const ChCoord* cc, const cBar* bar, int nx, int ny, ValueAt valueAt);
+    // The same in the colours of a table of its own (a map of cluster numbers, say).
+    MapPainter(const ChCoord* cc, const ColorTable& table, int nx, int ny, ValueAt valueAt);
 
     // The cells through one image, then, with grid, each cell's outline in outline colour on
     // the cell's own border pixels.
@@ -58,7 +63,10 @@ private:
     Axis xAxis;
     Axis yAxis;
     const cBar* bar;
+    std::optional<ColorTable> table; // without a bar
     ValueAt valueAt;
+
+    QRgb cellColor(double v) const;
 
     static void drawOutline(QPainter* p, const QRect& cell, const QColor& outline);
 };

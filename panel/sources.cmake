@@ -11,5 +11,10 @@ zelv_sources(zelvcore
     fourpsstack.cpp
     fourpsregion.cpp
     fourpsspectro.cpp
+    fourpsclusters.cpp
+    clusterdialog.cpp clusterdialog.h clusterdialog.ui
+    clusterlegend.cpp clusterlegend.h
+    clusterview.cpp clusterview.h
+    clusterworker.cpp clusterworker.h
     mappainter.cpp mappainter.h
     stackimportdialog.cpp stackimportdialog.h stackimportdialog.ui)

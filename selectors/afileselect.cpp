@@ -53,8 +53,13 @@ void AFileSelect::typedPath()
     if (path.size() >= 2 && (path.startsWith(QLatin1Char('"')) || path.startsWith(QLatin1Char('\''))) &&
         path.endsWith(path.front()))
         path = path.mid(1, path.size() - 2);
-    if (path.startsWith(QLatin1String("file:")))
-        path = QUrl(path).toLocalFile();
+    if (path.startsWith(QLatin1String("file:"))) {
+        // A '#' of the name itself is %23 in a URL: a fragment is a table's column (FILE#N).
+        const QUrl url(path);
+        path = url.toLocalFile();
+        if (url.hasFragment())
+            path += QLatin1Char('#') + url.fragment();
+    }
     if (path.isEmpty())
         return;
     if (m_multiFile)

@@ -90,7 +90,7 @@ void AXafsFileSelect::newFile(const QString& path)
         return;
     }
     // A file that cannot be read leaves the previous spectrum in place, and the row shows it.
-    const bool read = readFile(path);
+    const bool read = readReference(path);
     for (const QString& note : std::as_const(readNotes))
         emit newMessage(note);
     if (!read) {

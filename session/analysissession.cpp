@@ -216,11 +216,17 @@ AnalysisSession::Parts AnalysisSession::changed(const AnalysisSession& b) const
 QStringList AnalysisSession::inputFiles(bool usedOnly) const
 {
     QStringList files;
+    // FILE#N names column N of FILE.
+    auto spectrumFile = [](QString file) {
+        int column = 0;
+        AMutE::splitColumn(file, column);
+        return file;
+    };
     for (const Reference& r : references) {
         if (r.used || !usedOnly)
-            files.append(r.spectrum.file);
+            files.append(spectrumFile(r.spectrum.file));
     }
-    files.append(target.file);
+    files.append(spectrumFile(target.file));
     for (const Point& p : points)
         files.append(p.file);
     files << stack.files << stack.energyFile << stack.flatFiles << stack.darkFiles << shiftsFile;

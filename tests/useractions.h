@@ -56,6 +56,16 @@ inline void typeInto(QLineEdit* edit, const QString& text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
+// Types path into a shown file dialog of the program and accepts it with Return.
+inline void chooseFile(QFileDialog* dialog, const QString& path)
+{
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    typeInto(name, path);
+    QVERIFY(!dialog->isVisible());
+}
+
 // One notch of the mouse wheel at pos of w, away from the user (zooms in) for a positive delta;
 // the pointer first moves there, as a wheel is turned where the pointer is.
 inline void wheel(QWidget* w, QPoint pos, int delta)

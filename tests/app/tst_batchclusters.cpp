@@ -166,13 +166,22 @@ void TestBatchClusters::referenceFromCluster()
     const QString phaseFile = dir.filePath("phases.csv");
     QVERIFY(fixture::writeText(phaseFile, exact));
 
-    std::vector<double> fractions[2];
+    std::vector<double> fractions[3];
     const QString refs[2] = {clusters, phaseFile};
-    for (int k = 0; k < 2; ++k) {
+    // The run with the clusters saved as an analysis file keeps which column each reference
+    // is: run again from the file, it gives the same maps.
+    const QString session = dir.filePath("mix.zela");
+    for (int k = 0; k < 3; ++k) {
         const QString prefix = dir.filePath(QStringLiteral("mix%1").arg(k));
-        run = runBatch({"-e", "--stack", mixture, "--ref", "2=" + refs[k] + "#1", "--ref",
-                        "3=" + refs[k] + "#3", "--record", "alpha1,alpha2", "--tiff", prefix,
-                        "--out", prefix + ".txt"});
+        QStringList args{"-e", "--tiff", prefix, "--out", prefix + ".txt"};
+        if (k < 2)
+            args << "--stack" << mixture << "--ref" << "2=" + refs[k] + "#1" << "--ref"
+                 << "3=" + refs[k] + "#3" << "--record" << "alpha1,alpha2";
+        if (k == 0)
+            args << "--save-session" << session;
+        if (k == 2)
+            args << "--session" << session;
+        run = runBatch(args);
         QVERIFY2(run.status == 0, qPrintable(run.err));
         int w = 0;
         int h = 0;
@@ -182,6 +191,7 @@ void TestBatchClusters::referenceFromCluster()
         for (std::size_t i = 0; i < alpha[0].size(); ++i)
             fractions[k].push_back(alpha[0][i] / double(alpha[0][i] + alpha[1][i]));
     }
+    QVERIFY(fractions[2] == fractions[0]);
     double mean = 0;
     for (std::size_t i = 0; i < fractions[0].size(); ++i) {
         QVERIFY2(std::abs(fractions[0][i] - fractions[1][i]) < 0.02,

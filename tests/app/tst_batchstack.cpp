@@ -39,6 +39,7 @@
 
 namespace {
 
+using UserActions::chooseFile;
 using UserActions::click;
 using UserActions::dropFile;
 using UserActions::typeInto;
@@ -138,16 +139,6 @@ void showWithReferences(FourPs& panel)
     emit panel.refRow(0)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v2.dat"));
     emit panel.refRow(1)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v3.dat"));
     dropFile(panel.TargetFile, batchFixture("target.dat"));
-}
-
-// Types path into a shown file dialog of the program and accepts it with Return.
-void chooseFile(QFileDialog* dialog, const QString& path)
-{
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name != nullptr);
-    typeInto(name, path);
-    QVERIFY(!dialog->isVisible());
 }
 
 } // namespace
