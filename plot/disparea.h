@@ -6,6 +6,8 @@
 #include "ui_disparea.h"
 
 #include <QFrame>
+#include <QString>
+#include <QVector>
 
 class MarkLines;
 class QPainter;
@@ -46,8 +48,27 @@ public:
     void initScale(double x0, double y0, double x1, double y1);
 
     // Called by the owner at the end of its drawing: white margins (with fillMargins), the grey
-    // plot-area outline and the numbers at both ends of both axes.
+    // plot-area outline and, with labelledAxes, the ticks and their labels.
     void drawFrame(QPainter* p, bool fillMargins);
+
+    // Tick marks, outside the plot area, and the gaps around the tick labels, in pixels.
+    static constexpr int TickLength = 4;
+    static constexpr int AxisGap = 2;
+    // Least room between two ticks: text heights along y, and along x beyond the widest label.
+    static constexpr double YTickRows = 2.5;
+    static constexpr double XTickSpace = 1.5;
+
+    // Graph axes: once the owner has set its range (initScale), the left and bottom margins
+    // are set to fit the tick labels in the widget's font (and the titles reserved by
+    // reserveTitles), and drawFrame() draws ticks at round numbers.
+    bool labelledAxes = false;
+    // A row of the widget's font below the x labels and a column left of the y labels.
+    void reserveTitles(bool xTitle, bool yTitle);
+    // The ticks of this paint, and their labels; none before the owner's initScale.
+    QVector<double> xTicks() const;
+    QVector<double> yTicks() const;
+    QString xLabel(double v) const;
+    QString yLabel(double v) const;
 
 signals:
     void nowPos(double rx, double ry); // pointer position in real coordinates, on every move
@@ -83,10 +104,6 @@ public:
     // The user has zoomed or panned since the scale was last cleared.
     bool zoomed = false;
 
-private:
-    DrawText dt;
-
-public:
     // Marker lines the user may pick and drag here (not owned; several areas may share one).
     MarkLines* markLines = nullptr;
 
@@ -96,6 +113,12 @@ private:
     // The range asked for by the owner, the wheel or a pan.
     double asked[4] = {0, 0, 1, 1};
     void rememberRange();
+    // The margins and the tick steps for the range and the widget's font.
+    void fitAxes();
+    bool xTitleRow = false;
+    bool yTitleRow = false;
+    double xStep = 0;
+    double yStep = 0;
 
     bool leftPress() const;
     // The left button pressed with Control (and no Shift or Alt).

@@ -1,4 +1,5 @@
 zelv_sources(zelvcore
+    axisticks.cpp axisticks.h
     cbar.cpp cbar.h cbar.ui
     ccolors.cpp ccolors.h
     chcoord.cpp chcoord.h
