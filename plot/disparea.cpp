@@ -1,13 +1,16 @@
 #include "plot/disparea.h"
 
 #include "plot/axisticks.h"
+#include "plot/graphexporter.h"
 #include "plot/markline.h"
 #include "plot/marklines.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStylePainter>
 #include <QWheelEvent>
@@ -29,9 +32,12 @@ QRect spanRect(int x0, int x1, int y0, int y1)
 
 DispArea::DispArea(QWidget* parent)
     : QFrame(parent)
+    , graphExporter(new GraphExporter(this))
+    , menu(new QMenu(this))
 {
     form.setupUi(this);
     setMouseTracking(true);
+    menu->addAction(graphExporter->action());
 }
 
 bool DispArea::leftPress() const
@@ -151,6 +157,12 @@ void DispArea::paintEvent(QPaintEvent*)
     else if (squareUnits)
         squareRange();
     emit draw(&p);
+}
+
+void DispArea::contextMenuEvent(QContextMenuEvent* e)
+{
+    menu->popup(e->globalPos());
+    e->accept();
 }
 
 void DispArea::rememberRange()

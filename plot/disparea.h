@@ -9,7 +9,9 @@
 #include <QString>
 #include <QVector>
 
+class GraphExporter;
 class MarkLines;
+class QMenu;
 class QPainter;
 class QStylePainter;
 
@@ -41,6 +43,10 @@ public:
     const ChCoord* coord() const { return &cc; }
     MouseC* mouse() { return &mc; }
     const MouseC* mouse() const { return &mc; }
+    // "Export graph…" of the area's context menu.
+    GraphExporter* exporter() const { return graphExporter; }
+    // The context menu; it pops up without blocking, so that mouse tests go on.
+    QMenu* contextMenu() const { return menu; }
 
     // Sets the real range and fixes it, unless the user has zoomed or panned since the scale was
     // last cleared: owners call it on every repaint with their data range, so the view follows
@@ -88,11 +94,14 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     Ui_DispArea form;
     MouseC mc;
     ChCoord cc;
+    GraphExporter* graphExporter;
+    QMenu* menu;
 
 public:
     // The real range was set by the owner (initScale) and survives repaints; wheel and pan
