@@ -11,11 +11,13 @@
 #include <QSaveFile>
 #include <QStatusTipEvent>
 #include <QSvgGenerator>
+#include <QToolTip>
 #include <QWidget>
 
 namespace {
 const char* const Suffixes[] = {"png", "svg", "pdf"};
 const int FormatCount = 3;
+const int MessageMs = 4000; // how long the written file is named over the graph
 
 // Paints w into device (a picture of w's size) and ends the painter; false when the device
 // would not take it.
@@ -103,7 +105,7 @@ bool GraphExporter::write(QWidget* w, const QString& path, QString* error)
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setResolution(dpi);
-        svg.setTitle(w->windowTitle());
+        svg.setTitle(QFileInfo(path).completeBaseName());
         painted = paintInto(w, &svg);
     } else {
         // One page of the widget's size; its pixels at the screen's resolution, so that the
@@ -146,7 +148,9 @@ void GraphExporter::exportTo(const QString& path)
                                 .arg(QFileInfo(path).fileName())
                                 .arg(source->width())
                                 .arg(source->height());
-    // Shown in the status bar of the window that holds the graph.
+    // Over the graph for a moment, and in the status bar of a window that has one.
+    QToolTip::showText(source->mapToGlobal(source->rect().center()), message, source, QRect(),
+                       MessageMs);
     QStatusTipEvent tip(message);
     QApplication::sendEvent(source, &tip);
     emit exported(message, true);
