@@ -278,7 +278,7 @@ void DispArea::fitAxes()
 
     // Fewer ticks along x until the widest label fits between two of them.
     const double plotWidth = std::abs(cc.px1 - cc.px0);
-    for (int n = std::max(2, 1 + ChCoord::truncPixel(plotWidth / (4 * fh))); n >= 2; n--) {
+    for (int n = std::max(2, 1 + ChCoord::truncPixel(plotWidth / (XTickStartRows * fh))); n >= 2; n--) {
         xStep = AxisTicks::step(cc.rx0, cc.rx1, n);
         int widest = 0;
         for (const double v : xTicks())

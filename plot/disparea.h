@@ -24,7 +24,7 @@ class QStylePainter;
 // cleared and the owner's range applies again) and picks and drags the lines of markLines.
 // Control and the left button select: the owner hears of the press and every move with it held
 // (mSelecting) and of the release (mReleased); Escape is announced for the owner to drop what
-// was selected. A
+// was selected. The right button opens a menu with "Export graph…". A
 // picked line moves only once the pointer has gone the platform's drag distance with the button
 // held, so that a click or a double click never moves one.
 class DispArea : public QFrame
@@ -63,6 +63,8 @@ public:
     // Least room between two ticks: text heights along y, and along x beyond the widest label.
     static constexpr double YTickRows = 2.5;
     static constexpr double XTickSpace = 1.5;
+    // Along x the ticks start this many text heights apart and thin out until the labels fit.
+    static constexpr double XTickStartRows = 4;
 
     // Graph axes: once the owner has set its range (initScale), the left and bottom margins
     // are set to fit the tick labels in the widget's font (and the titles reserved by

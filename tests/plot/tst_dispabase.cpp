@@ -702,8 +702,8 @@ void TestDispABase::frameImage()
     // Ticks at round numbers: the rule's, with as many as the spacing allows (x: about four
     // text heights apart, y: two and a half).
     const int fh = QFontMetrics(area->font()).height();
-    compareTicks(area->xTicks(), ruleTicks(0, 34, 1 + (r - l) / (4 * fh)));
-    compareTicks(area->yTicks(), ruleTicks(0, 25.5, 1 + int((b - t) / (2.5 * fh))));
+    compareTicks(area->xTicks(), ruleTicks(0, 34, 1 + int((r - l) / (DispArea::XTickStartRows * fh))));
+    compareTicks(area->yTicks(), ruleTicks(0, 25.5, 1 + int((b - t) / (DispArea::YTickRows * fh))));
     QVERIFY(area->xTicks().size() >= 3);
     QVERIFY(area->yTicks().size() >= 2);
     // Each a black mark of 4 pixels outside the plot area at its value's pixel, nothing
