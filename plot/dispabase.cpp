@@ -109,8 +109,7 @@ void DispABase::drawXYTitle(QStylePainter* p)
         const int height = ChCoord::truncPixel(std::abs(cc->py1 - cc->py0));
         p->save();
         p->rotate(270);
-        p->drawText(QRect(-(top + height), DispArea::AxisGap, height, fh), Qt::AlignCenter,
-                    yTitle);
+        p->drawText(QRect(-(top + height), DispArea::AxisGap, height, fh), Qt::AlignCenter, yTitle);
         p->restore();
     }
 }

@@ -261,9 +261,9 @@ void DispArea::fitAxes()
     const double width = std::abs(cc.sx1 - cc.sx0);
     const double height = std::abs(cc.sy1 - cc.sy0);
     // The margins never take more than half the widget.
-    const int bottom = std::min<int>(TickLength + AxisGap + fh + AxisGap +
-                                         (xTitleRow ? fh + AxisGap : 0),
-                                     ChCoord::truncPixel(height / 2));
+    const int bottom =
+        std::min<int>(TickLength + AxisGap + fh + AxisGap + (xTitleRow ? fh + AxisGap : 0),
+                      ChCoord::truncPixel(height / 2));
     cc.py0 = cc.sy0 + std::copysign(bottom, cc.sy1 - cc.sy0);
 
     const double plotHeight = std::abs(cc.py1 - cc.py0);
@@ -271,14 +271,15 @@ void DispArea::fitAxes()
     int labelWidth = 0;
     for (const double v : yTicks())
         labelWidth = std::max(labelWidth, fm.horizontalAdvance(yLabel(v)));
-    const int left = std::min<int>(AxisGap + (yTitleRow ? fh + AxisGap : 0) + labelWidth +
-                                       AxisGap + TickLength,
-                                   ChCoord::truncPixel(width / 2));
+    const int left =
+        std::min<int>(AxisGap + (yTitleRow ? fh + AxisGap : 0) + labelWidth + AxisGap + TickLength,
+                      ChCoord::truncPixel(width / 2));
     cc.px0 = cc.sx0 + std::copysign(left, cc.sx1 - cc.sx0);
 
     // Fewer ticks along x until the widest label fits between two of them.
     const double plotWidth = std::abs(cc.px1 - cc.px0);
-    for (int n = std::max(2, 1 + ChCoord::truncPixel(plotWidth / (XTickStartRows * fh))); n >= 2; n--) {
+    for (int n = std::max(2, 1 + ChCoord::truncPixel(plotWidth / (XTickStartRows * fh))); n >= 2;
+         n--) {
         xStep = AxisTicks::step(cc.rx0, cc.rx1, n);
         int widest = 0;
         for (const double v : xTicks())

@@ -59,11 +59,12 @@ QFileDialog* GraphExporter::dialog()
     fileDialog->setNameFilters(filters);
     fileDialog->setDefaultSuffix(Suffixes[Png]);
     // A name typed without an ending takes the chosen type's.
-    connect(fileDialog, &QFileDialog::filterSelected, fileDialog, [this, filters](const QString& f) {
-        const int i = filters.indexOf(f);
-        if (i >= 0)
-            fileDialog->setDefaultSuffix(Suffixes[i]);
-    });
+    connect(fileDialog, &QFileDialog::filterSelected, fileDialog,
+            [this, filters](const QString& f) {
+                const int i = filters.indexOf(f);
+                if (i >= 0)
+                    fileDialog->setDefaultSuffix(Suffixes[i]);
+            });
     connect(fileDialog, &QFileDialog::fileSelected, this, &GraphExporter::exportTo);
     return fileDialog;
 }
@@ -115,14 +116,15 @@ bool GraphExporter::write(QWidget* w, const QString& path, QString* error)
         pdf.setResolution(dpi);
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         const QSizeF points(size.width() * 72.0 / dpi, size.height() * 72.0 / dpi);
-        painted = pdf.setPageSize(QPageSize(points, QPageSize::Point, QString(),
-                                            QPageSize::ExactMatch)) &&
+        painted = pdf.setPageSize(
+                      QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch)) &&
                   paintInto(w, &pdf);
     }
     if (!painted || file.error() != QFileDevice::NoError) {
-        *error = tr("%1 can't be written: %2")
-                     .arg(path, file.error() != QFileDevice::NoError ? file.errorString()
-                                                                    : tr("the picture was not made"));
+        *error =
+            tr("%1 can't be written: %2")
+                .arg(path, file.error() != QFileDevice::NoError ? file.errorString()
+                                                                : tr("the picture was not made"));
         file.cancelWriting();
         return false;
     }

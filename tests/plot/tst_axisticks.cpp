@@ -71,8 +71,7 @@ void TestAxisTicks::ticks_data()
     QTest::newRow("edge 7100 … 7160")
         << 7100.0 << 7160.0 << 6 << QVector<double>{7100, 7120, 7140, 7160};
     // 1.23e-4 → 2e-4; 2e-4 / 4 = 5e-5 → 5e-5; multiples -2 … 0.
-    QTest::newRow("small negative")
-        << -0.000123 << 0.0 << 5 << QVector<double>{-1e-4, -5e-5, 0};
+    QTest::newRow("small negative") << -0.000123 << 0.0 << 5 << QVector<double>{-1e-4, -5e-5, 0};
     // 1.356e-5 → 2e-5; 2e-5 / 3 = 6.67e-6 → 5e-6.
     QTest::newRow("tiny") << 0.0 << 1.356e-5 << 4 << QVector<double>{0, 5e-6, 1e-5};
     // 1.15 → 2; 2 / 5 = 0.4 → 0.5.

@@ -689,9 +689,9 @@ void TestDispABase::frameImage()
     const int l = plot.left(), r = plot.right(), t = plot.top(), b = plot.bottom();
     const int mx = (l + r) / 2, my = (t + b) / 2;
     // The outline lies on the plot-area edges.
-    for (const QPoint& p : {QPoint(l, t), QPoint(r, t), QPoint(l, b), QPoint(r, b),
-                            QPoint(mx + 5, t), QPoint(mx + 5, b), QPoint(l, my + 3),
-                            QPoint(r, my + 3)})
+    for (const QPoint& p :
+         {QPoint(l, t), QPoint(r, t), QPoint(l, b), QPoint(r, b), QPoint(mx + 5, t),
+          QPoint(mx + 5, b), QPoint(l, my + 3), QPoint(r, my + 3)})
         QCOMPARE(at(img, p.x(), p.y()), grey);
     // Inside, the owner's drawing; outside, white margins over it.
     for (const QPoint& p : {QPoint(l + 1, t + 1), QPoint(r - 1, b - 1), QPoint(mx, my)})
@@ -702,7 +702,8 @@ void TestDispABase::frameImage()
     // Ticks at round numbers: the rule's, with as many as the spacing allows (x: about four
     // text heights apart, y: two and a half).
     const int fh = QFontMetrics(area->font()).height();
-    compareTicks(area->xTicks(), ruleTicks(0, 34, 1 + int((r - l) / (DispArea::XTickStartRows * fh))));
+    compareTicks(area->xTicks(),
+                 ruleTicks(0, 34, 1 + int((r - l) / (DispArea::XTickStartRows * fh))));
     compareTicks(area->yTicks(), ruleTicks(0, 25.5, 1 + int((b - t) / (DispArea::YTickRows * fh))));
     QVERIFY(area->xTicks().size() >= 3);
     QVERIFY(area->yTicks().size() >= 2);

@@ -126,8 +126,7 @@ void TestGraphExporter::openExportDialog(DispArea* a)
     QAction* action = a->exporter()->action();
     QVERIFY(menu->actions().contains(action));
     QCOMPARE(action->text(), QStringLiteral("Export graph…"));
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                      menu->actionGeometry(action).center());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
     QTRY_VERIFY(!menu->isVisible());
     QTRY_VERIFY(a->exporter()->dialog()->isVisible());
 }
