@@ -2787,6 +2787,49 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
     </message>
 </context>
 <context>
+    <name>GraphExporter</name>
+    <message>
+        <source>Export graph…</source>
+        <translation>グラフを書き出す…</translation>
+    </message>
+    <message>
+        <source>Saves this graph as a PNG picture, an SVG drawing or a PDF page</source>
+        <translation>このグラフを PNG 画像、SVG 図形または PDF ページとして保存します</translation>
+    </message>
+    <message>
+        <source>Export graph</source>
+        <translation>グラフの書き出し</translation>
+    </message>
+    <message>
+        <source>PNG picture (*.png)</source>
+        <translation>PNG 画像 (*.png)</translation>
+    </message>
+    <message>
+        <source>SVG drawing (*.svg)</source>
+        <translation>SVG 図形 (*.svg)</translation>
+    </message>
+    <message>
+        <source>PDF document (*.pdf)</source>
+        <translation>PDF 文書 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>%1 can&apos;t be written: the file&apos;s ending names the picture type, .png, .svg or .pdf.</source>
+        <translation>%1 を書き込めません: 画像の種類はファイルの拡張子 .png、.svg、.pdf で指定します。</translation>
+    </message>
+    <message>
+        <source>%1 can&apos;t be written: %2</source>
+        <translation>%1 を書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>the picture was not made</source>
+        <translation>画像を作成できませんでした</translation>
+    </message>
+    <message>
+        <source>Written: %1 (%2 × %3)</source>
+        <translation>書き込みました: %1（%2 × %3）</translation>
+    </message>
+</context>
+<context>
     <name>Hdf5Frames</name>
     <message>
         <source>%1 has no dataset %2.</source>

@@ -1,18 +1,14 @@
 #include "plot/dispabase.h"
 
 #include "plot/disparea.h"
-#include "plot/drawtext.h"
 #include "plot/popbase.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QStylePainter>
 
+#include <algorithm>
 #include <cmath>
-
-namespace {
-const double TitleMaxPointSize = 12;
-const double TitleGap = 0.15; // of a text row, between the plot area and the x title
-} // namespace
 
 DispABase::DispABase(QWidget* parent)
     : QFrame(parent)
@@ -23,6 +19,7 @@ DispABase::DispABase(QWidget* parent)
     popLayout = pop->popLayout();
 
     DispArea* a = area();
+    a->labelledAxes = true;
     connect(a, &DispArea::nowPos, this, &DispABase::receiveNowPos);
     connect(a, &DispArea::draw, this, &DispABase::receiveDraw);
     // The panel's draw is not connected to the pop window's update(): while popped out the
@@ -54,6 +51,7 @@ void DispABase::receiveNowPos(double rx, double ry)
 
 void DispABase::receiveDraw(QStylePainter* p)
 {
+    area()->reserveTitles(xTitleInGraph, yTitleInGraph);
     emit draw(p);
     if (area()->coord()->showTitles)
         drawXYTitle(p);
@@ -93,23 +91,25 @@ void DispABase::popDock()
 
 void DispABase::drawXYTitle(QStylePainter* p)
 {
-    const ChCoord* cc = area()->coord();
-    DrawText dt;
-    const QFont font;
+    // In the area's font, in the rows DispArea::reserveTitles() keeps beside the tick labels.
+    const DispArea* a = area();
+    const ChCoord* cc = a->coord();
+    const int fh = QFontMetrics(a->font()).height();
     p->setPen(Qt::black);
-    const int row = std::abs(cc->textRow());
-    const int h = ChCoord::truncPixel(cc->textFill * row);
+    p->setFont(a->font());
+    const int plotLeft = ChCoord::truncPixel(std::min(cc->px0, cc->px1));
+    const int plotWidth = ChCoord::truncPixel(std::abs(cc->px1 - cc->px0));
     if (xTitleInGraph) {
-        const QRectF box(ChCoord::truncPixel(cc->px0),
-                         cc->py0 + ChCoord::truncPixel(TitleGap * row),
-                         ChCoord::truncPixel(std::abs(cc->px1 - cc->px0)), h);
-        dt.drawText(p, box, font, Qt::AlignCenter, 1, xTitle, TitleMaxPointSize);
+        // At the bottom: there also when nothing is drawn and the margins are not fitted.
+        const int top = ChCoord::truncPixel(std::max(cc->sy0, cc->sy1)) - DispArea::AxisGap - fh;
+        p->drawText(QRect(plotLeft, top, plotWidth, fh), Qt::AlignCenter, xTitle);
     }
     if (yTitleInGraph) {
-        const int height = ChCoord::truncPixel(std::abs(cc->sy1 - cc->sy0));
+        const int top = ChCoord::truncPixel(std::min(cc->py0, cc->py1));
+        const int height = ChCoord::truncPixel(std::abs(cc->py1 - cc->py0));
+        p->save();
         p->rotate(270);
-        dt.drawText(p, QRectF(-height, h, height, h), font, Qt::AlignCenter, 1, yTitle,
-                    TitleMaxPointSize);
-        p->rotate(-270);
+        p->drawText(QRect(-(top + height), DispArea::AxisGap, height, fh), Qt::AlignCenter, yTitle);
+        p->restore();
     }
 }

@@ -1,11 +1,16 @@
 #include "plot/disparea.h"
 
+#include "plot/axisticks.h"
+#include "plot/graphexporter.h"
 #include "plot/markline.h"
 #include "plot/marklines.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStylePainter>
 #include <QWheelEvent>
@@ -17,10 +22,6 @@ namespace {
 const Qt::KeyboardModifiers NavModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 const QColor OutlineColor(150, 150, 150);
-const double LabelMaxPointSize = 12;
-const double YLabelWidth = 0.95; // of the left margin
-const double XLabelGap = 0.15;   // of a text row, between the plot area and the x labels
-const int LabelDigits = 4; // significant digits of the range labels
 
 // Rectangle spanning x0 … x1 and y0 … y1 in whichever order they come.
 QRect spanRect(int x0, int x1, int y0, int y1)
@@ -31,9 +32,12 @@ QRect spanRect(int x0, int x1, int y0, int y1)
 
 DispArea::DispArea(QWidget* parent)
     : QFrame(parent)
+    , graphExporter(new GraphExporter(this))
+    , menu(new QMenu(this))
 {
     form.setupUi(this);
     setMouseTracking(true);
+    menu->addAction(graphExporter->action());
 }
 
 bool DispArea::leftPress() const
@@ -147,11 +151,18 @@ void DispArea::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     cc.showTitles = true;
     cc.setWindow(0, height(), width(), 0);
+    xStep = yStep = 0;
     if (!scaleFixed)
         cc.setRealRange(0, 0, 1, 1);
     else if (squareUnits)
         squareRange();
     emit draw(&p);
+}
+
+void DispArea::contextMenuEvent(QContextMenuEvent* e)
+{
+    menu->popup(e->globalPos());
+    e->accept();
 }
 
 void DispArea::rememberRange()
@@ -224,15 +235,78 @@ void DispArea::initScale(double x0, double y0, double x1, double y1)
 {
     // The owner's range follows its data (new spectra, a new edge) until the user zooms or
     // pans.
-    if (scaleFixed && zoomed)
-        return;
-    if (!scaleFixed)
-        zoomed = false;
-    cc.setRealRange(x0, y0, x1, y1);
-    rememberRange();
-    if (squareUnits)
-        squareRange();
-    scaleFixed = true;
+    if (!(scaleFixed && zoomed)) {
+        if (!scaleFixed)
+            zoomed = false;
+        cc.setRealRange(x0, y0, x1, y1);
+        rememberRange();
+        if (squareUnits)
+            squareRange();
+        scaleFixed = true;
+    }
+    if (labelledAxes)
+        fitAxes();
+}
+
+void DispArea::reserveTitles(bool xTitle, bool yTitle)
+{
+    xTitleRow = xTitle;
+    yTitleRow = yTitle;
+}
+
+void DispArea::fitAxes()
+{
+    const QFontMetrics fm(font());
+    const int fh = fm.height();
+    const double width = std::abs(cc.sx1 - cc.sx0);
+    const double height = std::abs(cc.sy1 - cc.sy0);
+    // The margins never take more than half the widget.
+    const int bottom =
+        std::min<int>(TickLength + AxisGap + fh + AxisGap + (xTitleRow ? fh + AxisGap : 0),
+                      ChCoord::truncPixel(height / 2));
+    cc.py0 = cc.sy0 + std::copysign(bottom, cc.sy1 - cc.sy0);
+
+    const double plotHeight = std::abs(cc.py1 - cc.py0);
+    yStep = AxisTicks::step(cc.ry0, cc.ry1, 1 + ChCoord::truncPixel(plotHeight / (YTickRows * fh)));
+    int labelWidth = 0;
+    for (const double v : yTicks())
+        labelWidth = std::max(labelWidth, fm.horizontalAdvance(yLabel(v)));
+    const int left =
+        std::min<int>(AxisGap + (yTitleRow ? fh + AxisGap : 0) + labelWidth + AxisGap + TickLength,
+                      ChCoord::truncPixel(width / 2));
+    cc.px0 = cc.sx0 + std::copysign(left, cc.sx1 - cc.sx0);
+
+    // Fewer ticks along x until the widest label fits between two of them.
+    const double plotWidth = std::abs(cc.px1 - cc.px0);
+    for (int n = std::max(2, 1 + ChCoord::truncPixel(plotWidth / (XTickStartRows * fh))); n >= 2;
+         n--) {
+        xStep = AxisTicks::step(cc.rx0, cc.rx1, n);
+        int widest = 0;
+        for (const double v : xTicks())
+            widest = std::max(widest, fm.horizontalAdvance(xLabel(v)));
+        if (xStep * plotWidth / std::abs(cc.rx1 - cc.rx0) >= widest + XTickSpace * fh)
+            break;
+    }
+}
+
+QVector<double> DispArea::xTicks() const
+{
+    return AxisTicks::values(cc.rx0, cc.rx1, xStep);
+}
+
+QVector<double> DispArea::yTicks() const
+{
+    return AxisTicks::values(cc.ry0, cc.ry1, yStep);
+}
+
+QString DispArea::xLabel(double v) const
+{
+    return AxisTicks::label(v, xStep, std::max(std::abs(cc.rx0), std::abs(cc.rx1)));
+}
+
+QString DispArea::yLabel(double v) const
+{
+    return AxisTicks::label(v, yStep, std::max(std::abs(cc.ry0), std::abs(cc.ry1)));
 }
 
 void DispArea::drawFrame(QPainter* p, bool fillMargins)
@@ -255,26 +329,33 @@ void DispArea::drawFrame(QPainter* p, bool fillMargins)
     p->drawRect(QRect(px0, py1, ChCoord::truncPixel(std::abs(cc.px1 - cc.px0)),
                       ChCoord::truncPixel(std::abs(cc.py1 - cc.py0))));
 
+    if (!labelledAxes)
+        return;
     p->setPen(Qt::black);
-    const QFont font;
-    const double w = cc.sx1 - cc.sx0;
-    const int margin = ChCoord::truncPixel(cc.leftMargin * w);
-    const int row = std::abs(cc.textRow());
-    const int h = ChCoord::truncPixel(cc.textFill * row);
-    const double yw = YLabelWidth * margin;
-    const double xTop = cc.py0 + ChCoord::truncPixel(XLabelGap * row);
-    const int right = Qt::AlignRight | Qt::AlignVCenter;
-    const int left = Qt::AlignLeft | Qt::AlignVCenter;
-    // Whole, with the exponent where there is one: a number cut short would read as another.
-    auto number = [](double v) {
-        return QString::number(v, 'g', LabelDigits);
-    };
-    dt.drawText(p, QRectF(0, cc.py1, yw, h), font, right, 1, number(cc.ry1),
-                LabelMaxPointSize);
-    dt.drawText(p, QRectF(0, cc.py0 - h, yw, h), font, right, 1, number(cc.ry0),
-                LabelMaxPointSize);
-    dt.drawText(p, QRectF(cc.px0, xTop, 2 * margin, h), font, left, 1, number(cc.rx0),
-                LabelMaxPointSize);
-    dt.drawText(p, QRectF(cc.px1 - 2 * margin, xTop, 2 * margin, h), font, right, 1,
-                number(cc.rx1), LabelMaxPointSize);
+    p->setFont(font());
+    const QFontMetrics fm(font());
+    const int fh = fm.height();
+    const int plotLeft = std::min(px0, px1);
+    const int plotBottom = std::max(py0, py1);
+    const int windowRight = std::max(sx0, sx1);
+    const int windowBottom = std::max(sy0, sy1);
+    const int labelTop = plotBottom + TickLength + AxisGap;
+    for (const double v : xTicks()) {
+        const int x = ChCoord::truncPixel(cc.toScreenX(v));
+        p->drawLine(x, plotBottom + 1, x, plotBottom + TickLength);
+        const QString text = xLabel(v);
+        const int w = fm.horizontalAdvance(text);
+        // Centred under its tick, inside the widget at both ends.
+        const int lx = std::max(0, std::min(x - w / 2, windowRight - w));
+        p->drawText(QRect(lx, labelTop, w, fh), Qt::AlignCenter, text);
+    }
+    const int labelRight = plotLeft - TickLength - AxisGap;
+    for (const double v : yTicks()) {
+        const int y = ChCoord::truncPixel(cc.toScreenY(v));
+        p->drawLine(plotLeft - TickLength, y, plotLeft - 1, y);
+        const QString text = yLabel(v);
+        const int w = fm.horizontalAdvance(text);
+        const int ly = std::max(0, std::min(y - fh / 2, windowBottom - fh));
+        p->drawText(QRect(labelRight - w, ly, w, fh), Qt::AlignRight | Qt::AlignVCenter, text);
+    }
 }

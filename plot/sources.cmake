@@ -1,4 +1,6 @@
 zelv_sources(zelvcore
+    axisticks.cpp axisticks.h
+    graphexporter.cpp graphexporter.h
     cbar.cpp cbar.h cbar.ui
     ccolors.cpp ccolors.h
     chcoord.cpp chcoord.h

@@ -20,6 +20,7 @@ packages=(
     fonts-ipafont-gothic
     slurm-wlm munge
     qt6-translations-l10n
+    qt6-svg-dev
 )
 if [ "${ZELV_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-dev)

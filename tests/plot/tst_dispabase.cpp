@@ -6,6 +6,7 @@
 #include "plot/popbase.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -151,6 +152,9 @@ void TestDispABase::init()
     dab = new DispABase();
     area = dab->area();
     area->setFixedSize(400, 300);
+    // Margins of fixed fractions (10 pixels per unit), for the tests of the mouse; those of
+    // the axes switch the labelled axes on again.
+    area->labelledAxes = false;
     owner = new Owner(dab);
 }
 
@@ -628,75 +632,180 @@ void TestDispABase::nowPosReadout()
     QCOMPARE(dab->ui().YPos->cursorPosition(), 0);
 }
 
+namespace {
+// The plot area the fitted margins leave in the 400 × 300 area: the bottom one a tick, three
+// gaps and a line of the font (and a title row), the left one the widest y label with a tick
+// and two gaps (and a title column); right and top stay 5 % of the area.
+QRect expectedPlot(const DispArea* area, bool titles)
+{
+    const QFontMetrics fm(area->font());
+    const int fh = fm.height();
+    const int titleRow = titles ? fh + 2 : 0;
+    int widest = 0;
+    for (const double v : area->yTicks())
+        widest = std::max(widest, fm.horizontalAdvance(area->yLabel(v)));
+    const int left = 2 + titleRow + widest + 2 + 4;
+    const int bottom = 300 - (4 + 2 + fh + 2 + titleRow);
+    return QRect(QPoint(left, 15), QPoint(380, bottom));
+}
+
+// The ticks the rule gives for lo … hi with maxTicks: multiples of
+// nice(nice(|hi − lo|, up) / (maxTicks − 1), round), written out here as in Heckbert's
+// "Nice numbers for graph labels".
+QVector<double> ruleTicks(double lo, double hi, int maxTicks)
+{
+    auto nice = [](double x, bool round) {
+        const double p = std::pow(10.0, std::floor(std::log10(x)));
+        const double f = x / p;
+        if (round)
+            return (f < 1.5 ? 1 : f < 3 ? 2 : f < 7 ? 5 : 10) * p;
+        return (f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10) * p;
+    };
+    const double step = nice(nice(hi - lo, false) / (maxTicks - 1), true);
+    QVector<double> t;
+    for (double k = std::ceil(lo / step); k * step <= hi + 1e-9 * step; k += 1)
+        t.append(k * step);
+    return t;
+}
+
+void compareTicks(const QVector<double>& got, const QVector<double>& expected)
+{
+    QCOMPARE(got.size(), expected.size());
+    for (int i = 0; i < got.size(); ++i)
+        QVERIFY(std::abs(got.at(i) - expected.at(i)) <= 1e-9 * std::abs(expected.last()));
+}
+} // namespace
+
 void TestDispABase::frameImage()
 {
+    area->labelledAxes = true;
     showPanel();
     const QImage img = areaImage();
     const QColor grey(150, 150, 150);
-    // The outline lies on the plot-area edges: x 40 and 380, y 15 and 270.
-    for (const QPoint& p : {QPoint(40, 15), QPoint(380, 15), QPoint(40, 270), QPoint(380, 270),
-                            QPoint(210, 15), QPoint(210, 270), QPoint(40, 142), QPoint(380, 142)})
+    const QRect plot = expectedPlot(area, false);
+    const ChCoord* c = area->coord();
+    QCOMPARE(c->px0, double(plot.left()));
+    QCOMPARE(c->py0, double(plot.bottom()));
+    const int l = plot.left(), r = plot.right(), t = plot.top(), b = plot.bottom();
+    const int mx = (l + r) / 2, my = (t + b) / 2;
+    // The outline lies on the plot-area edges.
+    for (const QPoint& p :
+         {QPoint(l, t), QPoint(r, t), QPoint(l, b), QPoint(r, b), QPoint(mx + 5, t),
+          QPoint(mx + 5, b), QPoint(l, my + 3), QPoint(r, my + 3)})
         QCOMPARE(at(img, p.x(), p.y()), grey);
     // Inside, the owner's drawing; outside, white margins over it.
-    for (const QPoint& p : {QPoint(41, 16), QPoint(379, 269), QPoint(210, 142)})
+    for (const QPoint& p : {QPoint(l + 1, t + 1), QPoint(r - 1, b - 1), QPoint(mx, my)})
         QCOMPARE(at(img, p.x(), p.y()), QColor(Qt::blue));
-    for (const QPoint& p : {QPoint(0, 0), QPoint(39, 142), QPoint(210, 14), QPoint(381, 142),
-                            QPoint(399, 299), QPoint(210, 271), QPoint(210, 299)})
+    for (const QPoint& p : {QPoint(0, 0), QPoint(210, t - 1), QPoint(r + 1, my), QPoint(399, 299)})
         QCOMPARE(at(img, p.x(), p.y()), QColor(Qt::white));
-    // The range labels: y at the left of the top and bottom edges, x below both ends.
-    QVERIFY(hasInk(img, QRect(0, 15, 38, 10)));
-    QVERIFY(hasInk(img, QRect(0, 260, 38, 10)));
-    QVERIFY(hasInk(img, QRect(40, 271, 80, 10)));
-    QVERIFY(hasInk(img, QRect(300, 271, 80, 10)));
-    QVERIFY(!hasInk(img, QRect(0, 40, 38, 200)));
-    QVERIFY(!hasInk(img, QRect(130, 271, 160, 28)));
+
+    // Ticks at round numbers: the rule's, with as many as the spacing allows (x: about four
+    // text heights apart, y: two and a half).
+    const int fh = QFontMetrics(area->font()).height();
+    compareTicks(area->xTicks(),
+                 ruleTicks(0, 34, 1 + int((r - l) / (DispArea::XTickStartRows * fh))));
+    compareTicks(area->yTicks(), ruleTicks(0, 25.5, 1 + int((b - t) / (DispArea::YTickRows * fh))));
+    QVERIFY(area->xTicks().size() >= 3);
+    QVERIFY(area->yTicks().size() >= 2);
+    // Each a black mark of 4 pixels outside the plot area at its value's pixel, nothing
+    // between them.
+    for (const double v : area->xTicks()) {
+        const int x = ChCoord::truncPixel(c->toScreenX(v));
+        for (int y = b + 1; y <= b + 4; ++y)
+            QCOMPARE(at(img, x, y), QColor(Qt::black));
+        QCOMPARE(at(img, x, b + 5), QColor(Qt::white));
+        if (x + 3 < r)
+            QCOMPARE(at(img, x + 3, b + 2), QColor(Qt::white));
+    }
+    for (const double v : area->yTicks()) {
+        const int y = ChCoord::truncPixel(c->toScreenY(v));
+        for (int x = l - 4; x <= l - 1; ++x)
+            QCOMPARE(at(img, x, y), QColor(Qt::black));
+        if (y - 3 > t)
+            QCOMPARE(at(img, l - 2, y - 3), QColor(Qt::white));
+    }
 }
 
 void TestDispABase::rangeLabels_data()
 {
     QTest::addColumn<double>("ry1");
     QTest::addColumn<double>("rx1");
-    QTest::addColumn<QString>("yShown");
-    QTest::addColumn<QString>("xShown");
 
-    // Whole, to four significant digits, with the exponent.
-    QTest::newRow("long numbers") << 12345.6 << 1234567.0 << "1.235e+04"
-                                  << "1.235e+06";
-    QTest::newRow("small negative") << -0.000123 << -0.000123 << "-0.000123"
-                                    << "-0.000123";
-    QTest::newRow("tiny") << 1.35627e-05 << 2.5e-7 << "1.356e-05"
-                          << "2.5e-07";
-    QTest::newRow("short") << 2.5 << 7100.0 << "2.5"
-                           << "7100";
+    QTest::newRow("long numbers") << 12345.6 << 1234567.0;
+    QTest::newRow("small negative") << -0.000123 << -0.000123;
+    QTest::newRow("tiny") << 1.35627e-05 << 2.5e-7;
+    QTest::newRow("short") << 2.5 << 7100.0;
 }
 
 void TestDispABase::rangeLabels()
 {
+    area->labelledAxes = true;
     QFETCH(double, ry1);
     QFETCH(double, rx1);
-    QFETCH(QString, yShown);
-    QFETCH(QString, xShown);
 
     owner->y1 = ry1;
     owner->x1 = rx1;
     showPanel();
     const QImage img = areaImage();
+    const ChCoord* c = area->coord();
+    const QFontMetrics fm(area->font());
+    const int fh = fm.height();
+    const int plotLeft = ChCoord::truncPixel(c->px0);
+    const int plotBottom = ChCoord::truncPixel(c->py0);
 
-    // The same boxes drawn by hand with the expected texts.
+    // Every label a whole number: read back it is its tick's value.
+    for (const double v : area->xTicks())
+        QCOMPARE(area->xLabel(v).toDouble(), v);
+    for (const double v : area->yTicks())
+        QCOMPARE(area->yLabel(v).toDouble(), v);
+
+    // The labels drawn by hand in the area's font (the application's) at their places: y
+    // right-aligned 6 pixels left of the plot area and centred on the tick, x centred under
+    // the tick, 6 pixels below the plot area.
     QImage expected(img.size(), QImage::Format_RGB32);
     expected.fill(Qt::white);
     QPainter p(&expected);
     p.setPen(Qt::black);
-    DrawText dt;
-    const int right = Qt::AlignRight | Qt::AlignVCenter;
-    // Left margin 40, text row 12 (255 / 20), text height 10, gap 1.
-    dt.drawText(&p, QRectF(0, 15, 38, 10), QFont(), right, 1, yShown, 12);
-    dt.drawText(&p, QRectF(300, 271, 80, 10), QFont(), right, 1, xShown, 12);
+    p.setFont(QApplication::font());
+    QRegion boxes;
+    for (const double v : area->yTicks()) {
+        const QString text = area->yLabel(v);
+        const int w = fm.horizontalAdvance(text);
+        const int y = std::max(0, ChCoord::truncPixel(c->toScreenY(v)) - fh / 2);
+        const QRect box(plotLeft - 6 - w, std::min(y, 300 - fh), w, fh);
+        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+        boxes += box;
+    }
+    for (const double v : area->xTicks()) {
+        const QString text = area->xLabel(v);
+        const int w = fm.horizontalAdvance(text);
+        const int x = ChCoord::truncPixel(c->toScreenX(v)) - w / 2;
+        const QRect box(std::max(0, std::min(x, 400 - w)), plotBottom + 6, w, fh);
+        p.drawText(box, Qt::AlignCenter, text);
+        boxes += box;
+    }
     p.end();
-    const QRect yBox(0, 15, 39, 10);
-    const QRect xBox(300, 271, 80, 10);
-    QCOMPARE(img.copy(yBox).convertToFormat(QImage::Format_RGB32), expected.copy(yBox));
-    QCOMPARE(img.copy(xBox).convertToFormat(QImage::Format_RGB32), expected.copy(xBox));
+    const QImage shown = img.convertToFormat(QImage::Format_RGB32);
+    for (const QRect& box : boxes)
+        QCOMPARE(shown.copy(box), expected.copy(box));
+
+    // The text as high as the platform's font makes it: the ink of a y label spans the
+    // digits' height of the application font.
+    const double v = area->yTicks().last();
+    const QString text = area->yLabel(v);
+    const int w = fm.horizontalAdvance(text);
+    const int y = ChCoord::truncPixel(c->toScreenY(v));
+    int top = 300, bottom = -1;
+    for (int yy = std::max(0, y - fh); yy < std::min(300, y + fh); ++yy) {
+        if (hasInk(img, QRect(plotLeft - 6 - w, yy, w, 1))) {
+            top = std::min(top, yy);
+            bottom = std::max(bottom, yy);
+        }
+    }
+    const int ink = bottom - top + 1;
+    const int digits = fm.tightBoundingRect(text).height();
+    QVERIFY2(std::abs(ink - digits) <= 2, qPrintable(QString("%1 %2").arg(ink).arg(digits)));
+    QVERIFY(QFontInfo(QApplication::font()).pixelSize() >= 9);
 }
 
 void TestDispABase::titlesInGraph_data()
@@ -711,6 +820,7 @@ void TestDispABase::titlesInGraph_data()
 
 void TestDispABase::titlesInGraph()
 {
+    area->labelledAxes = true;
     QFETCH(bool, inGraph);
     QFETCH(bool, ownerHasNothing);
 
@@ -720,10 +830,26 @@ void TestDispABase::titlesInGraph()
     showPanel();
     const QImage img = areaImage();
     const bool drawn = inGraph && !ownerHasNothing;
-    // x title centred below the plot area, between the two x range labels.
-    QCOMPARE(hasInk(img, QRect(130, 271, 160, 10)), drawn);
-    // y title upward in the strip 10 … 20 pixels from the left, between the y range labels.
-    QCOMPARE(hasInk(img, QRect(10, 60, 11, 180)), drawn);
+    const int fh = QFontMetrics(area->font()).height();
+    if (drawn) {
+        // The margins hold a row and a column for the titles.
+        const QRect plot = expectedPlot(area, true);
+        QCOMPARE(area->coord()->px0, double(plot.left()));
+        QCOMPARE(area->coord()->py0, double(plot.bottom()));
+    }
+    if (drawn) {
+        // x title centred in the bottom row, y title upward in the left column, both in the
+        // middle of the plot area.
+        QVERIFY(hasInk(img, QRect(170, 300 - 2 - fh, 60, fh)));
+        QVERIFY(hasInk(img, QRect(2, 110, fh, 80)));
+    } else if (ownerHasNothing) {
+        QVERIFY(!hasInk(img, img.rect()));
+    } else {
+        // Nothing below the x labels.
+        const int below = ChCoord::truncPixel(area->coord()->py0) + 6 + fh;
+        QVERIFY(below < 300);
+        QVERIFY(!hasInk(img, QRect(0, below, 400, 300 - below)));
+    }
     if (!ownerHasNothing) {
         QCOMPARE(dab->ui().XTitle->text(), inGraph ? QString() : QString("Energy"));
         QCOMPARE(dab->ui().YTitle->text(), inGraph ? QString() : QString("Abs"));
@@ -743,10 +869,11 @@ void TestDispABase::noOwner()
     QVERIFY(background != QColor(150, 150, 150));
     QCOMPARE(at(img, 40, 150), background);
     QCOMPARE(at(img, 200, 15), background);
-    QVERIFY(!hasInk(img, QRect(0, 0, 10, 300)));
-    QVERIFY(!hasInk(img, QRect(30, 0, 370, 300)));
-    // The title configured for the graph still appears (text row 15, strip 12 … 24).
-    QVERIFY(hasInk(img, QRect(12, 0, 13, 300)));
+    // The title configured for the graph still appears, in its column at the left edge.
+    const int fh = QFontMetrics(area->font()).height();
+    QVERIFY(!hasInk(img, QRect(0, 0, 2, 300)));
+    QVERIFY(!hasInk(img, QRect(2 + fh, 0, 398 - fh, 300)));
+    QVERIFY(hasInk(img, QRect(2, 0, fh, 300)));
     QVERIFY(area->coord()->showTitles);
     QCOMPARE(range(area->coord()), QRectF(QPointF(0, 0), QPointF(1, 1)));
 }

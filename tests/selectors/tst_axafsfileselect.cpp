@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -20,6 +21,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -524,14 +526,21 @@ void TestAXafsFileSelect::drawsSpectrum()
     auto y = [c](double mu) {
         return ChCoord::truncPixel(c->toScreenY(mu));
     };
-    QCOMPARE(c->px0, 40.0);
+    // Left and bottom margins fit the tick labels: tick, gaps and one line of the font.
+    const QFontMetrics fm(dab->area()->font());
+    int widest = 0;
+    for (const double v : dab->area()->yTicks())
+        widest = std::max(widest, fm.horizontalAdvance(dab->area()->yLabel(v)));
+    QVERIFY(widest > 0);
+    QCOMPARE(c->px0, 8.0 + widest);
     QCOMPARE(c->px1, 380.0);
     QCOMPARE(c->py1, 15.0);
-    QCOMPARE(c->py0, 270.0);
+    QCOMPARE(c->py0, 300.0 - 8 - fm.height());
 
     // The edge line in red at 8350, seen above the curves; the fit limits in pink.
     const int xe = x(8350);
-    QCOMPARE(xe, 225);
+    // 8350 of 7750 … 8850 (the spectrum's range widened by 5 % at both ends).
+    QCOMPARE(xe, ChCoord::truncPixel(c->px0 + (c->px1 - c->px0) * (8350 - 7750) / 1100.0));
     QCOMPARE(count(img, xe, xe, y(1.14), y(1.12), QColor(255, 0, 0)), y(1.12) - y(1.14) + 1);
     QCOMPARE(count(img, xe - 1, xe - 1, y(1.14), y(1.12), QColor(255, 0, 0)), 0);
     QCOMPARE(count(img, xe + 1, xe + 1, y(1.14), y(1.12), QColor(255, 0, 0)), 0);
@@ -556,7 +565,7 @@ void TestAXafsFileSelect::drawsSpectrum()
 
     // The frame in grey and the edge jump at the top right inside the plot area.
     QVERIFY(isColour(img.pixel(100, 15), QColor(150, 150, 150)));
-    QVERIFY(isColour(img.pixel(40, 100), QColor(150, 150, 150)));
+    QVERIFY(isColour(img.pixel(ChCoord::truncPixel(c->px0), 100), QColor(150, 150, 150)));
     int ink = 0;
     for (int yy = 16; yy < 26; ++yy) {
         for (int xx = 260; xx < 380; ++xx)
