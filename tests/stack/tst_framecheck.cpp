@@ -4,9 +4,12 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <numeric>
 
 using Sample = FrameSource::Sample;
 Q_DECLARE_METATYPE(FrameSource::Sample)
@@ -85,29 +88,22 @@ void TestFrameCheck::counts()
     QFETCH(QVector<double>, values);
     QFETCH(bool, whollyBad);
 
-    // What the frame holds, counted here value by value.
+    // What the frame holds: a saturated pixel holds the largest value of its integer type.
     const double top = largest(sample);
-    qint64 nans = 0;
-    qint64 infinities = 0;
-    qint64 saturated = 0;
-    qint64 finite = 0;
-    double highest = -Inf;
-    double sum = 0;
+    auto isNan = [](double x) { return std::isnan(x); };
+    auto isInf = [](double x) { return std::isinf(x); };
+    auto measured = [top](double x) { return std::isfinite(x) && x != top; };
+    const qint64 nans = std::count_if(values.begin(), values.end(), isNan);
+    const qint64 infinities = std::count_if(values.begin(), values.end(), isInf);
+    const qint64 saturated = std::isinf(top) ? 0 : std::count(values.begin(), values.end(), top);
+    QVector<double> kept;
+    std::copy_if(values.begin(), values.end(), std::back_inserter(kept), measured);
+    const qint64 finite = kept.size();
+    const double highest = kept.isEmpty() ? 0.0 : *std::max_element(kept.begin(), kept.end());
+    const double sum = std::accumulate(kept.begin(), kept.end(), 0.0);
     QVector<double> after = values;
-    for (double& x : after) {
-        if (std::isnan(x)) {
-            ++nans;
-        } else if (std::isinf(x)) {
-            ++infinities;
-        } else if (x == top) {
-            ++saturated;
-            x = NaN;
-        } else {
-            ++finite;
-            highest = std::max(highest, x);
-            sum += x;
-        }
-    }
+    if (!std::isinf(top))
+        std::replace(after.begin(), after.end(), top, NaN);
 
     // Whole, and in parts of 5 values (bands of rows) merged.
     for (int part : {int(values.size()), 5}) {
