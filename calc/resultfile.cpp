@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -92,17 +93,30 @@ void ResultFile::write(QIODevice& out, const ResultMap& r, const QList<int>& rec
     // blocks already taken.
     const int rowsPerBlock = int(std::max<qint64>(1, PixelsPerBlock / std::max(r.width, 1)));
     const int blocks = r.height > 0 ? (r.height + rowsPerBlock - 1) / rowsPerBlock : 0;
+    // A block that fails (no memory for its text) still passes the turn on, so that no thread
+    // waits for it; nothing after it is written, and the failure reaches the caller.
     std::mutex turnLock;
     std::condition_variable turnMoved;
     int turn = 0;
+    bool broken = false;
     WorkPool::run(blocks, threads, [&](int k) {
         const int row = k * rowsPerBlock;
-        const QByteArray text = rowsText(r, recorded, row, std::min(r.height, row + rowsPerBlock));
+        QByteArray text;
+        std::exception_ptr failure;
+        try {
+            text = rowsText(r, recorded, row, std::min(r.height, row + rowsPerBlock));
+        } catch (...) {
+            failure = std::current_exception();
+        }
         std::unique_lock<std::mutex> lock(turnLock);
         turnMoved.wait(lock, [&] { return turn == k; });
-        out.write(text);
+        broken = broken || failure != nullptr;
+        if (!broken)
+            out.write(text);
         ++turn;
         turnMoved.notify_all();
+        if (failure)
+            std::rethrow_exception(failure);
     });
 }
 

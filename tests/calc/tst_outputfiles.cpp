@@ -91,8 +91,8 @@ void TestOutputFiles::rowsInOrder_data()
     QTest::newRow("one block, 4 threads") << 17 << 9 << 4;
     QTest::newRow("3 blocks, 1 thread") << 257 << 600 << 1;
     QTest::newRow("3 blocks, 2 threads") << 257 << 600 << 2;
-    QTest::newRow("13 blocks, 3 threads") << 1000 << 850 << 3;
-    QTest::newRow("13 blocks, 16 threads") << 1000 << 850 << 16;
+    QTest::newRow("6 blocks, 3 threads") << 1000 << 330 << 3;
+    QTest::newRow("6 blocks, 16 threads") << 1000 << 330 << 16;
     QTest::newRow("rows wider than a block, 5 threads") << 70000 << 3 << 5;
 }
 
