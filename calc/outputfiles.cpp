@@ -335,10 +335,10 @@ bool OutputFiles::save(Mode mode, QStringList& messages, int threads) const
     std::vector<QStringList> said(n);
     std::vector<char> made(n, 0);
     auto makeOne = [&](std::size_t i) {
-        made[i] = files[i].make ? makeTemporary(targets[i], files[i].path, files[i].make,
-                                                temps[i], said[i])
-                                : writeTemporary(targets[i], files[i].path, files[i].write,
-                                                 temps[i], said[i]);
+        made[i] =
+            files[i].make
+                ? makeTemporary(targets[i], files[i].path, files[i].make, temps[i], said[i])
+                : writeTemporary(targets[i], files[i].path, files[i].write, temps[i], said[i]);
     };
     std::vector<std::size_t> alongside;
     for (std::size_t i = 0; i < n; ++i) {

@@ -20,7 +20,8 @@ QStringList job()
                         "3=" + fixture("ref-v3.dat")};
     for (const char* m : {"map1-8330eV.dat", "map2-8342eV.dat", "map3-8348eV.dat",
                           "map4-8354eV.dat", "map5-8400eV.dat"})
-        args << "--point" << "=" + fixture(m);
+        args << "--point"
+             << "=" + fixture(m);
     return args;
 }
 

@@ -150,8 +150,9 @@ void TestOutputFiles::setMadeAtOnce()
                 return made(i)(path, error);
             });
         } else if (i % 2 == 0) {
-            files.add(paths.last(),
-                      [i](QIODevice& out) { out.write(QByteArray("text ") + QByteArray::number(i)); });
+            files.add(paths.last(), [i](QIODevice& out) {
+                out.write(QByteArray("text ") + QByteArray::number(i));
+            });
         } else {
             files.addMade(paths.last(), made(i), OutputFiles::Alongside);
         }

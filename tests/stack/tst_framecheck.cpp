@@ -90,9 +90,15 @@ void TestFrameCheck::counts()
 
     // What the frame holds: a saturated pixel holds the largest value of its integer type.
     const double top = largest(sample);
-    auto isNan = [](double x) { return std::isnan(x); };
-    auto isInf = [](double x) { return std::isinf(x); };
-    auto measured = [top](double x) { return std::isfinite(x) && x != top; };
+    auto isNan = [](double x) {
+        return std::isnan(x);
+    };
+    auto isInf = [](double x) {
+        return std::isinf(x);
+    };
+    auto measured = [top](double x) {
+        return std::isfinite(x) && x != top;
+    };
     const qint64 nans = std::count_if(values.begin(), values.end(), isNan);
     const qint64 infinities = std::count_if(values.begin(), values.end(), isInf);
     const qint64 saturated = std::isinf(top) ? 0 : std::count(values.begin(), values.end(), top);
@@ -134,9 +140,8 @@ void TestFrameCheck::counts()
         if (finite > 0)
             QCOMPARE(seenHighest, highest);
         // Sums of these values are exact in any order, or beyond the largest double in any.
-        QVERIFY2(seenSum == sum, qPrintable(where + QStringLiteral(": %1 against %2")
-                                                        .arg(seenSum)
-                                                        .arg(sum)));
+        QVERIFY2(seenSum == sum,
+                 qPrintable(where + QStringLiteral(": %1 against %2").arg(seenSum).arg(sum)));
         for (int i = 0; i < v.size(); ++i) {
             QVERIFY2(std::isnan(after[i]) ? std::isnan(v[i]) : v[i] == after[i],
                      qPrintable(where + QStringLiteral(": value %1").arg(i)));
