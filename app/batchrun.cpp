@@ -1169,7 +1169,8 @@ bool BatchRun::writeOutputs(const AnalysisInput& input)
         err.flush();
         BatchProgress progress(withResult ? QStringLiteral("writing %1").arg(o.out)
                                           : QStringLiteral("writing the result images"));
-        written = files.save(o.force ? OutputFiles::Replace : OutputFiles::CreateNew, messages);
+        written = files.save(o.force ? OutputFiles::Replace : OutputFiles::CreateNew, messages,
+                             o.threads);
     } else {
         messages << refused;
     }

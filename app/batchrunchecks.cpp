@@ -109,8 +109,12 @@ bool BatchRun::checkOutcome()
         // edge step over.
         std::int64_t negative = 0;
         std::int64_t counted = 0;
+        // The amounts as one array: the result asked pixel by pixel looks up its layout each
+        // time, a tenth of a stack job's time on one thread.
+        const ResultMap::Values& amounts =
+            result.hasValues() ? result.values[NeqTotal] : result.amount;
         for (std::int64_t i = 0; i < n; ++i) {
-            const double a = result.value(i, NeqTotal);
+            const double a = i < std::int64_t(amounts.size()) ? amounts[size_t(i)] : 0.0;
             if (!std::isfinite(a))
                 continue;
             ++counted;

@@ -283,7 +283,8 @@ bool BatchRun::saveFiles(const OutputFiles& files)
 {
     QStringList messages;
     const bool written =
-        files.save(options.force ? OutputFiles::Replace : OutputFiles::CreateNew, messages);
+        files.save(options.force ? OutputFiles::Replace : OutputFiles::CreateNew, messages,
+                   options.threads);
     report(messages);
     if (!written)
         status = Rejected;
@@ -318,7 +319,8 @@ void BatchRun::addDecompositionImages(OutputFiles& files) const
             files.addMade(TiffMapWriter::fileName(o.tiffPrefix, v.name),
                           [v](const QString& path, QString& error) {
                               return TiffMapWriter::write(v, path, error);
-                          });
+                          },
+                          OutputFiles::Alongside);
         }
         if (o.pngPrefix.isEmpty())
             continue;
@@ -346,6 +348,7 @@ void BatchRun::addDecompositionImages(OutputFiles& files) const
         files.addMade(PngMapWriter::fileName(o.pngPrefix, v.name),
                       [v, colors](const QString& path, QString& error) {
                           return PngMapWriter::write(v, colors, path, error);
-                      });
+                      },
+                      OutputFiles::Alongside);
     }
 }

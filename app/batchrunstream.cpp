@@ -6,6 +6,7 @@
 #include "calc/workpool.h"
 #include "data/a2ddata.h"
 #include "imaging/stackmaps.h"
+#include "stack/tiffframes.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -97,15 +98,22 @@ public:
 
     // Opens one stack for each of count threads before any runs, so that no HDF5 reader's child
     // is forked while other threads work (a lock one of them held would stay held in the child).
+    // TIFF stacks fork nothing: their directories are read on all threads at once.
     void openFor(int count)
     {
-        for (int i = 0; i < count; ++i) {
+        const bool forks = !TiffFrames::isTiff(request.files.value(0));
+        std::atomic<bool> failed{false};
+        WorkPool::run(count, forks ? 1 : count, [&](int) {
+            if (failed)
+                return;
             auto b = std::make_unique<StackReader::Bands>(request);
             QString error;
-            if (!b->openFiles(error))
-                return; // the first band says why
-            idle.push_back(std::move(b));
-        }
+            if (!b->openFiles(error)) {
+                failed = true; // the first band says why
+                return;
+            }
+            give(std::move(b));
+        });
     }
 
     std::unique_ptr<StackReader::Bands> take()

@@ -173,7 +173,8 @@ void BatchRun::addImages(OutputFiles& files, const AnalysisInput& input)
             files.addMade(TiffMapWriter::fileName(o.tiffPrefix, v.name),
                           [images, v](const QString& path, QString& error) {
                               return TiffMapWriter::write(v, path, error);
-                          });
+                          },
+                          OutputFiles::Alongside);
         }
     }
     if (!o.pngPrefix.isEmpty()) {
@@ -187,7 +188,8 @@ void BatchRun::addImages(OutputFiles& files, const AnalysisInput& input)
             files.addMade(PngMapWriter::fileName(o.pngPrefix, v.name),
                           [images, v, colors](const QString& path, QString& error) {
                               return PngMapWriter::write(v, colors, path, error);
-                          });
+                          },
+                          OutputFiles::Alongside);
         }
     }
     if (!o.h5File.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "calc/outputfiles.h"
 
+#include "calc/workpool.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -278,9 +280,9 @@ void OutputFiles::add(const QString& path, Writer write)
     files.push_back({path, std::move(write), {}});
 }
 
-void OutputFiles::addMade(const QString& path, Maker make)
+void OutputFiles::addMade(const QString& path, Maker make, Making making)
 {
-    files.push_back({path, {}, std::move(make)});
+    files.push_back({path, {}, std::move(make), making});
 }
 
 QStringList OutputFiles::paths() const
@@ -291,7 +293,7 @@ QStringList OutputFiles::paths() const
     return list;
 }
 
-bool OutputFiles::save(Mode mode, QStringList& messages) const
+bool OutputFiles::save(Mode mode, QStringList& messages, int threads) const
 {
     const std::size_t n = files.size();
     if (n == 0)
@@ -328,13 +330,28 @@ bool OutputFiles::save(Mode mode, QStringList& messages) const
             t.clear();
         }
     };
+    // Each file on a thread of its own, those made alone first; the first file that fails in
+    // the set's order says why, as when they were written in turn.
+    std::vector<QStringList> said(n);
+    std::vector<char> made(n, 0);
+    auto makeOne = [&](std::size_t i) {
+        made[i] =
+            files[i].make
+                ? makeTemporary(targets[i], files[i].path, files[i].make, temps[i], said[i])
+                : writeTemporary(targets[i], files[i].path, files[i].write, temps[i], said[i]);
+    };
+    std::vector<std::size_t> alongside;
     for (std::size_t i = 0; i < n; ++i) {
-        const bool made =
-            files[i].make ? makeTemporary(targets[i], files[i].path, files[i].make, temps[i],
-                                          messages)
-                          : writeTemporary(targets[i], files[i].path, files[i].write, temps[i],
-                                           messages);
-        if (!made) {
+        if (files[i].make && files[i].making == Alone)
+            makeOne(i);
+        else
+            alongside.push_back(i);
+    }
+    WorkPool::run(int(alongside.size()), threads,
+                  [&](int k) { makeOne(alongside[std::size_t(k)]); });
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!made[i]) {
+            messages << said[i];
             removeTemps();
             return false;
         }
@@ -402,9 +419,10 @@ bool OutputFiles::save(Mode mode, QStringList& messages) const
         removeTemps();
         return false;
     }
-    for (const QString& a : aside) {
-        if (!a.isEmpty())
-            QFile::remove(a);
-    }
+    // Removing a large file frees its pages: the old files go at once.
+    WorkPool::run(int(n), threads, [&](int i) {
+        if (!aside[std::size_t(i)].isEmpty())
+            QFile::remove(aside[std::size_t(i)]);
+    });
     return true;
 }

@@ -34,6 +34,11 @@ public:
         CreateNew, // every file must be new
         Replace,   // existing files are replaced
     };
+    // Whether a maker may run while other files of the set are written on other threads.
+    enum Making {
+        Alone,     // on the calling thread while no other file is made (one that forks)
+        Alongside, // on any thread, beside the others
+    };
 
     // How long a set waits for another run to put its files in place.
     static constexpr int LockWaitMs = 60000;
@@ -45,12 +50,13 @@ public:
     // Adds the text file path, whose contents write() gives.
     void add(const QString& path, Writer write);
     // Adds the file path that make() writes, such as an image.
-    void addMade(const QString& path, Maker make);
+    void addMade(const QString& path, Maker make, Making making = Alone);
     // The paths added, in order.
     QStringList paths() const;
     // Writes the files and puts them in place. False, with the reasons in messages, when
-    // nothing was written.
-    bool save(Mode mode, QStringList& messages) const;
+    // nothing was written. The text files and the makers Alongside are written on up to
+    // threads threads at once (0: one per core).
+    bool save(Mode mode, QStringList& messages, int threads = 1) const;
 
 private:
     struct File
@@ -58,6 +64,7 @@ private:
         QString path;
         Writer write; // or
         Maker make;
+        Making making = Alone;
     };
     std::vector<File> files;
 };

@@ -11,6 +11,9 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <vector>
 
 const char* const ResultFile::ValenceTag = "HGAlpha";
@@ -20,9 +23,8 @@ namespace {
 
 // The result file's fields: a blank, then the number right-aligned in 10 characters.
 const int FieldWidth = 10;
-// Pixels formatted by one task, and tasks formatted before their text is written.
+// Pixels formatted by one task.
 const qint64 PixelsPerBlock = 1 << 16;
-const int BlocksPerThread = 4;
 
 char* field(char* out, double v)
 {
@@ -85,23 +87,37 @@ void ResultFile::write(QIODevice& out, const ResultMap& r, const QList<int>& rec
     }
     out.write(head);
 
-    // Blocks of rows are formatted on the threads, some at a time, and written in order.
+    // Each thread formats a block of rows and writes it as soon as the blocks before it are
+    // written, then takes the next: the writing goes on while the other blocks are formatted,
+    // and no block waits for a batch. Tasks are taken in order, so a block waits only for
+    // blocks already taken.
     const int rowsPerBlock = int(std::max<qint64>(1, PixelsPerBlock / std::max(r.width, 1)));
     const int blocks = r.height > 0 ? (r.height + rowsPerBlock - 1) / rowsPerBlock : 0;
-    const int batch = BlocksPerThread * WorkPool::threadCount(threads);
-    std::vector<QByteArray> texts(std::size_t(std::min(blocks, batch)));
-    for (int first = 0; first < blocks; first += batch) {
-        const int n = std::min(batch, blocks - first);
-        WorkPool::run(n, threads, [&](int k) {
-            const int row = (first + k) * rowsPerBlock;
-            texts[std::size_t(k)] =
-                rowsText(r, recorded, row, std::min(r.height, row + rowsPerBlock));
-        });
-        for (int k = 0; k < n; ++k) {
-            out.write(texts[std::size_t(k)]);
-            texts[std::size_t(k)] = QByteArray();
+    // A block that fails (no memory for its text) still passes the turn on, so that no thread
+    // waits for it; nothing after it is written, and the failure reaches the caller.
+    std::mutex turnLock;
+    std::condition_variable turnMoved;
+    int turn = 0;
+    bool broken = false;
+    WorkPool::run(blocks, threads, [&](int k) {
+        const int row = k * rowsPerBlock;
+        QByteArray text;
+        std::exception_ptr failure;
+        try {
+            text = rowsText(r, recorded, row, std::min(r.height, row + rowsPerBlock));
+        } catch (...) {
+            failure = std::current_exception();
         }
-    }
+        std::unique_lock<std::mutex> lock(turnLock);
+        turnMoved.wait(lock, [&] { return turn == k; });
+        broken = broken || failure != nullptr;
+        if (!broken)
+            out.write(text);
+        ++turn;
+        turnMoved.notify_all();
+        if (failure)
+            std::rethrow_exception(failure);
+    });
 }
 
 QByteArray ResultFile::text(const ResultMap& r, const QList<int>& recorded)

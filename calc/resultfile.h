@@ -24,9 +24,9 @@ public:
     // took its geometry from, an empty line, a line naming the columns, then one line per
     // pixel and an empty line after each row. A non-equivalent result has the recorded values
     // (indices of the result list, in increasing order); a four points result x, y, a, its
-    // valence and t/ts. The lines are made on threads (0: one per core), a few blocks of rows
-    // at a time, and written in order. Lines of provenance, each starting with "#", follow the
-    // map's header lines.
+    // valence and t/ts. The lines are made on threads (0: one per core), each thread writing
+    // the block of rows it made once the blocks before it are written. Lines of provenance,
+    // each starting with "#", follow the map's header lines.
     static void write(QIODevice& out, const ResultMap& result, const QList<int>& recorded,
                       int threads = 0, const QStringList& provenance = {});
     // The same text in memory.

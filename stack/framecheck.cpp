@@ -12,9 +12,57 @@ FrameCheck::FrameCheck(FrameSource::Sample sample)
 {
 }
 
-void FrameCheck::add(double* v, qint64 n)
+FrameCheck::Finite FrameCheck::add(double* v, qint64 n)
+{
+    if (n <= 0)
+        return {};
+    // Most frames are all finite and below saturation: one pass the compiler turns into vector
+    // code, with independent sums so that no addition waits for the one before. A NaN or an
+    // infinity makes the sum no finite number; those frames take the exact pass.
+    const int Lanes = 8;
+    double lo[Lanes];
+    double hi[Lanes];
+    double sums[Lanes];
+    for (int j = 0; j < Lanes; ++j) {
+        lo[j] = hi[j] = v[0];
+        sums[j] = 0;
+    }
+    qint64 i = 0;
+    for (; i + Lanes <= n; i += Lanes) {
+        for (int j = 0; j < Lanes; ++j) {
+            const double x = v[i + j];
+            lo[j] = x < lo[j] ? x : lo[j];
+            hi[j] = x > hi[j] ? x : hi[j];
+            sums[j] += x;
+        }
+    }
+    for (; i < n; ++i) {
+        const double x = v[i];
+        lo[0] = x < lo[0] ? x : lo[0];
+        hi[0] = x > hi[0] ? x : hi[0];
+        sums[0] += x;
+    }
+    Finite seen;
+    double low = lo[0];
+    seen.highest = hi[0];
+    for (int j = 0; j < Lanes; ++j) {
+        low = std::min(low, lo[j]);
+        seen.highest = std::max(seen.highest, hi[j]);
+        seen.sum += sums[j];
+    }
+    if (!std::isfinite(seen.sum) || !(seen.highest < top))
+        return addEach(v, n);
+    seen.count = n;
+    count += n;
+    addFinite(seen, low);
+    return seen;
+}
+
+FrameCheck::Finite FrameCheck::addEach(double* v, qint64 n)
 {
     count += n;
+    Finite seen;
+    double low = 0;
     for (qint64 i = 0; i < n; ++i) {
         const double x = v[i];
         if (std::isnan(x)) {
@@ -25,13 +73,25 @@ void FrameCheck::add(double* v, qint64 n)
             ++saturated;
             v[i] = std::numeric_limits<double>::quiet_NaN();
         } else {
-            if (finite == 0 || x < lowest)
-                lowest = x;
-            if (finite == 0 || x > highest)
-                highest = x;
-            ++finite;
+            if (seen.count == 0 || x < low)
+                low = x;
+            if (seen.count == 0 || x > seen.highest)
+                seen.highest = x;
+            seen.sum += x;
+            ++seen.count;
         }
     }
+    addFinite(seen, low);
+    return seen;
+}
+
+void FrameCheck::addFinite(const Finite& seen, double low)
+{
+    if (seen.count == 0)
+        return;
+    lowest = finite == 0 ? low : std::min(lowest, low);
+    highest = finite == 0 ? seen.highest : std::max(highest, seen.highest);
+    finite += seen.count;
 }
 
 void FrameCheck::merge(const FrameCheck& other)

@@ -12,10 +12,19 @@
 class FrameCheck
 {
 public:
+    // The finite values of one add(), for the check of the signal kind.
+    struct Finite
+    {
+        qint64 count = 0;
+        double highest = 0;
+        double sum = 0;
+    };
+
     explicit FrameCheck(FrameSource::Sample sample);
 
     // Counts the n values of v and turns saturated pixels into NaN, so that they get no result.
-    void add(double* v, qint64 n);
+    // Returns what the values left finite hold.
+    Finite add(double* v, qint64 n);
     // Adds what other (of other rows of the same frame) counted.
     void merge(const FrameCheck& other);
 
@@ -35,6 +44,10 @@ public:
     static double saturationValue(FrameSource::Sample sample);
 
 private:
+    // Values that are no number, infinite or saturated; exact but slow.
+    Finite addEach(double* v, qint64 n);
+    void addFinite(const Finite& seen, double low);
+
     double top;
     qint64 count = 0;
     qint64 nans = 0;

@@ -38,9 +38,9 @@ void SignalCheck::merge(const SignalCheck& other)
     flat.merge(other.flat);
 }
 
-void SignalCheck::addStack(const double* v, qint64 n)
+void SignalCheck::addStack(const FrameCheck::Finite& seen)
 {
-    stack.add(v, n);
+    stack.merge({seen.highest, seen.sum, seen.count});
 }
 
 void SignalCheck::addFlat(const double* v, qint64 n)

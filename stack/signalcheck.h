@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stack/framecheck.h"
 #include "stack/framesource.h"
 #include "stack/stackreader.h"
 
@@ -23,7 +24,8 @@ public:
 
     SignalCheck(StackSignal signal, FrameSource::Sample sample);
 
-    void addStack(const double* v, qint64 n);
+    // The finite values of the stack's frames, as their check saw them.
+    void addStack(const FrameCheck::Finite& seen);
     void addFlat(const double* v, qint64 n);
     // Adds what other (of other rows of the same stack) saw.
     void merge(const SignalCheck& other);

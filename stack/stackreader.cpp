@@ -506,9 +506,8 @@ bool assemble(Inputs& in, const StackReader::FrameTargets& targets, int firstRow
                 continue;
             if (!in.stack->readRows(k, top, rows, v, error))
                 return false;
-            checks.frames[size_t(k)].add(v, size);
+            signal.addStack(checks.frames[size_t(k)].add(v, size));
             checks.read[size_t(k)] = 1;
-            signal.addStack(v, size);
             switch (in.signal) {
             case StackSignal::Intensity: {
                 if (!flat.imageFor(k, error) || !dark.imageFor(k, error))
