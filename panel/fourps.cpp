@@ -250,6 +250,7 @@ FourPs::FourPs(QWidget* parent)
 
     buildMarkLines();
     buildStackActions();
+    buildStackFit();
     buildRegion();
 
     // One choice across both rows (the buttons of each row would only exclude each other).
@@ -729,6 +730,7 @@ void FourPs::calcAndWrite()
     {
         // Not over the writer's question whether to replace a file.
         const BusyCursor busy;
+        const QScopedValueRollback<bool> awaited(fitAwaited, true);
         calcMap();
     }
     write();

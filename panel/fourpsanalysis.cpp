@@ -76,6 +76,7 @@ AnalysisSession FourPs::analysis() const
     a.window.mapsFolder = p.mapsFolder;
     a.window.resultFolder = p.resultFolder;
     a.window.spectrumFilter = p.spectrumFilter;
+    addWholeStack(a);
     return a;
 }
 
@@ -152,7 +153,17 @@ void FourPs::openAnalysis(const AnalysisSession& a)
     if (!a.window.spectrumFilter.isEmpty())
         p.spectrumFilter = a.window.spectrumFilter;
     p.threads = a.threads;
-    applySession(p);
+    forgetWholeStack();
+    if (a.stack.files.isEmpty()) {
+        applySession(p);
+        return;
+    }
+    {
+        // The one calculation follows the stack's frames.
+        const QScopedValueRollback<bool> hold(calcHeld, true);
+        applySession(p);
+    }
+    openWholeStack(a);
 }
 
 void FourPs::setAnalysisFile(const QString& path)

@@ -206,5 +206,6 @@ void FourPs::resetToDefaults()
         const QScopedValueRollback<bool> hold(calcHeld, true);
         AlignedCB->setChecked(false);
     }
+    forgetWholeStack();
     applySession(defaults);
 }

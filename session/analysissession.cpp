@@ -138,7 +138,7 @@ bool AnalysisSession::WindowState::operator==(const WindowState& o) const
     return spectrumFolders == o.spectrumFolders && pointFolders == o.pointFolders &&
            displayFiles == o.displayFiles && displayFolder == o.displayFolder &&
            mapsFolder == o.mapsFolder && resultFolder == o.resultFolder &&
-           spectrumFilter == o.spectrumFilter;
+           spectrumFilter == o.spectrumFilter && stackShown == o.stackShown;
 }
 
 AnalysisSession AnalysisSession::windowDefaults()
@@ -302,7 +302,8 @@ QByteArray AnalysisSession::toJson(const QString& path) const
                                {"displayFolder", paths.stored(window.displayFolder)},
                                {"mapsFolder", paths.stored(window.mapsFolder)},
                                {"resultFolder", paths.stored(window.resultFolder)},
-                               {"spectrumFilter", window.spectrumFilter}}},
+                               {"spectrumFilter", window.spectrumFilter},
+                               {"stackShown", texts(window.stackShown)}}},
     };
     if (region.set) {
         root.insert("region", QJsonObject{{"x0", region.x0},
@@ -428,6 +429,7 @@ bool AnalysisSession::fromJson(const QByteArray& text, const QString& path,
     s.window.mapsFolder = paths.read(w.value("mapsFolder").toString());
     s.window.resultFolder = paths.read(w.value("resultFolder").toString());
     s.window.spectrumFilter = w.value("spectrumFilter").toString();
+    s.window.stackShown = texts(w.value("stackShown"));
     session = s;
     return true;
 }

@@ -113,6 +113,7 @@ public:
         QString mapsFolder;
         QString resultFolder;
         QString spectrumFilter;
+        QStringList stackShown; // eV: the frames of the stack the energy points show
         bool operator==(const WindowState& o) const;
     };
 

@@ -371,11 +371,9 @@ void TestBatchStack::importInWindow()
 
     // Points 1 to 8 hold the frames in energy order, each as if read from a file.
     const QList<int> frames{0, 1, 3, 4, 6, 7, 8, 9};
-    QStringList picked;
     for (int j = 0; j < FourPs::PointCount; ++j) {
         const AEPoint* p = panel.energyPoint(j);
         const int k = frames.at(j);
-        picked << QString::number(StackEnergies.at(k));
         QVERIFY(p->loaded);
         QVERIFY(p->UseCB->isChecked());
         QVERIFY(panel.holdsStackFrame(j));
@@ -392,6 +390,10 @@ void TestBatchStack::importInWindow()
             }
         }
     }
+    // Every frame goes into the fit, the points showing eight of them.
+    QVERIFY(panel.fitsWholeStack());
+    QCOMPARE(panel.stackFitEnergies(), StackEnergies);
+    QTRY_VERIFY(!panel.stackFitPending());
     QCOMPARE(std::as_const(panel).results().width, W);
     // Dropped onto the multi-file selector it opens the dialog again; Cancel changes nothing.
     dropFile(panel.multiFileSelector(), tif);
@@ -400,11 +402,11 @@ void TestBatchStack::importInWindow()
     QVERIFY(!dialog->isVisible());
     QCOMPARE(panel.energyPoint(2)->Energy->text(), QStringLiteral("8340"));
 
-    // zela-batch picking the same energies writes the same files as the window; its picture
-    // over the valence range the panel starts in (0.5 beyond the valences) that of the panel.
+    // zela-batch on the whole stack writes the same files as the window; its picture over
+    // the valence range the panel starts in (0.5 beyond the valences) that of the panel.
     const QString batchOut = dir.filePath("batch.dat");
     const QString windowOut = dir.filePath("window.dat");
-    const Run r = runBatch(references() + QStringList{"--stack", tif, "--pick", picked.join(','),
+    const Run r = runBatch(references() + QStringList{"--stack", tif,
                                                       "--out", batchOut, "--png",
                                                       dir.filePath("batch"), "--png-range",
                                                       "1.5:3.5", "--h5", dir.filePath("batch.h5")});
@@ -475,6 +477,7 @@ void TestBatchStack::windowRegionInImageRows()
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     click(dialog->Buttons->button(QDialogButtonBox::Ok));
     QVERIFY(!dialog->isVisible());
+    QTRY_VERIFY(!panel.stackFitPending());
     QCOMPARE(std::as_const(panel).results().width, W);
 
     DispMBase* map = panel.resultMapPanel();
