@@ -15,6 +15,7 @@
 #include "stack/colortable.h"
 #include "tests/app/batchprocess.h"
 #include "tests/app/stackmodel.h"
+#include "tests/app/stackwindow.h"
 #include "tests/stack/readback.h"
 #include "tests/stack/stackfixtures.h"
 #include "tests/useractions.h"
@@ -44,6 +45,7 @@ using UserActions::dropFile;
 using UserActions::typeInto;
 using stackmodel::batchFixture;
 using stackmodel::references;
+using stackwindow::showWithReferences;
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -126,18 +128,6 @@ QString at(int x, int y)
 QRgb rgbOf(const Rgb& c)
 {
     return qRgb(c.r, c.g, c.b);
-}
-
-// The window shown with the references and the target of zela-batch's runs loaded.
-void showWithReferences(FourPs& panel)
-{
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    typeInto(panel.refRow(0)->ui().Valence, "2");
-    typeInto(panel.refRow(1)->ui().Valence, "3");
-    emit panel.refRow(0)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v2.dat"));
-    emit panel.refRow(1)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v3.dat"));
-    dropFile(panel.TargetFile, batchFixture("target.dat"));
 }
 
 // Types path into a shown file dialog of the program and accepts it with Return.
