@@ -248,8 +248,6 @@ protected:
 signals:
     // The whole calculation (histogram ranges, map, target, LCF) has run once more.
     void calculated();
-    // The fit of the whole stack is shown.
-    void stackFitTaken();
 
 private slots:
     void noticedNewEdge(double e);

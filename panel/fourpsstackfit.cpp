@@ -189,7 +189,7 @@ MapOutcome::Status FourPs::runStackFit(bool quiet)
     // Writing and exporting take the result of these inputs: the window answers meanwhile.
     while (fitAwaited && stackFitShown != stackFitStarted) {
         QEventLoop loop;
-        connect(this, &FourPs::stackFitTaken, &loop, &QEventLoop::quit);
+        connect(this, &FourPs::calculated, &loop, &QEventLoop::quit);
         loop.exec();
     }
     return MapOutcome::Reused;
@@ -242,7 +242,6 @@ void FourPs::takeStackFit(quint64 job)
     displays->update();
     resultMap->area()->scaleFixed = false;
     resultMap->update();
-    emit stackFitTaken();
     emit calculated();
 }
 

@@ -113,7 +113,11 @@ void TestStackFit::everyFrameInTheFit()
     }
     QVERIFY(panel.fitsWholeStack());
     QCOMPARE(panel.stackFitEnergies(), energies());
-    QTRY_VERIFY(!panel.stackFitPending());
+    // Write at once: it waits for the fit of these inputs.
+    QVERIFY(panel.stackFitPending());
+    emit panel.SaveFSelect->fileDialog()->fileSelected(dir.filePath("window.dat"));
+    click(panel.WriteB);
+    QVERIFY(!panel.stackFitPending());
 
     // The valence of every pixel as the model made it: 2 + its share of valence 3.
     const ResultMap& result = std::as_const(panel).results();
@@ -128,8 +132,6 @@ void TestStackFit::everyFrameInTheFit()
     QVERIFY2(worst < tolerance, qPrintable(QString::number(worst)));
 
     // zela-batch on the whole stack writes the same files as the window.
-    emit panel.SaveFSelect->fileDialog()->fileSelected(dir.filePath("window.dat"));
-    click(panel.WriteB);
     // The map LCF takes no target spectrum on the command line.
     QStringList args = stackmodel::references();
     if (options.contains("lcf-map"))
