@@ -563,7 +563,30 @@ void TestBatchStack::readmeExample()
     QFile a(dir.filePath("res.dat"));
     QFile b(dir.filePath("h5.dat"));
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    QCOMPARE(b.readAll(), a.readAll());
+    const QByteArray written = a.readAll();
+    QCOMPARE(b.readAll(), written);
+
+    // The window as the README has it: the references, the edge, sample.h5 imported; every
+    // one of its 24 energies goes into the fit, and "Write" writes the same file.
+    FourPs panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const char* const refs[] = {"ref-valence2-9809.dat", "ref-valence3.dat"};
+    for (int i = 0; i < 2; ++i) {
+        typeInto(panel.refRow(i)->ui().Valence, QString::number(2 + i));
+        emit panel.refRow(i)->ui().XafsFS->fileDialog()->fileSelected(d + "/" + refs[i]);
+    }
+    typeInto(panel.EdgeE, "8350");
+    dropFile(panel.FourPsFiles, dir.filePath("sample.h5"));
+    StackImportDialog* dialog = panel.stackImportDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    click(dialog->Buttons->button(QDialogButtonBox::Ok));
+    QCOMPARE(panel.stackFitEnergies().size(), 24);
+    emit panel.SaveFSelect->fileDialog()->fileSelected(dir.filePath("window.dat"));
+    click(panel.WriteB);
+    QFile w(dir.filePath("window.dat"));
+    QVERIFY(w.open(QIODevice::ReadOnly));
+    QCOMPARE(w.readAll(), written);
 }
 
 void TestBatchStack::alignedImagesSayTheirCrop()
