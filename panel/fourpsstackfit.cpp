@@ -29,22 +29,6 @@
 
 namespace {
 
-StackRequest requestOf(const AnalysisSession::StackInput& s)
-{
-    StackRequest request;
-    request.files = s.files;
-    request.energyFile = s.energyFile;
-    request.flatFiles = s.flatFiles;
-    request.darkFiles = s.darkFiles;
-    request.dataset = s.dataset;
-    request.energyDataset = s.energyDataset;
-    request.flatDataset = s.flatDataset;
-    request.darkDataset = s.darkDataset;
-    if (!s.signal.isEmpty())
-        StackReader::parseSignal(s.signal, request.signal);
-    return request;
-}
-
 QList<double> numbers(const QStringList& texts)
 {
     QList<double> values;
@@ -74,7 +58,7 @@ StackRequest FourPs::wholeRequest() const
         request.files = importFiles;
         return request;
     }
-    return requestOf(wholeStack);
+    return wholeStack.request();
 }
 
 void FourPs::holdWholeStack(const AnalysisSession::StackInput& stack)
@@ -94,7 +78,7 @@ void FourPs::holdWholeStack(const AnalysisSession::StackInput& stack)
         indices.clear();
         return true;
     };
-    if (!StackMaps::read(requestOf(stack), energiesOnly, probe, error)) {
+    if (!StackMaps::read(stack.request(), energiesOnly, probe, error)) {
         wholeEnergies.clear();
         showError(error);
         return;
@@ -136,7 +120,7 @@ MapOutcome::Status FourPs::runStackFit(bool quiet)
     if (key != stackFitKey) {
         StackFitThread::Job job;
         StreamedFit::Job& fit = job.fit;
-        fit.request = requestOf(wholeStack);
+        fit.request = wholeStack.request();
         const QList<double> pick = numbers(wholeStack.pick);
         fit.choose = pick.isEmpty() ? StackMaps::all() : StackMaps::nearest(pick);
         fit.input = analysisInput();
@@ -283,7 +267,7 @@ void FourPs::openWholeStack(const AnalysisSession& a)
         chosen = StackImportDialog::nearest(wholeEnergies, {}, PointCount);
     // As indices of the stack's images.
     StackMaps::Frames probe;
-    StackMaps::read(requestOf(wholeStack), StackMaps::none(), probe, error);
+    StackMaps::read(wholeStack.request(), StackMaps::none(), probe, error);
     importEnergies = probe.stack.stack.energies;
     QList<int> images;
     for (int k : std::as_const(chosen))

@@ -169,6 +169,22 @@ double AnalysisSession::asShown(double v)
     return shown(v).toDouble();
 }
 
+StackRequest AnalysisSession::StackInput::request() const
+{
+    StackRequest r;
+    r.files = files;
+    r.energyFile = energyFile;
+    r.flatFiles = flatFiles;
+    r.darkFiles = darkFiles;
+    r.dataset = dataset;
+    r.energyDataset = energyDataset;
+    r.flatDataset = flatDataset;
+    r.darkDataset = darkDataset;
+    if (!signal.isEmpty())
+        StackReader::parseSignal(signal, r.signal);
+    return r;
+}
+
 AnalysisSession::Parts AnalysisSession::changed(const AnalysisSession& b) const
 {
     Parts parts;

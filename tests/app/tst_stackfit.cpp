@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 using stackwindow::energies;
@@ -43,6 +45,19 @@ StackImportDialog* openImport(FourPs& panel, const QString& stack)
     files->hide();
     StackImportDialog* dialog = panel.stackImportDialog();
     return QTest::qWaitForWindowExposed(dialog) ? dialog : nullptr;
+}
+
+// The largest difference of the valence map from valence(x, y) over a w × h result.
+double worstValence(const ResultMap& result, int w, int h,
+                    const std::function<double(int x, int y)>& valence)
+{
+    double worst = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            worst = std::max(worst,
+                             std::abs(result.value(x + qint64(y) * w, ValenceMap) - valence(x, y)));
+    }
+    return worst;
 }
 
 } // namespace
@@ -123,12 +138,8 @@ void TestStackFit::everyFrameInTheFit()
     const ResultMap& result = std::as_const(panel).results();
     QCOMPARE(result.width, W);
     QCOMPARE(result.height, H);
-    double worst = 0;
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x)
-            worst = std::max(worst, std::abs(result.value(x + qint64(y) * W, ValenceMap) -
-                                             (2 + share(x, y, W, H))));
-    }
+    const double worst =
+        worstValence(result, W, H, [](int x, int y) { return 2 + share(x, y, W, H); });
     QVERIFY2(worst < tolerance, qPrintable(QString::number(worst)));
 
     // zela-batch on the whole stack writes the same files as the window.
@@ -185,12 +196,8 @@ void TestStackFit::answersDuringTheFit()
     QCOMPARE(panel.computedMaps(), before + 1);
     const ResultMap& result = std::as_const(panel).results();
     QCOMPARE(result.width, W);
-    double worst = 0;
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x)
-            worst = std::max(worst, std::abs(result.value(x + qint64(y) * W, ValenceMap) -
-                                             (2 + 2 * share(x, y, W, H))));
-    }
+    const double worst =
+        worstValence(result, W, H, [](int x, int y) { return 2 + 2 * share(x, y, W, H); });
     QVERIFY2(worst < 1e-9, qPrintable(QString::number(worst)));
 }
 
