@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -582,6 +583,7 @@ void TestBatchStack::readmeExample()
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     click(dialog->Buttons->button(QDialogButtonBox::Ok));
     QCOMPARE(panel.stackFitEnergies().size(), 24);
+    QCOMPARE(panel.StackFitLine->text(), QStringLiteral("Fitted: all 24 images of sample.h5"));
     emit panel.SaveFSelect->fileDialog()->fileSelected(dir.filePath("window.dat"));
     click(panel.WriteB);
     QFile w(dir.filePath("window.dat"));
