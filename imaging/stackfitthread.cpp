@@ -43,10 +43,12 @@ StackFitThread::~StackFitThread()
 
 quint64 StackFitThread::fit(Job job)
 {
+    stopJobs();
+    const int readers = job.streamed ? StreamedFit(job.fit).workers() : 1;
+    job.readers = StreamedFit::open(job.fit.request, readers);
     const QMutexLocker lock(&mutex);
     next = std::move(job);
     hasNext = true;
-    stop = true; // the running job gives way
     const quint64 number = ++nextNumber;
     if (!isRunning())
         start(LowPriority);
@@ -57,18 +59,22 @@ quint64 StackFitThread::fit(Job job)
 
 void StackFitThread::cancel()
 {
+    stopJobs();
+    const QMutexLocker lock(&mutex);
+    done.reset();
+}
+
+void StackFitThread::stopJobs()
+{
     QMutexLocker lock(&mutex);
     hasNext = false;
     next = Job();
     stop = true;
-    done.reset();
-    // Wait until the running job has let go.
     while (running != 0) {
         lock.unlock();
         QThread::msleep(1);
         lock.relock();
     }
-    done.reset();
 }
 
 quint64 StackFitThread::pending() const
@@ -109,22 +115,20 @@ void StackFitThread::run()
             emit progressed(number, d, total);
         });
         fitted.job = number;
-        bool finishedNow = false;
-        {
-            const QMutexLocker lock(&mutex);
-            running = 0;
-            // A job stopped by a newer one (or by cancel) leaves nothing behind.
-            if (!stop && !hasNext) {
-                done = std::make_unique<Fitted>(std::move(fitted));
-                finishedNow = true;
-            }
-        }
-        if (finishedNow)
+        const QMutexLocker lock(&mutex);
+        // A job stopped by a newer one (or by cancel) leaves nothing behind. All that is let go
+        // is let go before the job counts as ended, so that no stack is opened meanwhile.
+        if (!stop && !hasNext) {
+            done = std::make_unique<Fitted>(std::move(fitted));
             emit finished(number);
+        }
+        fitted = Fitted();
+        job = Job();
+        running = 0;
     }
 }
 
-StackFitThread::Fitted StackFitThread::calculate(const Job& job, const std::atomic<bool>& stop,
+StackFitThread::Fitted StackFitThread::calculate(Job& job, const std::atomic<bool>& stop,
                                                  const StreamedFit::Progress& progress)
 {
     Fitted fitted;
@@ -132,8 +136,8 @@ StackFitThread::Fitted StackFitThread::calculate(const Job& job, const std::atom
     const MapHistograms histograms = into(fitted.counts);
     const StreamedFit::Job& f = job.fit;
     if (job.streamed) {
-        fitted.outcome =
-            StreamedFit(f).run(histograms, fitted.result, fitted.frames, progress, &stop);
+        fitted.outcome = StreamedFit(f).run(histograms, fitted.result, fitted.frames, progress,
+                                            &stop, std::move(job.readers));
         if (fitted.outcome.status == MapOutcome::Computed) {
             // The result file's x y: column and row of the image.
             A2DData shape;
@@ -145,12 +149,17 @@ StackFitThread::Fitted StackFitThread::calculate(const Job& job, const std::atom
         }
         return fitted;
     }
+    // The whole stack as one band of the reader opened for it.
+    if (job.readers.empty())
+        job.readers.push_back(std::make_unique<StackReader::Bands>(f.request));
+    StackReader::Bands& reader = *job.readers.front();
     StackMaps::Frames frames;
     QString error;
-    if (!StackMaps::read(f.request, f.choose, frames, error)) {
+    if (!StackMaps::read(reader, 0, f.height, f.choose, frames, error)) {
         fitted.outcome.messages << error;
         return fitted;
     }
+    StackReader::Bands::judge({&reader}, frames.stack);
     if (stop || frames.maps.size() != f.input.points.size())
         return fitted;
     AnalysisInput in = f.input;

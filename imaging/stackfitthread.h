@@ -31,6 +31,7 @@ public:
         bool streamed = true;   // false: the whole stack read first
         std::vector<std::shared_ptr<const AMutE>> spectra; // kept while the job runs
         std::vector<HistogramCounts> counts; // valence, thickness, ratios, amounts: the ranges
+        StreamedFit::Readers readers;        // opened by fit()
     };
 
     struct Fitted
@@ -45,7 +46,9 @@ public:
     explicit StackFitThread(QObject* parent = nullptr);
     ~StackFitThread() override;
 
-    // Starts the job, after stopping the one running; returns its number.
+    // Starts the job, after stopping the one running; returns its number. The stack is opened
+    // here, on the calling thread while no job runs: an HDF5 reader's child process forked
+    // beside busy threads could inherit a lock one of them held.
     quint64 fit(Job job);
     // Stops the job running (its result is dropped) and waits for that.
     void cancel();
@@ -65,8 +68,10 @@ protected:
 
 private:
     // The job's map, stopping early when stop is set.
-    static Fitted calculate(const Job& job, const std::atomic<bool>& stop,
+    static Fitted calculate(Job& job, const std::atomic<bool>& stop,
                             const StreamedFit::Progress& progress);
+    // Drops the job waiting, stops the one running and waits until it has let go.
+    void stopJobs();
 
     mutable QMutex mutex;
     QWaitCondition condition;

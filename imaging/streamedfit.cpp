@@ -39,8 +39,9 @@ void copyRows(const ResultMap::Values& from, ResultMap::Values& to, qint64 offse
 class Opened
 {
 public:
-    explicit Opened(const StackRequest& request)
+    Opened(const StackRequest& request, StreamedFit::Readers opened)
         : request(request)
+        , idle(std::move(opened))
     {
     }
 
@@ -48,13 +49,11 @@ public:
     // is forked while other threads work (a lock one of them held would stay held in the child).
     void openFor(int count)
     {
-        for (int i = 0; i < count; ++i) {
-            auto b = std::make_unique<StackReader::Bands>(request);
-            QString error;
-            if (!b->openFiles(error))
-                return; // the first band says why
+        if (int(idle.size()) >= count)
+            return;
+        StreamedFit::Readers more = StreamedFit::open(request, count - int(idle.size()));
+        for (std::unique_ptr<StackReader::Bands>& b : more)
             idle.push_back(std::move(b));
-        }
     }
 
     std::unique_ptr<StackReader::Bands> take()
@@ -85,10 +84,23 @@ public:
 private:
     const StackRequest& request;
     std::mutex guard;
-    std::vector<std::unique_ptr<StackReader::Bands>> idle;
+    StreamedFit::Readers idle;
 };
 
 } // namespace
+
+StreamedFit::Readers StreamedFit::open(const StackRequest& request, int count)
+{
+    Readers readers;
+    for (int i = 0; i < count; ++i) {
+        auto b = std::make_unique<StackReader::Bands>(request);
+        QString error;
+        if (!b->openFiles(error))
+            break;
+        readers.push_back(std::move(b));
+    }
+    return readers;
+}
 
 qint64 StreamedFit::defaultBudget()
 {
@@ -130,7 +142,7 @@ StreamedFit::StreamedFit(const Job& job)
 
 MapOutcome StreamedFit::run(const MapHistograms& histograms, ResultMap& result,
                             StackResult& frames, const Progress& progress,
-                            const std::atomic<bool>* cancel) const
+                            const std::atomic<bool>* cancel, Readers readers) const
 {
     const AnalysisInput& input = job.input;
     MapOutcome outcome;
@@ -165,7 +177,7 @@ MapOutcome StreamedFit::run(const MapHistograms& histograms, ResultMap& result,
 
     // Every thread reads bands of its own stack: TIFF through its own handles, HDF5 through its
     // own child process.
-    Opened opened(job.request);
+    Opened opened(job.request, std::move(readers));
     opened.openFor(workerCount);
     std::mutex failureLock;
     std::atomic<bool> failed{false};

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class ResultMap;
 
@@ -42,12 +44,21 @@ public:
 
     // Called after each band with the bands done so far, from any thread.
     using Progress = std::function<void(int done, int total)>;
+    // Stacks opened for the threads, each read by one at a time.
+    using Readers = std::vector<std::unique_ptr<StackReader::Bands>>;
+
+    // Opens the stack of request count times (fewer when it can't be opened: the first band
+    // then says why). An HDF5 stack's reader forks its child process here: best where no
+    // other thread of the process is busy.
+    static Readers open(const StackRequest& request, int count);
 
     // The map into result and histograms, as Analysis::calcMap gives it from the whole stack;
     // frames gets the checks of the stack's pixels over every band. A cancel set stops before
-    // the next band: the outcome is then refused without a message and result empty.
+    // the next band: the outcome is then refused without a message and result empty. The
+    // threads read through opened, and open the stack themselves where it has too few.
     MapOutcome run(const MapHistograms& histograms, ResultMap& result, StackResult& frames,
-                   const Progress& progress = {}, const std::atomic<bool>* cancel = nullptr) const;
+                   const Progress& progress = {}, const std::atomic<bool>* cancel = nullptr,
+                   Readers opened = {}) const;
 
     // Half the memory the system says is available, 1 GiB where it says nothing.
     static qint64 defaultBudget();
