@@ -587,7 +587,8 @@ void TestBatchStack::readmeExample()
     emit panel.SaveFSelect->fileDialog()->fileSelected(dir.filePath("window.dat"));
     click(panel.WriteB);
     QFile w(dir.filePath("window.dat"));
-    QVERIFY2(w.open(QIODevice::ReadOnly), qPrintable(panel.messages().mid(panel.messages().size() - 6).join('\n')));
+    const QStringList said = panel.messages();
+    QVERIFY2(w.open(QIODevice::ReadOnly), qPrintable(said.mid(said.size() - 6).join('\n')));
     QCOMPARE(w.readAll(), written);
 }
 
