@@ -10,6 +10,7 @@
 #include "imaging/resultimages.h"
 #include "imaging/resultprovenance.h"
 #include "imaging/stackmaps.h"
+#include "session/analysissession.h"
 #include "session/provenance.h"
 #include "stack/energylist.h"
 #include "stack/hdf5mapwriter.h"
@@ -58,20 +59,10 @@ QString images(const QList<int>& indices, const ImageStack& stack)
 
 StackRequest BatchRun::stackRequest() const
 {
-    const Stack& s = options.stack;
-    StackRequest request;
-    request.files = s.files;
-    request.energyFile = s.energyFile;
-    request.flatFiles = s.flatFiles;
-    request.darkFiles = s.darkFiles;
-    request.dataset = s.dataset;
-    request.energyDataset = s.energyDataset;
-    request.flatDataset = s.flatDataset;
-    request.darkDataset = s.darkDataset;
-    if (!s.signal.isEmpty())
-        StackReader::parseSignal(s.signal, request.signal);
-    request.flatAverage = s.flatAverage;
-    request.darkAverage = s.darkAverage;
+    // As the analysis file keeps the stack, with the averages of its flats and darks.
+    StackRequest request = session(options).stack.request();
+    request.flatAverage = options.stack.flatAverage;
+    request.darkAverage = options.stack.darkAverage;
     return request;
 }
 

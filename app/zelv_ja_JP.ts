@@ -2762,6 +2762,22 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
         <source>Clusters: %1 components, but only %2 used points with maps.</source>
         <translation>クラスター: 主成分 %1 個に対し、マップのある使用点は %2 個しかありません。</translation>
     </message>
+    <message>
+        <source>The stack whose images all go into the non-equivalent and LCF map fits; the energy points show a few of them</source>
+        <translation>非等価法と LCF マップの解析にすべての画像が入るスタック。エネルギー点にはそのうちの数枚を表示します</translation>
+    </message>
+    <message>
+        <source>Bands of image rows fitted so far</source>
+        <translation>これまでに解析した画像の行の帯</translation>
+    </message>
+    <message>
+        <source>%v of %m bands</source>
+        <translation>%m 帯中 %v 帯</translation>
+    </message>
+    <message>
+        <source>Fitted: all %1 images of %2</source>
+        <translation>解析対象: %2 の全 %1 画像</translation>
+    </message>
 </context>
 <context>
     <name>FrameCheck</name>

@@ -253,6 +253,7 @@ FourPs::FourPs(QWidget* parent)
 
     buildMarkLines();
     buildStackActions();
+    buildStackFit();
     buildRegion();
 
     // One choice across both rows (the buttons of each row would only exclude each other).
@@ -732,6 +733,7 @@ void FourPs::calcAndWrite()
     {
         // Not over the writer's question whether to replace a file.
         const BusyCursor busy;
+        const QScopedValueRollback<bool> awaited(fitAwaited, true);
         calcMap();
     }
     write();

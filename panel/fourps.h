@@ -8,6 +8,7 @@
 #include "panel/panelsession.h"
 #include "session/analysissession.h"
 #include "session/provenance.h"
+#include "stack/stackreader.h"
 #include "plot/ccolors.h"
 #include "plot/displays.h"
 #include "selectors/reffiles.h"
@@ -46,6 +47,7 @@ class QPainter;
 class QPushButton;
 class QRadioButton;
 class QStylePainter;
+class StackFitThread;
 class StackImportDialog;
 
 // The analysis panel: the four reference rows, the target spectrum, the eight energy points,
@@ -145,6 +147,12 @@ public:
     StackImportDialog* stackImportDialog() const { return importDialog; }
     QFileDialog* stackFileDialog() const { return stackDialog; }
     QFileDialog* mapsExportDialog() const { return exportDialog; }
+    // Every frame of the imported stack goes into the non-equivalent and LCF map fits, on a
+    // worker (panel/fourpsstackfit.cpp); the energy points show the frames chosen. Pending:
+    // the maps shown are not yet those of the inputs.
+    bool fitsWholeStack() const;
+    bool stackFitPending() const { return stackFitShown != stackFitStarted; }
+    const QList<double>& stackFitEnergies() const { return wholeEnergies; }
     // Opens the import dialog on the stack of files: one multi-page TIFF or HDF5 file, or one
     // TIFF per energy. A stack that can't be read is named in the message box.
     void importStack(const QStringList& files);
@@ -346,6 +354,9 @@ private:
     void buildStackActions();
     // The frames checked in the import dialog into the energy points.
     void takeStack();
+    // The frames chosen of the stack importFiles into the energy points; false when they
+    // cannot be read.
+    bool takeFrames(const QList<int>& chosen);
     // The recorded maps as TIFF files PREFIX_<map>.tif, or as one HDF5 file.
     void exportMaps(const QString& path);
     // The map panel's map as shown, as a PNG picture.
@@ -355,6 +366,22 @@ private:
     static QStringList stackFiles(const QStringList& paths);
     // The local files of a drop, by their bytes; none when one is no local file.
     static QStringList droppedFiles(const QMimeData* mime);
+
+    // The whole stack in the fits of its maps, on a worker (panel/fourpsstackfit.cpp).
+    void buildStackFit();
+    // Every frame of stack (of its pick when given) into the map fits; nothing held when it
+    // can't be read.
+    void holdWholeStack(const AnalysisSession::StackInput& stack);
+    // The request of the stack held, or of importFiles.
+    StackRequest wholeRequest() const;
+    void forgetWholeStack();
+    // Starts the fit of the whole stack unless its result or job is of these inputs; with
+    // fitAwaited set, returns once it is shown.
+    MapOutcome::Status runStackFit(bool quiet);
+    void takeStackFit(quint64 job);
+    // The session's stack and rows with the whole stack held.
+    void addWholeStack(AnalysisSession& a) const;
+    void openWholeStack(const AnalysisSession& a);
 
     // Regions (panel/fourpsregion.cpp).
     void buildRegion();
@@ -456,6 +483,14 @@ private:
     QStringList importFiles;          // the stack the import dialog shows
     QList<double> importEnergies;     // its energies, as the dialog lists them
     QSet<const AEPoint*> stackPoints; // points holding a frame of a stack
+    AnalysisSession::StackInput wholeStack; // no files: none held
+    QList<double> wholeEnergies;            // the energies of its frames fitted
+    QSize wholeSize;                        // its images' columns and rows
+    StackFitThread* stackFit = nullptr;
+    QByteArray stackFitKey;      // the inputs of the job started last
+    quint64 stackFitStarted = 0; // its number
+    quint64 stackFitShown = 0;   // the number of the job whose result is shown
+    bool fitAwaited = false;     // the caller needs the result now (writing, exporting)
 
     // The region of the maps, in cells of the result map.
     bool regionSet = false;

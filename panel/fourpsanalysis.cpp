@@ -84,6 +84,7 @@ AnalysisSession FourPs::analysis() const
     a.window.mapsFolder = p.mapsFolder;
     a.window.resultFolder = p.resultFolder;
     a.window.spectrumFilter = p.spectrumFilter;
+    addWholeStack(a);
     return a;
 }
 
@@ -162,7 +163,17 @@ void FourPs::openAnalysis(const AnalysisSession& a)
     p.threads = a.threads;
     clusters->dialog()->setChoices(a.components, a.clusters, a.seed);
     clusters->forget(QByteArray());
-    applySession(p);
+    forgetWholeStack();
+    if (a.stack.files.isEmpty()) {
+        applySession(p);
+    } else {
+        {
+            // The one calculation follows the stack's frames.
+            const QScopedValueRollback<bool> hold(calcHeld, true);
+            applySession(p);
+        }
+        openWholeStack(a);
+    }
     if (a.clusters > 0)
         findClusters();
 }

@@ -153,6 +153,8 @@ void FourPs::calcMap()
 
 MapOutcome::Status FourPs::runMap(bool quiet)
 {
+    if (fitsWholeStack())
+        return runStackFit(quiet);
     if (!prepareAlignedMaps())
         return MapOutcome::Refused;
     const AnalysisInput input = analysisInput();

@@ -209,5 +209,6 @@ void FourPs::resetToDefaults()
     }
     // Clusters are no longer wanted.
     clusters->forget(QByteArray());
+    forgetWholeStack();
     applySession(defaults);
 }

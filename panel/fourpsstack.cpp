@@ -100,7 +100,10 @@ void FourPs::buildStackActions()
     for (AEPoint* p : std::as_const(ePoints)) {
         // A file chosen for the point replaces its frame.
         connect(p->FileSelect, &AFileSelect::newFilePath, this,
-                [this, p](const QString&) {
+                [this, p](const QString& path) {
+                    // A map of a file in the table ends the fit of the whole stack.
+                    if (!path.isEmpty() || (stackPoints.remove(p) && stackPoints.isEmpty()))
+                        forgetWholeStack();
                     stackPoints.remove(p);
                     // Maps of files count their rows upward again.
                     if (stackPoints.isEmpty()) {
@@ -217,9 +220,17 @@ void FourPs::takeStack()
     const QList<int> chosen = importDialog->chosen();
     if (chosen.isEmpty() || importFiles.isEmpty())
         return;
+    AnalysisSession::StackInput stack;
+    stack.files = importFiles;
+    holdWholeStack(stack);
+    if (!takeFrames(chosen))
+        forgetWholeStack();
+}
+
+bool FourPs::takeFrames(const QList<int>& chosen)
+{
     const BusyCursor busy;
-    StackRequest request;
-    request.files = importFiles;
+    const StackRequest request = wholeRequest();
     const QString name = QFileInfo(importFiles.first()).fileName();
     const QList<double> listed = importEnergies;
     const StackMaps::Choice same = [&](const QList<double>& energies, QList<int>& indices,
@@ -235,21 +246,21 @@ void FourPs::takeStack()
     QString error;
     if (!StackMaps::read(request, same, frames, error)) {
         showError(error);
-        return;
+        return false;
     }
     showMessages(frames.stack.notes);
     showMessages(frames.stack.frameNotes);
     // Nothing taken from pixels of another kind or from a frame without a measurement.
     if (!frames.stack.signalProblem.isEmpty()) {
         showMessage(frames.stack.signalProblem);
-        return;
+        return false;
     }
     if (!frames.stack.badFrames.isEmpty()) {
         const int k = frames.stack.badFrames.first();
         showMessage(tr("Image %1 (%2 eV) of %3 holds no measurement; leave it out of the list.")
                         .arg(k + 1)
                         .arg(XrayEnergy::shown(frames.stack.stack.energies.at(k)), name));
-        return;
+        return false;
     }
     {
         // One calculation, at the end.
@@ -280,6 +291,7 @@ void FourPs::takeStack()
                     .arg(frames.maps.size())
                     .arg(name));
     calcBoth();
+    return true;
 }
 
 void FourPs::exportMaps(const QString& path)
@@ -287,6 +299,7 @@ void FourPs::exportMaps(const QString& path)
     const bool hdf5 =
         exportDialog->nameFilters().indexOf(exportDialog->selectedNameFilter()) == Hdf5Filter;
     {
+        const QScopedValueRollback<bool> awaited(fitAwaited, true);
         // The maps of the inputs as they are now, as "Write" writes them.
         const BusyCursor busy;
         calcMap();

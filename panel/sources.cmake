@@ -9,6 +9,7 @@ zelv_sources(zelvcore
     panelsession.h
     fourpsdrawing.cpp
     fourpsstack.cpp
+    fourpsstackfit.cpp
     fourpsregion.cpp
     fourpsspectro.cpp
     fourpsclusters.cpp

@@ -138,7 +138,7 @@ bool AnalysisSession::WindowState::operator==(const WindowState& o) const
     return spectrumFolders == o.spectrumFolders && pointFolders == o.pointFolders &&
            displayFiles == o.displayFiles && displayFolder == o.displayFolder &&
            mapsFolder == o.mapsFolder && resultFolder == o.resultFolder &&
-           spectrumFilter == o.spectrumFilter;
+           spectrumFilter == o.spectrumFilter && stackShown == o.stackShown;
 }
 
 AnalysisSession AnalysisSession::windowDefaults()
@@ -167,6 +167,22 @@ QString AnalysisSession::shown(double v)
 double AnalysisSession::asShown(double v)
 {
     return shown(v).toDouble();
+}
+
+StackRequest AnalysisSession::StackInput::request() const
+{
+    StackRequest r;
+    r.files = files;
+    r.energyFile = energyFile;
+    r.flatFiles = flatFiles;
+    r.darkFiles = darkFiles;
+    r.dataset = dataset;
+    r.energyDataset = energyDataset;
+    r.flatDataset = flatDataset;
+    r.darkDataset = darkDataset;
+    if (!signal.isEmpty())
+        StackReader::parseSignal(signal, r.signal);
+    return r;
 }
 
 AnalysisSession::Parts AnalysisSession::changed(const AnalysisSession& b) const
@@ -308,7 +324,8 @@ QByteArray AnalysisSession::toJson(const QString& path) const
                                {"displayFolder", paths.stored(window.displayFolder)},
                                {"mapsFolder", paths.stored(window.mapsFolder)},
                                {"resultFolder", paths.stored(window.resultFolder)},
-                               {"spectrumFilter", window.spectrumFilter}}},
+                               {"spectrumFilter", window.spectrumFilter},
+                               {"stackShown", texts(window.stackShown)}}},
     };
     if (region.set) {
         root.insert("region", QJsonObject{{"x0", region.x0},
@@ -434,6 +451,7 @@ bool AnalysisSession::fromJson(const QByteArray& text, const QString& path,
     s.window.mapsFolder = paths.read(w.value("mapsFolder").toString());
     s.window.resultFolder = paths.read(w.value("resultFolder").toString());
     s.window.spectrumFilter = w.value("spectrumFilter").toString();
+    s.window.stackShown = texts(w.value("stackShown"));
     session = s;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/analysisinput.h"
+#include "stack/stackreader.h"
 
 #include <QFlags>
 #include <QList>
@@ -85,6 +86,8 @@ public:
         QString signal; // empty: the layout's kind
         QStringList pick; // eV; empty: every image
         bool operator==(const StackInput& o) const;
+        // What the stack reader is asked for these files and options.
+        StackRequest request() const;
     };
     struct Histogram
     {
@@ -113,6 +116,7 @@ public:
         QString mapsFolder;
         QString resultFolder;
         QString spectrumFilter;
+        QStringList stackShown; // eV: the frames of the stack the energy points show
         bool operator==(const WindowState& o) const;
     };
 

@@ -4,6 +4,7 @@
 #include "app/body.h"
 #include "data/aepoint.h"
 #include "panel/fourps.h"
+#include "panel/stackimportdialog.h"
 #include "plot/dispmbase.h"
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
@@ -11,12 +12,15 @@
 
 #include "tests/app/batchprocess.h"
 #include "tests/app/mainwindow.h"
+#include "tests/app/stackwindow.h"
 #include "tests/useractions.h"
 
 #include <hdf5.h>
 #include <tiffio.h>
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QRadioButton>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -92,6 +96,8 @@ private slots:
     void windowAndBatchWriteTheSameBytes_data();
     void windowAndBatchWriteTheSameBytes();
     void windowSavesWhatItOpens();
+    void windowStackSessionInBatch_data();
+    void windowStackSessionInBatch();
     void newerFormatRefusedByTheWindow();
     void fileMenu();
     void commandLineReplacesTheSession();
@@ -184,6 +190,85 @@ void TestAnalysisFile::windowSavesWhatItOpens()
         QCOMPARE(b.references.at(i), a.references.at(i));
     for (int i = 0; i < a.points.size(); ++i)
         QCOMPARE(b.points.at(i).file, a.points.at(i).file);
+}
+
+void TestAnalysisFile::windowStackSessionInBatch_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("wholeStack");
+    // Every frame in the fit; the four points method takes the frames the points show.
+    QTest::newRow("non-equivalent") << "TypeNonEquiv" << true;
+    QTest::newRow("map LCF") << "TypeLcfMap" << true;
+    QTest::newRow("four points") << "radioButton" << false;
+}
+
+// A stack imported in the window, saved as a session: zela-batch --session writes the window's
+// files, and the window opening the session again writes them too.
+void TestAnalysisFile::windowStackSessionInBatch()
+{
+    QFETCH(QString, method);
+    QFETCH(bool, wholeStack);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QString tif = stackwindow::write(dir.path(), 30, 18);
+    QVERIFY(!tif.isEmpty());
+
+    Window w;
+    w.body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.body.get()));
+    FourPs* panel = w.panel();
+    stackwindow::showWithReferences(*panel);
+    UserActions::click(panel->findChild<QRadioButton*>(method));
+    // zela-batch fits no target with the map LCF.
+    if (method == QLatin1String("TypeLcfMap"))
+        UserActions::click(panel->TargetFile->ui().ClearB);
+    UserActions::dropFile(panel->FourPsFiles, tif);
+    StackImportDialog* dialog = panel->stackImportDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    UserActions::click(dialog->Buttons->button(QDialogButtonBox::Ok));
+    QCOMPARE(panel->fitsWholeStack(), wholeStack);
+    QTRY_VERIFY(!panel->stackFitPending());
+    QStringList shown;
+    for (int j = 0; j < FourPs::PointCount && panel->holdsStackFrame(j); ++j)
+        shown << panel->energyPoint(j)->Energy->text();
+    QVERIFY(!shown.isEmpty());
+
+    const QString result = dir.filePath("window.dat");
+    emit panel->SaveFSelect->fileDialog()->fileSelected(result);
+    const QString session = dir.filePath(QStringLiteral("a.zela"));
+    QVERIFY(w.body->saveAnalysisAs(session));
+    UserActions::click(panel->WriteB);
+    const QStringList suffixes{".dat", "_HGAlpha.dat", "_HGThick.dat"};
+    QList<QByteArray> written;
+    for (const QString& suffix : suffixes)
+        written << contents(dir.filePath("window" + suffix));
+    QVERIFY(!written.first().isEmpty());
+
+    const Run batch = runBatch({"-e", "--session", session, "--out", dir.filePath("batch.dat")});
+    QVERIFY2(batch.status == 0, qPrintable(batch.err));
+    for (int i = 0; i < suffixes.size(); ++i)
+        QVERIFY2(written.at(i) == contents(dir.filePath("batch" + suffixes.at(i))),
+                 qPrintable(suffixes.at(i)));
+
+    // Opened again: the same frames shown, the same fit, the same files.
+    for (const QString& suffix : suffixes)
+        QVERIFY(QFile::remove(dir.filePath("window" + suffix)));
+    Window again;
+    again.body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(again.body.get()));
+    FourPs* reopened = again.panel();
+    QVERIFY(again.body->openAnalysis(session));
+    QCOMPARE(reopened->fitsWholeStack(), wholeStack);
+    QTRY_VERIFY(!reopened->stackFitPending());
+    for (int j = 0; j < FourPs::PointCount; ++j) {
+        QCOMPARE(reopened->holdsStackFrame(j), j < shown.size());
+        if (j < shown.size())
+            QCOMPARE(reopened->energyPoint(j)->Energy->text(), shown.at(j));
+    }
+    UserActions::click(reopened->WriteB);
+    for (int i = 0; i < suffixes.size(); ++i)
+        QVERIFY2(written.at(i) == contents(dir.filePath("window" + suffixes.at(i))),
+                 qPrintable(suffixes.at(i)));
 }
 
 void TestAnalysisFile::newerFormatRefusedByTheWindow()

@@ -140,6 +140,9 @@ void TestBatchBands::sameBytesForEveryBudget_data()
     QTest::newRow("non-equivalent, HDF5") << maps << true;
     QTest::newRow("masked by the R-factor")
         << maps + QStringList{"--mask-rfactor", "0.0015", "--mask-amount", "0.28"} << false;
+    QTest::newRow("maps of the pixels' spectra")
+        << QStringList{"--record", "Valence,Total-dMut,Edge-jump,Edge-position,White-line"}
+        << false;
     QTest::newRow("four points, picked")
         << QStringList{"--pick",    "8330,8320,8348,8400",
                        "--method",  "points",

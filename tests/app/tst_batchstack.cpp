@@ -15,6 +15,7 @@
 #include "stack/colortable.h"
 #include "tests/app/batchprocess.h"
 #include "tests/app/stackmodel.h"
+#include "tests/app/stackwindow.h"
 #include "tests/stack/readback.h"
 #include "tests/stack/stackfixtures.h"
 #include "tests/useractions.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -45,6 +47,7 @@ using UserActions::dropFile;
 using UserActions::typeInto;
 using stackmodel::batchFixture;
 using stackmodel::references;
+using stackwindow::showWithReferences;
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -127,18 +130,6 @@ QString at(int x, int y)
 QRgb rgbOf(const Rgb& c)
 {
     return qRgb(c.r, c.g, c.b);
-}
-
-// The window shown with the references and the target of zela-batch's runs loaded.
-void showWithReferences(FourPs& panel)
-{
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    typeInto(panel.refRow(0)->ui().Valence, "2");
-    typeInto(panel.refRow(1)->ui().Valence, "3");
-    emit panel.refRow(0)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v2.dat"));
-    emit panel.refRow(1)->ui().XafsFS->fileDialog()->fileSelected(batchFixture("ref-v3.dat"));
-    dropFile(panel.TargetFile, batchFixture("target.dat"));
 }
 
 } // namespace
@@ -362,11 +353,9 @@ void TestBatchStack::importInWindow()
 
     // Points 1 to 8 hold the frames in energy order, each as if read from a file.
     const QList<int> frames{0, 1, 3, 4, 6, 7, 8, 9};
-    QStringList picked;
     for (int j = 0; j < FourPs::PointCount; ++j) {
         const AEPoint* p = panel.energyPoint(j);
         const int k = frames.at(j);
-        picked << QString::number(StackEnergies.at(k));
         QVERIFY(p->loaded);
         QVERIFY(p->UseCB->isChecked());
         QVERIFY(panel.holdsStackFrame(j));
@@ -383,6 +372,10 @@ void TestBatchStack::importInWindow()
             }
         }
     }
+    // Every frame goes into the fit, the points showing eight of them.
+    QVERIFY(panel.fitsWholeStack());
+    QCOMPARE(panel.stackFitEnergies(), StackEnergies);
+    QTRY_VERIFY(!panel.stackFitPending());
     QCOMPARE(std::as_const(panel).results().width, W);
     // Dropped onto the multi-file selector it opens the dialog again; Cancel changes nothing.
     dropFile(panel.multiFileSelector(), tif);
@@ -391,11 +384,11 @@ void TestBatchStack::importInWindow()
     QVERIFY(!dialog->isVisible());
     QCOMPARE(panel.energyPoint(2)->Energy->text(), QStringLiteral("8340"));
 
-    // zela-batch picking the same energies writes the same files as the window; its picture
-    // over the valence range the panel starts in (0.5 beyond the valences) that of the panel.
+    // zela-batch on the whole stack writes the same files as the window; its picture over
+    // the valence range the panel starts in (0.5 beyond the valences) that of the panel.
     const QString batchOut = dir.filePath("batch.dat");
     const QString windowOut = dir.filePath("window.dat");
-    const Run r = runBatch(references() + QStringList{"--stack", tif, "--pick", picked.join(','),
+    const Run r = runBatch(references() + QStringList{"--stack", tif,
                                                       "--out", batchOut, "--png",
                                                       dir.filePath("batch"), "--png-range",
                                                       "1.5:3.5", "--h5", dir.filePath("batch.h5")});
@@ -466,6 +459,7 @@ void TestBatchStack::windowRegionInImageRows()
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     click(dialog->Buttons->button(QDialogButtonBox::Ok));
     QVERIFY(!dialog->isVisible());
+    QTRY_VERIFY(!panel.stackFitPending());
     QCOMPARE(std::as_const(panel).results().width, W);
 
     DispMBase* map = panel.resultMapPanel();
@@ -561,7 +555,32 @@ void TestBatchStack::readmeExample()
     QFile a(dir.filePath("res.dat"));
     QFile b(dir.filePath("h5.dat"));
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    QCOMPARE(b.readAll(), a.readAll());
+    const QByteArray written = a.readAll();
+    QCOMPARE(b.readAll(), written);
+
+    // The window as the README has it: the references, the edge, sample.h5 imported; every
+    // one of its 24 energies goes into the fit, and "Write" writes the same file.
+    FourPs panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const char* const refs[] = {"ref-valence2-9809.dat", "ref-valence3.dat"};
+    for (int i = 0; i < 2; ++i) {
+        typeInto(panel.refRow(i)->ui().Valence, QString::number(2 + i));
+        emit panel.refRow(i)->ui().XafsFS->fileDialog()->fileSelected(d + "/" + refs[i]);
+    }
+    typeInto(panel.EdgeE, "8350");
+    dropFile(panel.FourPsFiles, dir.filePath("sample.h5"));
+    StackImportDialog* dialog = panel.stackImportDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    click(dialog->Buttons->button(QDialogButtonBox::Ok));
+    QCOMPARE(panel.stackFitEnergies().size(), 24);
+    QCOMPARE(panel.StackFitLine->text(), QStringLiteral("Fitted: all 24 images of sample.h5"));
+    emit panel.SaveFSelect->fileDialog()->fileSelected(dir.filePath("window.dat"));
+    click(panel.WriteB);
+    QFile w(dir.filePath("window.dat"));
+    const QStringList said = panel.messages();
+    QVERIFY2(w.open(QIODevice::ReadOnly), qPrintable(said.mid(said.size() - 6).join('\n')));
+    QCOMPARE(w.readAll(), written);
 }
 
 void TestBatchStack::alignedImagesSayTheirCrop()
