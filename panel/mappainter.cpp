@@ -13,12 +13,12 @@
 namespace {
 
 const QRgb White = qRgb(255, 255, 255);
-const QRgb NoValue = qRgb(ColorTable::Masked.r, ColorTable::Masked.g, ColorTable::Masked.b);
 
-// A cell's colour: the bar's for its value, grey for none (NaN), as written pictures show it.
+// A cell's colour: the bar's for its value, its masked colour for none (NaN), as written
+// pictures show it.
 QRgb cellColor(const cBar* bar, double v)
 {
-    return std::isnan(v) ? NoValue : bar->colorAt(v)->rgb();
+    return std::isnan(v) ? bar->maskedColor.rgb() : bar->colorAt(v)->rgb();
 }
 
 // The first and one past the last entry of owner that is a cell (not -1).

@@ -30,6 +30,9 @@ void cBar::setType(int type)
     table.clear();
     for (const Rgb& c : ColorTable::entriesOf(type))
         table.append(new QColor(c.r, c.g, c.b));
+    const Rgb m = ColorTable::maskedOf(type);
+    maskedColor = QColor(m.r, m.g, m.b);
+    this->type = type >= 0 && type < CBarTypes ? type : 0;
     bottomIndex = 0;
     bottomShown = 0;
     count = topIndex = table.size();
@@ -57,6 +60,7 @@ ColorTable cBar::colorTable() const
     t.invert = invert;
     t.above = {quint8(aboveColor.red()), quint8(aboveColor.green()), quint8(aboveColor.blue())};
     t.below = {quint8(belowColor.red()), quint8(belowColor.green()), quint8(belowColor.blue())};
+    t.masked = {quint8(maskedColor.red()), quint8(maskedColor.green()), quint8(maskedColor.blue())};
     return t;
 }
 

@@ -1,12 +1,15 @@
 #include "plot/dispmbase.h"
 
+#include "plot/barscale.h"
 #include "plot/cbar.h"
+#include "plot/colortablechoice.h"
 #include "plot/disparea.h"
 #include "plot/popbase.h"
 #include "widgets/fieldwidth.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QStylePainter>
 
 #include <cmath>
@@ -53,6 +56,22 @@ DispMBase::DispMBase(QWidget* parent)
     connect(colorBar(), &cBar::newScale, this, qOverload<>(&QWidget::update));
     // Also straight to the area, which may sit in the pop window while this panel is hidden.
     connect(colorBar(), &cBar::newScale, a, qOverload<>(&QWidget::update));
+
+    // Beside the bar, in its row: the values of its colours.
+    scale = new BarScale(colorBar());
+    form.gridLayout_4->addWidget(scale, 1, 1);
+    // Under the map, in the frame that pops out with it.
+    status = new QStatusBar();
+    status->setSizeGripEnabled(false);
+    tables = new ColorTableChoice(colorBar());
+    status->addPermanentWidget(tables);
+    form.gridLayout_3->addWidget(status, 2, 0, 1, 4);
+    connect(this, &DispMBase::cellReadout, status, [this](const QString& text) {
+        if (text.isEmpty())
+            status->clearMessage();
+        else
+            status->showMessage(text);
+    });
 }
 
 void DispMBase::receiveNowPos(double rx, double ry)

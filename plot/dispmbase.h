@@ -4,6 +4,8 @@
 
 #include <QFrame>
 
+class BarScale;
+class ColorTableChoice;
 class DispArea;
 class QFileDialog;
 class MouseC;
@@ -11,6 +13,7 @@ class PopBase;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QStatusBar;
 class QStylePainter;
 class cBar;
 
@@ -30,6 +33,10 @@ public:
     DispArea* area() const { return form.DispA; }
     cBar* colorBar() const { return form.CBar; }
     QLabel* title() const { return form.Title; }
+    // The window's own status bar: the cell under the pointer, and the colour table choice.
+    QStatusBar* statusBar() const { return status; }
+    ColorTableChoice* tableChoice() const { return tables; }
+    BarScale* barScale() const { return scale; }
     // The owner writes the map value under the pointer here.
     QLineEdit* val() const { return form.Val; }
     PopBase* popWindow() const { return pop; }
@@ -87,6 +94,9 @@ private:
     PopBase* pop = nullptr;
     QFileDialog* saveDialog = nullptr;
     QGridLayout* popLayout = nullptr;
+    QStatusBar* status = nullptr;
+    ColorTableChoice* tables = nullptr;
+    BarScale* scale = nullptr;
     bool docked = true;
     int imageRows = 0;
 };

@@ -1,7 +1,9 @@
 zelv_sources(zelvcore
+    barscale.cpp barscale.h
     cbar.cpp cbar.h cbar.ui
     ccolors.cpp ccolors.h
     chcoord.cpp chcoord.h
+    colortablechoice.cpp colortablechoice.h
     dispabase.cpp dispabase.h dispabase.ui
     disparea.cpp disparea.h disparea.ui
     displays.cpp displays.h displays.ui

@@ -206,7 +206,14 @@ void TestCBar::setType_data()
                         << QColor(255, 0, 255);
     QTest::newRow("11") << 11 << 256 << blue << QColor(255, 255, 0) << QColor()
                         << QColor(255, 255, 0);
-    QTest::newRow("12 is type 0") << 12 << 768 << black << red << red << white;
+    // The published ends of viridis and magma, as 8 bits: round(255 · value).
+    QTest::newRow("12 viridis") << 12 << 256 << QColor(68, 1, 84) << QColor(253, 231, 37)
+                                << QColor() << QColor(253, 231, 37);
+    QTest::newRow("13 magma") << 13 << 256 << QColor(0, 0, 4) << QColor(252, 253, 191)
+                              << QColor() << QColor(252, 253, 191);
+    QTest::newRow("14 grey") << 14 << 256 << black << white << QColor() << white;
+    QTest::newRow("15 blue-white-red") << 15 << 512 << blue << white << white << red;
+    QTest::newRow("16 is type 0") << 16 << 768 << black << red << red << white;
     QTest::newRow("-1 is type 0") << -1 << 768 << black << red << red << white;
 }
 
@@ -241,8 +248,10 @@ void TestCBar::setType()
 void TestCBar::tablesAsDefined_data()
 {
     QTest::addColumn<int>("type");
-    for (int type = -1; type <= cBar::CBarTypes; ++type)
-        QTest::newRow(qPrintable(QString::number(type))) << type;
+    for (int type = -1; type <= cBar::CBarTypes; ++type) {
+        if (!ColorReference::isListed(type))
+            QTest::newRow(qPrintable(QString::number(type))) << type;
+    }
 }
 
 void TestCBar::tablesAsDefined()
@@ -323,7 +332,7 @@ void TestCBar::colorTableAsShown()
 void TestCBar::publicSlots()
 {
     cBar bar;
-    QCOMPARE(bar.maxCBarTypes(), 12);
+    QCOMPARE(bar.maxCBarTypes(), 16);
     QSignalSpy newScale(&bar, &cBar::newScale);
     bar.setAutoScale(false);
     QVERIFY(!bar.autoScale);
