@@ -5,6 +5,7 @@
 #include "plot/colortablechoice.h"
 #include "plot/disparea.h"
 #include "plot/popbase.h"
+#include "widgets/screenfit.h"
 #include "widgets/fieldwidth.h"
 
 #include <QFileDialog>
@@ -12,6 +13,9 @@
 #include <QStatusBar>
 #include <QStylePainter>
 
+#include <QLayout>
+
+#include <algorithm>
 #include <cmath>
 
 DispMBase::DispMBase(QWidget* parent)
@@ -116,6 +120,25 @@ void DispMBase::popDock()
     // Named when it pops out: the owner may title the panel after building it.
     pop->setWindowTitle(tr("zela – %1").arg(form.Title->text()));
     docked = pop->popOrDock(form.DispABFrame, form.gridLayout, docked);
+}
+
+int DispMBase::cellPixels(const QSize& cells)
+{
+    const int longer = std::max({cells.width(), cells.height(), 1});
+    return std::clamp(PreferredSide / longer, 1, MaxCellPixels);
+}
+
+void DispMBase::fitToCells(const QSize& cells)
+{
+    if (cells.isEmpty() || cells == fittedCells)
+        return;
+    fittedCells = cells;
+    ensurePolished();
+    layout()->activate();
+    // What the window adds around the map: header, colour bar and scale, status bar.
+    const QSize around = size() - area()->size();
+    const QSize wanted = around + cells * cellPixels(cells);
+    resize(ScreenFit::fitted(this, wanted.expandedTo(minimumSizeHint())));
 }
 
 void DispMBase::initScale(double x0, double y0, double x1, double y1)

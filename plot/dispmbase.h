@@ -48,6 +48,16 @@ public:
     // that hold an image's top row last (a stack's); 0: the map's own rows, upward.
     void setImageRows(int height) { imageRows = height; }
 
+    // Sizes the window so that a map of columns × rows shows well: cells of several pixels,
+    // a large map as large as the screen allows. Once per map size, so that a size the user
+    // gave the window stays while the maps keep theirs.
+    void fitToCells(const QSize& cells);
+    // The cell side in pixels fitToCells() asks for: the map near PreferredSide pixels, cells
+    // of 1 … MaxCellPixels pixels.
+    static int cellPixels(const QSize& cells);
+    static constexpr int PreferredSide = 640;
+    static constexpr int MaxCellPixels = 32;
+
     // As DispABase::initScale: applies the range once, until the scale is cleared.
     void initScale(double x0, double y0, double x1, double y1);
     // Sets the bar's range to min … max (exchanged when min > max), whatever it was, shows it
@@ -99,4 +109,5 @@ private:
     BarScale* scale = nullptr;
     bool docked = true;
     int imageRows = 0;
+    QSize fittedCells; // the map size of the last fitToCells()
 };

@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+
+// Tightens the rows of a form: every layout inside root gets at most the given vertical
+// spacing between its rows and at most the given margin above and below, so that a tall form
+// needs fewer pixels of height. Widths are left as they are.
+class CompactLayout
+{
+public:
+    static constexpr int RowSpacing = 2;
+    static constexpr int Margin = 3;
+
+    static void tighten(QWidget* root, int rowSpacing = RowSpacing, int margin = Margin);
+};
