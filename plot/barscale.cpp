@@ -11,6 +11,8 @@ namespace {
 const double LinesPerTick = 2.5;
 // Digits of a label: enough for the round numbers of any step.
 const int LabelDigits = 6;
+// Between a tick and its label, so that a minus sign is not read as part of the tick.
+const int LabelGap = 4;
 } // namespace
 
 BarScale::BarScale(const cBar* bar, QWidget* parent)
@@ -73,7 +75,7 @@ QSize BarScale::sizeHint() const
 {
     // Wide enough for a label with sign and exponent.
     const int text = fontMetrics().horizontalAdvance(QStringLiteral("-8.88e-88"));
-    return QSize(TickLength + 2 + text, 0);
+    return QSize(TickLength + LabelGap + text, 0);
 }
 
 QSize BarScale::minimumSizeHint() const
@@ -92,7 +94,7 @@ void BarScale::paintEvent(QPaintEvent*)
         p.drawLine(0, y, TickLength, y);
         // The label centred on its tick, kept inside the scale at both ends.
         const int top = std::clamp(y - fm.height() / 2, 0, std::max(h - fm.height(), 0));
-        p.drawText(QRect(TickLength + 2, top, width() - TickLength - 2, fm.height()),
+        p.drawText(QRect(TickLength + LabelGap, top, width() - TickLength - LabelGap, fm.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, label(v));
     }
 }

@@ -168,11 +168,12 @@ void cBar::paintEvent(QPaintEvent*)
     };
 
     p.fillRect(band(y(bottomIndex), y(bottomShown)), belowColor);
-    int stripe = ChCoord::truncPixel(cc.toScreenDY(1) + 1);
-    if (stripe <= 0)
-        stripe = 1;
-    for (int i = 0; i < count; i++)
-        p.fillRect(QRect(0, y(i), w, stripe), *table.at(invert ? count - 1 - i : i));
+    // Entry i fills its row y(i) and those above it up to the next entry's row, so that a
+    // table shorter than the bar leaves no gaps; of entries on one row the last shows.
+    for (int i = 0; i < count; i++) {
+        const int rows = std::max(1, y(i) - y(i + 1));
+        p.fillRect(QRect(0, y(i) - rows + 1, w, rows), *table.at(invert ? count - 1 - i : i));
+    }
     p.fillRect(band(y(topShown), y(topIndex)), aboveColor);
 
     topMarkY = std::clamp(y(topIndex), 0, std::max(h - 1, 0));

@@ -3,10 +3,13 @@
 #include "app/body.h"
 #include "app/startup.h"
 #include "panel/fourps.h"
+#include "calc/resultmap.h"
+#include "plot/disparea.h"
 #include "plot/dispmbase.h"
-#include "widgets/compactlayout.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QCheckBox>
 #include <QFile>
 #include <QScreen>
 #include <QScrollArea>
@@ -72,29 +75,139 @@ class TestScreenSize : public QObject
     Q_OBJECT
 
 private slots:
-    void probe();
+    void initTestCase();
+    void mainWindowFits_data();
+    void mainWindowFits();
+    void mapWindowShowsTheMap_data();
+    void mapWindowShowsTheMap();
+    void userSizeKept();
 };
 
-void TestScreenSize::probe()
+void TestScreenSize::initTestCase()
 {
-    for (const bool japanese : {false, true}) {
-        for (const QString screen : {"hd", "small"}) {
-            Window w(japanese, screen);
-            QVERIFY(w.show());
-            QScrollArea* scroll = w.body->panelScrollArea();
-            qDebug() << screen << japanese << w.body->size() << w.body->analysisPanel()->sizeHint()
-                     << scroll->verticalScrollBar()->isVisible()
-                     << w.body->analysisPanel()->Message->size();
-            FourPs* pn = w.body->analysisPanel();
-            qDebug() << "tight" << pn->sizeHint() << pn->minimumSizeHint();
-            qDebug() << pn->WriteB->sizeHint() << pn->MaskAmountBelow->sizeHint() << pn->MaskCB->sizeHint() << pn->MapValence->sizeHint() << QApplication::style()->objectName() << pn->font();
-            pn->grab().save(QStringLiteral("/tmp/h30b/panel-%1.png").arg(japanese));
-            for (QObject* o : pn->children())
-                if (auto* wd = qobject_cast<QWidget*>(o))
-                    qDebug() << wd->metaObject()->className() << wd->objectName() << wd->geometry() << wd->minimumSizeHint() << wd->sizeHint();
-            w.body->grab().save(QStringLiteral("/tmp/h30b/main-%1-%2.png").arg(screen).arg(japanese));
+    QScreen* hd = screenNamed(QStringLiteral("hd"));
+    QVERIFY(hd);
+    QCOMPARE(hd->availableGeometry(), QRect(0, 0, 1920, 1080));
+    QVERIFY(screenNamed(QStringLiteral("small")));
+}
+
+void TestScreenSize::mainWindowFits_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<bool>("scrolls"); // whether the panel needs its vertical scroll bar
+
+    QTest::newRow("1920 x 1080, English") << "hd" << false << false;
+    QTest::newRow("1920 x 1080, Japanese") << "hd" << true << false;
+    // On a laptop the panel scrolls, and every part of it is reached so.
+    QTest::newRow("1366 x 768, English") << "small" << false << true;
+    QTest::newRow("1366 x 768, Japanese") << "small" << true << true;
+}
+
+// On a full HD screen the whole panel and the log show at once, nothing scrolls; on a laptop
+// the window still lies on its screen, only the panel scrolls, the log in view.
+void TestScreenSize::mainWindowFits()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, japanese);
+    QFETCH(bool, scrolls);
+
+    Window w(japanese, screen);
+    QVERIFY(w.show());
+    QVERIFY2(onScreen(w.body.get()), qPrintable(QDebug::toString(w.body->frameGeometry())));
+    QScrollArea* scroll = w.body->panelScrollArea();
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QCOMPARE(scroll->verticalScrollBar()->isVisible(), scrolls);
+    FourPs* panel = w.body->analysisPanel();
+    if (!scrolls) {
+        // The panel's last row, "Write" among the first, lies in the window as it is.
+        for (QWidget* c : {static_cast<QWidget*>(panel->WriteB), static_cast<QWidget*>(panel->MaskCB),
+                           static_cast<QWidget*>(panel->DispCondsB)}) {
+            const QRect r(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
+            QVERIFY2(scroll->viewport()->rect().contains(r), qPrintable(c->objectName()));
         }
     }
+    QWidget* log = panel->Message;
+    QVERIFY(log->isVisible());
+    QVERIFY(w.body->rect().contains(QRect(log->mapTo(w.body.get(), QPoint(0, 0)), log->size())));
+    QVERIFY(log->height() >= 3 * log->fontMetrics().lineSpacing());
+}
+
+void TestScreenSize::mapWindowShowsTheMap_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("side"); // the map's columns and rows
+    QTest::addColumn<int>("cell"); // at least this many pixels a cell; 0: as the screen allows
+
+    QTest::newRow("64 x 64 on 1920 x 1080") << "hd" << 64 << 8;
+    QTest::newRow("64 x 64 on 1366 x 768") << "small" << 64 << 8;
+    QTest::newRow("1024 x 1024 on 1920 x 1080") << "hd" << 1024 << 0;
+    QTest::newRow("1024 x 1024 on 1366 x 768") << "small" << 1024 << 0;
+}
+
+// "Show Res. Map" opens the window at a size for the map: a small map with cells of several
+// pixels, a large one as large as the screen lets the window be.
+void TestScreenSize::mapWindowShowsTheMap()
+{
+    QFETCH(QString, screen);
+    QFETCH(int, side);
+    QFETCH(int, cell);
+
+    Window w(false, screen);
+    QVERIFY(w.show());
+    FourPs* panel = w.body->analysisPanel();
+    ResultMap& r = panel->results();
+    r.clear();
+    r.valid = true;
+    r.resize(side, side, true);
+    DispMBase* map = panel->resultMapPanel();
+    map->setScreen(screenNamed(screen));
+    map->move(map->screen()->availableGeometry().topLeft());
+    QTest::mouseClick(panel->ShowMap, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+    QVERIFY2(onScreen(map), qPrintable(QDebug::toString(map->frameGeometry())));
+    DispArea* area = map->area();
+    // Square cells: the map's side is the area's shorter one.
+    const int shown = std::min(area->width(), area->height());
+    const QRect room = map->screen()->availableGeometry();
+    if (cell > 0) {
+        QVERIFY2(shown >= cell * side, qPrintable(QString::number(shown)));
+        // and no larger than the map needs
+        QVERIFY2(std::max(area->width(), area->height()) <= side * DispMBase::MaxCellPixels,
+                 qPrintable(QDebug::toString(area->size())));
+    } else {
+        // The window takes the screen's height, less the frame and title allowed for.
+        QVERIFY2(map->frameGeometry().height() >= room.height() - 60,
+                 qPrintable(QDebug::toString(map->frameGeometry())));
+        QVERIFY2(shown >= room.height() / 2, qPrintable(QString::number(shown)));
+    }
+}
+
+// A size the user gives the map window stays when it is shown again for a map of the same
+// size; a map of another size sizes it anew.
+void TestScreenSize::userSizeKept()
+{
+    Window w(false, QStringLiteral("hd"));
+    QVERIFY(w.show());
+    FourPs* panel = w.body->analysisPanel();
+    ResultMap& r = panel->results();
+    r.clear();
+    r.valid = true;
+    r.resize(64, 64, true);
+    DispMBase* map = panel->resultMapPanel();
+    QTest::mouseClick(panel->ShowMap, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+    const QSize opened = map->size();
+    map->resize(opened - QSize(100, 100));
+    map->close();
+    QTest::mouseClick(panel->ShowMap, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+    QCOMPARE(map->size(), opened - QSize(100, 100));
+    map->close();
+    r.resize(16, 16, true);
+    QTest::mouseClick(panel->ShowMap, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+    QVERIFY(map->size() != opened - QSize(100, 100));
 }
 
 // Two screens: full HD, where the windows open, and a laptop's beside it.

@@ -227,7 +227,7 @@ void TestMapWindow::scalePainted()
     // Each tick has its label to its right.
     for (const int y : rows) {
         bool text = false;
-        for (int x = BarScale::TickLength + 2; x < img.width() && !text; ++x)
+        for (int x = BarScale::TickLength + 1; x < img.width() && !text; ++x)
             text = img.pixel(x, std::clamp(y, 4, img.height() - 5)) != background;
         QVERIFY2(text, qPrintable(QString::number(y)));
     }

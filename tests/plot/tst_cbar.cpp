@@ -30,6 +30,7 @@ private slots:
     void publicSlots();
     void paintsTable_data();
     void paintsTable();
+    void shortTableLeavesNoGap();
     void dragUpperHandle();
     void dragLowerHandle();
     void lowerHandleWinsWhenBothNear();
@@ -374,6 +375,26 @@ void TestCBar::paintsTable()
     QCOMPARE(pixel(img, 29, y), color);
     QCOMPARE(bar.topMarkY, 0);
     QCOMPARE(bar.bottomMarkY, 299);
+}
+
+// 256 entries on 300 rows: every row between the handle lines shows the entry whose rows
+// reach it, row y the entry i with trunc(300 - (i + 1)·300/256) < y <= trunc(300 - i·300/256).
+void TestCBar::shortTableLeavesNoGap()
+{
+    cBar bar;
+    bar.setType(ColorTable::Grey);
+    showBar(bar, 300);
+    const QImage img = bar.QWidget::grab().toImage();
+    const auto row = [](int i) { return int(std::trunc(300 - i * 300.0 / 256)); };
+    for (int y = 1; y < 299; ++y) {
+        int entry = -1;
+        for (int i = 0; i < 256 && entry < 0; ++i) {
+            if (row(i + 1) < y && y <= row(i))
+                entry = i;
+        }
+        QVERIFY(entry >= 0);
+        QCOMPARE(pixel(img, 15, y), QColor(entry, entry, entry));
+    }
 }
 
 void TestCBar::dragUpperHandle()
