@@ -130,14 +130,19 @@ int DispMBase::cellPixels(const QSize& cells)
 
 void DispMBase::fitToCells(const QSize& cells)
 {
-    if (cells.isEmpty() || cells == fittedCells)
+    // Popped out, the map is in the pop window and this one is not seen.
+    if (cells.isEmpty() || cells == fittedCells || !docked)
         return;
     fittedCells = cells;
     ensurePolished();
-    layout()->activate();
+    // Laid out now at its present size, also while hidden, to measure what surrounds the map.
+    layout()->setGeometry(rect());
+    form.DispABFrame->layout()->setGeometry(form.DispABFrame->rect());
     // What the window adds around the map: header, colour bar and scale, status bar.
     const QSize around = size() - area()->size();
-    const QSize wanted = around + cells * cellPixels(cells);
+    // A map of few cells still gets a colour bar tall enough for its scale.
+    const QSize map = (cells * cellPixels(cells)).expandedTo(QSize(MinimumSide, MinimumSide));
+    const QSize wanted = around + map;
     resize(ScreenFit::fitted(this, wanted.expandedTo(minimumSizeHint())));
 }
 

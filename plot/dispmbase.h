@@ -49,7 +49,7 @@ public:
     void setImageRows(int height) { imageRows = height; }
 
     // Sizes the window so that a map of columns × rows shows well: cells of several pixels,
-    // a large map as large as the screen allows. Once per map size, so that a size the user
+    // a large map as large as the screen allows, a small one in MinimumSide pixels at least. Once per map size, so that a size the user
     // gave the window stays while the maps keep theirs.
     void fitToCells(const QSize& cells);
     // The cell side in pixels fitToCells() asks for: the map near PreferredSide pixels, cells
@@ -57,6 +57,7 @@ public:
     static int cellPixels(const QSize& cells);
     static constexpr int PreferredSide = 640;
     static constexpr int MaxCellPixels = 32;
+    static constexpr int MinimumSide = 400; // of the map's room, for maps of few cells
 
     // As DispABase::initScale: applies the range once, until the scale is cleared.
     void initScale(double x0, double y0, double x1, double y1);

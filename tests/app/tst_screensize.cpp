@@ -139,8 +139,8 @@ void TestScreenSize::mapWindowShowsTheMap_data()
     QTest::addColumn<int>("side"); // the map's columns and rows
     QTest::addColumn<int>("cell"); // at least this many pixels a cell; 0: as the screen allows
 
-    QTest::newRow("64 x 64 on 1920 x 1080") << "hd" << 64 << 8;
-    QTest::newRow("64 x 64 on 1366 x 768") << "small" << 64 << 8;
+    QTest::newRow("64 x 64 on 1920 x 1080") << "hd" << 64 << 9;
+    QTest::newRow("64 x 64 on 1366 x 768") << "small" << 64 << 9;
     QTest::newRow("1024 x 1024 on 1920 x 1080") << "hd" << 1024 << 0;
     QTest::newRow("1024 x 1024 on 1366 x 768") << "small" << 1024 << 0;
 }
@@ -172,8 +172,8 @@ void TestScreenSize::mapWindowShowsTheMap()
     const QRect room = map->screen()->availableGeometry();
     if (cell > 0) {
         QVERIFY2(shown >= cell * side, qPrintable(QString::number(shown)));
-        // and no larger than the map needs
-        QVERIFY2(std::max(area->width(), area->height()) <= side * DispMBase::MaxCellPixels,
+        // The window has the map's shape: little room is left beside the map.
+        QVERIFY2(std::abs(area->width() - area->height()) <= 8,
                  qPrintable(QDebug::toString(area->size())));
     } else {
         // The window takes the screen's height, less the frame and title allowed for.
