@@ -76,6 +76,8 @@ AnalysisSession FourPs::analysis() const
     a.window.mapsFolder = p.mapsFolder;
     a.window.resultFolder = p.resultFolder;
     a.window.spectrumFilter = p.spectrumFilter;
+    a.window.resultMapTable = p.resultMapTable;
+    a.window.dataMapTable = p.dataMapTable;
     return a;
 }
 
@@ -151,6 +153,8 @@ void FourPs::openAnalysis(const AnalysisSession& a)
     p.resultFolder = a.window.resultFolder;
     if (!a.window.spectrumFilter.isEmpty())
         p.spectrumFilter = a.window.spectrumFilter;
+    p.resultMapTable = a.window.resultMapTable;
+    p.dataMapTable = a.window.dataMapTable;
     p.threads = a.threads;
     applySession(p);
 }

@@ -138,7 +138,8 @@ bool AnalysisSession::WindowState::operator==(const WindowState& o) const
     return spectrumFolders == o.spectrumFolders && pointFolders == o.pointFolders &&
            displayFiles == o.displayFiles && displayFolder == o.displayFolder &&
            mapsFolder == o.mapsFolder && resultFolder == o.resultFolder &&
-           spectrumFilter == o.spectrumFilter;
+           spectrumFilter == o.spectrumFilter && resultMapTable == o.resultMapTable &&
+           dataMapTable == o.dataMapTable;
 }
 
 AnalysisSession AnalysisSession::windowDefaults()
@@ -302,7 +303,9 @@ QByteArray AnalysisSession::toJson(const QString& path) const
                                {"displayFolder", paths.stored(window.displayFolder)},
                                {"mapsFolder", paths.stored(window.mapsFolder)},
                                {"resultFolder", paths.stored(window.resultFolder)},
-                               {"spectrumFilter", window.spectrumFilter}}},
+                               {"spectrumFilter", window.spectrumFilter},
+                               {"resultMapTable", window.resultMapTable},
+                               {"dataMapTable", window.dataMapTable}}},
     };
     if (region.set) {
         root.insert("region", QJsonObject{{"x0", region.x0},
@@ -428,6 +431,8 @@ bool AnalysisSession::fromJson(const QByteArray& text, const QString& path,
     s.window.mapsFolder = paths.read(w.value("mapsFolder").toString());
     s.window.resultFolder = paths.read(w.value("resultFolder").toString());
     s.window.spectrumFilter = w.value("spectrumFilter").toString();
+    s.window.resultMapTable = w.value("resultMapTable").toInt();
+    s.window.dataMapTable = w.value("dataMapTable").toInt();
     session = s;
     return true;
 }

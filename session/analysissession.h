@@ -113,6 +113,8 @@ public:
         QString mapsFolder;
         QString resultFolder;
         QString spectrumFilter;
+        int resultMapTable = 0; // the colour table types of the map windows
+        int dataMapTable = 0;
         bool operator==(const WindowState& o) const;
     };
 

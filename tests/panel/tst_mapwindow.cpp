@@ -8,12 +8,17 @@
 #include "plot/colortablechoice.h"
 #include "plot/disparea.h"
 #include "plot/dispmbase.h"
+#include "session/analysissession.h"
 #include "stack/colortable.h"
 
 #include "tests/calc/panelfixture.h"
 #include "tests/useractions.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -70,6 +75,7 @@ private slots:
     void tableChosenInTheWindow_data();
     void tableChosenInTheWindow();
     void eachWindowItsTable();
+    void tablesKeptInTheAnalysis();
     void scaleTicks_data();
     void scaleTicks();
     void scalePainted();
@@ -155,6 +161,46 @@ void TestMapWindow::eachWindowItsTable()
     QCOMPARE(result->tableChoice()->currentIndex(), int(ColorTable::Viridis));
     QCOMPARE(data->tableChoice()->currentIndex(), int(ColorTable::Grey));
     QCOMPARE(*data->colorBar()->table.at(200), QColor(200, 200, 200));
+}
+
+// The two windows' tables go into the analysis file and come back with it; a file written
+// before the tables were kept opens with the first table.
+void TestMapWindow::tablesKeptInTheAnalysis()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("tables.zela"));
+    {
+        Panel panel;
+        panel->resultMapPanel()->tableChoice()->choose(ColorTable::Magma);
+        panel->dataMapPanel()->tableChoice()->choose(ColorTable::BlueWhiteRed);
+        QString error;
+        QVERIFY2(panel->analysis().save(path, error), qPrintable(error));
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    f.close();
+    QJsonObject window = root.value(QStringLiteral("window")).toObject();
+    QCOMPARE(window.value(QStringLiteral("resultMapTable")).toInt(), int(ColorTable::Magma));
+    QCOMPARE(window.value(QStringLiteral("dataMapTable")).toInt(), int(ColorTable::BlueWhiteRed));
+
+    AnalysisSession a;
+    QString error;
+    QVERIFY2(AnalysisSession::open(path, a, error), qPrintable(error));
+    Panel opened;
+    opened->openAnalysis(a);
+    QCOMPARE(opened->resultMapPanel()->colorBar()->type, int(ColorTable::Magma));
+    QCOMPARE(opened->dataMapPanel()->tableChoice()->currentIndex(), int(ColorTable::BlueWhiteRed));
+    QCOMPARE(opened->dataMapPanel()->colorBar()->count, 512);
+
+    window.remove(QStringLiteral("resultMapTable"));
+    window.remove(QStringLiteral("dataMapTable"));
+    root.insert(QStringLiteral("window"), window);
+    QVERIFY(AnalysisSession::fromJson(QJsonDocument(root).toJson(), path, a, error));
+    opened->openAnalysis(a);
+    QCOMPARE(opened->resultMapPanel()->colorBar()->type, 0);
+    QCOMPARE(opened->dataMapPanel()->colorBar()->type, 0);
 }
 
 void TestMapWindow::scaleTicks_data()
