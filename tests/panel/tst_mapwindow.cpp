@@ -12,9 +12,12 @@
 #include "stack/colortable.h"
 
 #include "tests/calc/panelfixture.h"
+#include "tests/stack/readback.h"
 #include "tests/useractions.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStatusBar>
@@ -146,6 +149,22 @@ void TestMapWindow::tableChosenInTheWindow()
         QCOMPARE(QColor(img.pixel(cellCentre(cc, c, 0))), want[c]);
     QCOMPARE(*map->colorBar()->table.first(), first);
     QCOMPARE(*map->colorBar()->table.last(), last);
+
+    // "Save image…" writes the cells in the same colours: cells of 512 pixels for one row.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString saved = dir.filePath(QStringLiteral("shown.png"));
+    click(map->ui().SaveImageB);
+    QFileDialog* dialog = map->imageDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    UserActions::typeInto(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), saved);
+    readback::Picture png;
+    QVERIFY(readback::readPng(saved, png));
+    QVERIFY(png.width >= 4 * 512 && png.height >= 512);
+    for (int c = 0; c < 4; ++c) {
+        const Rgb p = png.at(512 * c + 256, 256);
+        QCOMPARE(QColor(p.r, p.g, p.b), want[c]);
+    }
 }
 
 // The result map and the data map keep a table each.
