@@ -1,6 +1,8 @@
 // The main window and the map windows on a full HD screen of 1920 × 1080 and on a laptop's
 // 1366 × 768, in both languages.
 #include "app/body.h"
+#include "tests/app/mainwindow.h"
+#include "tests/app/offscreenscreens.h"
 #include "app/startup.h"
 #include "panel/fourps.h"
 #include "calc/resultmap.h"
@@ -10,12 +12,10 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QCheckBox>
-#include <QFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
@@ -38,7 +38,8 @@ struct Window
     Window(bool japanese, const QString& screen)
     {
         Startup::setUpTranslation(*QCoreApplication::instance(), translator, japanese);
-        body = std::make_unique<Body>();
+        main = std::make_unique<MainWindow>();
+        body = main->body.get();
         QScreen* s = screenNamed(screen);
         body->setScreen(s);
         body->move(s->availableGeometry().topLeft());
@@ -46,26 +47,32 @@ struct Window
     }
     ~Window()
     {
-        FourPs* p = body->analysisPanel();
-        QWidget* windows[] = {p->displaySet(), p->resultMapPanel(), p->dataMapPanel()};
-        body.reset();
-        for (QWidget* w : windows)
-            delete w;
+        main.reset();
         QCoreApplication::removeTranslator(&translator);
     }
     bool show()
     {
         body->show();
-        return QTest::qWaitForWindowExposed(body.get());
+        return QTest::qWaitForWindowExposed(body);
     }
 
     QTranslator translator;
-    std::unique_ptr<Body> body;
+    std::unique_ptr<MainWindow> main;
+    Body* body = nullptr;
 };
 
 bool onScreen(const QWidget* window)
 {
     return window->screen()->availableGeometry().contains(window->frameGeometry());
+}
+
+// A result of side × side cells for the map windows to open on.
+void resultOfSize(FourPs* panel, int side)
+{
+    ResultMap& r = panel->results();
+    r.clear();
+    r.valid = true;
+    r.resize(side, side, true);
 }
 
 } // namespace
@@ -114,7 +121,7 @@ void TestScreenSize::mainWindowFits()
 
     Window w(japanese, screen);
     QVERIFY(w.show());
-    QVERIFY2(onScreen(w.body.get()), qPrintable(QDebug::toString(w.body->frameGeometry())));
+    QVERIFY2(onScreen(w.body), qPrintable(QDebug::toString(w.body->frameGeometry())));
     QScrollArea* scroll = w.body->panelScrollArea();
     QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     QCOMPARE(scroll->verticalScrollBar()->isVisible(), scrolls);
@@ -129,7 +136,7 @@ void TestScreenSize::mainWindowFits()
     }
     QWidget* log = panel->Message;
     QVERIFY(log->isVisible());
-    QVERIFY(w.body->rect().contains(QRect(log->mapTo(w.body.get(), QPoint(0, 0)), log->size())));
+    QVERIFY(w.body->rect().contains(QRect(log->mapTo(w.body, QPoint(0, 0)), log->size())));
     QVERIFY(log->height() >= 3 * log->fontMetrics().lineSpacing());
 }
 
@@ -156,10 +163,7 @@ void TestScreenSize::mapWindowShowsTheMap()
     Window w(false, screen);
     QVERIFY(w.show());
     FourPs* panel = w.body->analysisPanel();
-    ResultMap& r = panel->results();
-    r.clear();
-    r.valid = true;
-    r.resize(side, side, true);
+    resultOfSize(panel, side);
     DispMBase* map = panel->resultMapPanel();
     map->setScreen(screenNamed(screen));
     map->move(map->screen()->availableGeometry().topLeft());
@@ -190,10 +194,7 @@ void TestScreenSize::userSizeKept()
     Window w(false, QStringLiteral("hd"));
     QVERIFY(w.show());
     FourPs* panel = w.body->analysisPanel();
-    ResultMap& r = panel->results();
-    r.clear();
-    r.valid = true;
-    r.resize(64, 64, true);
+    resultOfSize(panel, 64);
     DispMBase* map = panel->resultMapPanel();
     QTest::mouseClick(panel->ShowMap, Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(map));
@@ -204,7 +205,7 @@ void TestScreenSize::userSizeKept()
     QVERIFY(QTest::qWaitForWindowExposed(map));
     QCOMPARE(map->size(), opened - QSize(100, 100));
     map->close();
-    r.resize(16, 16, true);
+    resultOfSize(panel, 16);
     QTest::mouseClick(panel->ShowMap, Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(map));
     QVERIFY(map->size() != opened - QSize(100, 100));
@@ -213,25 +214,13 @@ void TestScreenSize::userSizeKept()
 // Two screens: full HD, where the windows open, and a laptop's beside it.
 int main(int argc, char* argv[])
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile f(config);
-    if (!f.open(QIODevice::WriteOnly))
-        return 1;
-    f.write(R"({"screens": [
+    QTEST_SET_MAIN_SOURCE_PATH
+    return runOnScreens<TestScreenSize>(R"({"screens": [
         {"name": "hd", "x": 0, "y": 0, "width": 1920, "height": 1080,
          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
         {"name": "small", "x": 1920, "y": 0, "width": 1366, "height": 768,
-         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
-    QApplication app(argc, argv);
-    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    TestScreenSize test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})",
+                                        argc, argv);
 }
 
 #include "tst_screensize.moc"
