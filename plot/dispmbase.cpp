@@ -5,15 +5,14 @@
 #include "plot/colortablechoice.h"
 #include "plot/disparea.h"
 #include "plot/popbase.h"
-#include "widgets/screenfit.h"
 #include "widgets/fieldwidth.h"
+#include "widgets/screenfit.h"
 
 #include <QFileDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QStylePainter>
-
-#include <QLayout>
 
 #include <algorithm>
 #include <cmath>

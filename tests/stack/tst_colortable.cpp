@@ -95,14 +95,21 @@ void TestColorTable::maskedIsNoEntry()
     QCOMPARE(ColorTable::Masked.g, ColorTable::Masked.b);
     for (int type = 0; type < ColorTable::Types; ++type) {
         const Rgb m = ColorTable::maskedOf(type);
-        // The tables maps were written with keep their grey.
+        // Pictures in the tables older than magma keep their grey.
         if (type < ColorTable::Magma)
             QCOMPARE(m, ColorTable::Masked);
         QVERIFY(m != ColorTable::DefaultAbove);
         QVERIFY(m != ColorTable::DefaultBelow);
         QCOMPARE(ColorTable(type).masked, m);
         // Not only unequal: far enough from every entry to be told apart by eye.
-        for (const Rgb& c : ColorTable::entriesOf(type)) {
+        // The reference's entries; the listed tables' entries are checked in listedAsPublished.
+        std::vector<Rgb> entries = ColorTable::entriesOf(type);
+        if (!ColorReference::isListed(type)) {
+            entries.clear();
+            for (const ColorReference::Rgb& c : ColorReference::table(type))
+                entries.push_back({quint8(c.r), quint8(c.g), quint8(c.b)});
+        }
+        for (const Rgb& c : entries) {
             const int d2 = (c.r - m.r) * (c.r - m.r) + (c.g - m.g) * (c.g - m.g) +
                            (c.b - m.b) * (c.b - m.b);
             if (d2 < 90 * 90)
