@@ -22,6 +22,9 @@ void tightenOne(QLayout* l, int rowSpacing, int margin)
         if (vertical)
             box->setSpacing(std::min(box->spacing(), rowSpacing));
     }
+    // The layouts around take the new size also while the form is hidden.
+    if (QWidget* owner = l->parentWidget())
+        owner->updateGeometry();
 }
 } // namespace
 
@@ -30,6 +33,10 @@ void CompactLayout::tighten(QWidget* root, int rowSpacing, int margin)
     QList<QLayout*> layouts = root->findChildren<QLayout*>();
     if (root->layout() != nullptr && !layouts.contains(root->layout()))
         layouts.append(root->layout());
-    for (QLayout* l : std::as_const(layouts))
-        tightenOne(l, rowSpacing, margin);
+    for (QLayout* l : std::as_const(layouts)) {
+        // Dialogs that are the form's children keep their own look.
+        const QWidget* owner = l->parentWidget();
+        if (owner != nullptr && owner->window() == root->window())
+            tightenOne(l, rowSpacing, margin);
+    }
 }

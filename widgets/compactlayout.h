@@ -2,9 +2,10 @@
 
 class QWidget;
 
-// Tightens the rows of a form: every layout inside root gets at most the given vertical
-// spacing between its rows and at most the given margin above and below, so that a tall form
-// needs fewer pixels of height. Widths are left as they are.
+// Tightens the rows of a form: every layout inside root's window gets at most the given
+// vertical spacing between its rows and at most the given margin above and below, so that a
+// tall form needs fewer pixels of height. Widths are left as they are, and so are windows of
+// their own among root's children (dialogs).
 class CompactLayout
 {
 public:
