@@ -6,8 +6,20 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
+
+// The screen of that name in the configuration, null when there is none.
+inline QScreen* screenNamed(const QString& name)
+{
+    for (QScreen* s : QGuiApplication::screens()) {
+        if (s->name() == name)
+            return s;
+    }
+    return nullptr;
+}
 
 template <class Test>
 int runOnScreens(const QByteArray& screensJson, int argc, char* argv[])

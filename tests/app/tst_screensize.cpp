@@ -23,15 +23,6 @@
 
 namespace {
 
-QScreen* screenNamed(const QString& name)
-{
-    for (QScreen* s : QGuiApplication::screens()) {
-        if (s->name() == name)
-            return s;
-    }
-    return nullptr;
-}
-
 // The main window in one language on the named screen, fitted to it as at a start.
 struct Window
 {

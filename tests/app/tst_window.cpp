@@ -44,15 +44,6 @@ namespace {
 using UserActions::click;
 using UserActions::typeInto;
 
-QScreen* screenNamed(const QString& name)
-{
-    for (QScreen* s : QGuiApplication::screens()) {
-        if (s->name() == name)
-            return s;
-    }
-    return nullptr;
-}
-
 // Whether the window with its frame lies on its screen's free part.
 bool onScreen(const QWidget* window)
 {
