@@ -1,21 +1,20 @@
 // The main window and the map windows on a full HD screen of 1920 × 1080 and on a laptop's
 // 1366 × 768, in both languages.
 #include "app/body.h"
-#include "tests/app/mainwindow.h"
-#include "tests/app/offscreenscreens.h"
 #include "app/startup.h"
-#include "panel/fourps.h"
 #include "calc/resultmap.h"
+#include "panel/fourps.h"
 #include "plot/disparea.h"
 #include "plot/dispmbase.h"
 
+#include "tests/app/mainwindow.h"
+#include "tests/app/offscreenscreens.h"
+
 #include <QApplication>
 #include <QPushButton>
-#include <QCheckBox>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSplitter>
 #include <QTranslator>
 #include <QtTest>
 
@@ -118,12 +117,12 @@ void TestScreenSize::mainWindowFits()
     QCOMPARE(scroll->verticalScrollBar()->isVisible(), scrolls);
     FourPs* panel = w.body->analysisPanel();
     if (!scrolls) {
-        // The panel's last row, "Write" among the first, lies in the window as it is.
-        for (QWidget* c : {static_cast<QWidget*>(panel->WriteB), static_cast<QWidget*>(panel->MaskCB),
-                           static_cast<QWidget*>(panel->DispCondsB)}) {
-            const QRect r(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
-            QVERIFY2(scroll->viewport()->rect().contains(r), qPrintable(c->objectName()));
-        }
+        // The whole panel, down to its last row of histogram fields, lies in the window.
+        const QRect whole(panel->mapTo(scroll->viewport(), QPoint(0, 0)), panel->size());
+        QVERIFY2(scroll->viewport()->rect().contains(whole), qPrintable(QDebug::toString(whole)));
+        const QRect write(panel->WriteB->mapTo(scroll->viewport(), QPoint(0, 0)),
+                          panel->WriteB->size());
+        QVERIFY(scroll->viewport()->rect().contains(write));
     }
     QWidget* log = panel->Message;
     QVERIFY(log->isVisible());
