@@ -157,7 +157,13 @@ void TestMapWindow::tableChosenInTheWindow()
     click(map->ui().SaveImageB);
     QFileDialog* dialog = map->imageDialog();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    UserActions::typeInto(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), saved);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    QTest::keyClicks(name, saved);
+    // The button rather than Return, which the name's completion list may take.
+    click(UserActions::dialogButton(dialog, QDialogButtonBox::Save));
+    QTRY_VERIFY(!dialog->isVisible());
+    QVERIFY(QFile::exists(saved));
     readback::Picture png;
     QVERIFY(readback::readPng(saved, png));
     QVERIFY(png.width >= 4 * 512 && png.height >= 512);
