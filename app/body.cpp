@@ -6,6 +6,7 @@
 #include "stack/plainfile.h"
 #include "panel/panelsession.h"
 #include "plot/dispmbase.h"
+#include "widgets/compactlayout.h"
 #include "widgets/logbox.h"
 #include "widgets/screenfit.h"
 
@@ -33,6 +34,8 @@ Body::Body(QWidget* parent)
     // Not translated: the title reads the same in every language.
     setWindowTitle(QStringLiteral("zela"));
     panel = new FourPs();
+    // Rows close together, so that the whole panel fits a full HD screen.
+    CompactLayout::tighten(panel);
     form.panelScroll->setWidget(panel);
     // The message log under the panel, always in view; its splitter handle sizes it.
     form.bodySplit->addWidget(panel->Message);

@@ -1324,6 +1324,77 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
     </message>
 </context>
 <context>
+    <name>ColorTableChoice</name>
+    <message>
+        <source>Black–red–yellow–white</source>
+        <translation>黒–赤–黄–白</translation>
+    </message>
+    <message>
+        <source>Black–green–cyan–white</source>
+        <translation>黒–緑–シアン–白</translation>
+    </message>
+    <message>
+        <source>Black–blue–magenta–white</source>
+        <translation>黒–青–マゼンタ–白</translation>
+    </message>
+    <message>
+        <source>Red–green–blue</source>
+        <translation>赤–緑–青</translation>
+    </message>
+    <message>
+        <source>Red–blue–green</source>
+        <translation>赤–青–緑</translation>
+    </message>
+    <message>
+        <source>Green–red–blue</source>
+        <translation>緑–赤–青</translation>
+    </message>
+    <message>
+        <source>Green–blue–red</source>
+        <translation>緑–青–赤</translation>
+    </message>
+    <message>
+        <source>Blue–red–green</source>
+        <translation>青–赤–緑</translation>
+    </message>
+    <message>
+        <source>Blue–green–red</source>
+        <translation>青–緑–赤</translation>
+    </message>
+    <message>
+        <source>Red–cyan</source>
+        <translation>赤–シアン</translation>
+    </message>
+    <message>
+        <source>Green–magenta</source>
+        <translation>緑–マゼンタ</translation>
+    </message>
+    <message>
+        <source>Blue–yellow</source>
+        <translation>青–黄</translation>
+    </message>
+    <message>
+        <source>Viridis</source>
+        <translation>Viridis</translation>
+    </message>
+    <message>
+        <source>Magma</source>
+        <translation>Magma</translation>
+    </message>
+    <message>
+        <source>Grey</source>
+        <translation>グレー</translation>
+    </message>
+    <message>
+        <source>Blue–white–red</source>
+        <translation>青–白–赤</translation>
+    </message>
+    <message>
+        <source>Colour table of this map</source>
+        <translation>このマップのカラーテーブル</translation>
+    </message>
+</context>
+<context>
     <name>DispABase</name>
     <message>
         <source>Frame</source>

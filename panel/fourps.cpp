@@ -124,7 +124,10 @@ FourPs::FourPs(QWidget* parent)
     resultMap->title()->setText(tr("Result Map"));
     resultMap->setWindowTitle(tr("zela – Result Map"));
     resultMap->resize(ScreenFit::fitted(resultMap, resultMap->size()));
-    connect(ShowMap, &QPushButton::clicked, resultMap, [this] { showRaised(resultMap); });
+    connect(ShowMap, &QPushButton::clicked, resultMap, [this] {
+        resultMap->fitToCells(mapCells(resultMap));
+        showRaised(resultMap);
+    });
     connect(resultMap, &DispMBase::draw, this, &FourPs::drawMap);
     connect(resultMap, &DispMBase::nowPos, this, &FourPs::receiveNowPosInMap);
     connect(resultMap, &DispMBase::mDClicked, this, &FourPs::dClickedInMap);
@@ -133,7 +136,10 @@ FourPs::FourPs(QWidget* parent)
     dataMap->title()->setText(tr("Data Map"));
     dataMap->setWindowTitle(tr("zela – Data Map"));
     dataMap->resize(ScreenFit::fitted(dataMap, dataMap->size()));
-    connect(ShowDMap, &QPushButton::clicked, dataMap, [this] { showRaised(dataMap); });
+    connect(ShowDMap, &QPushButton::clicked, dataMap, [this] {
+        dataMap->fitToCells(mapCells(dataMap));
+        showRaised(dataMap);
+    });
     connect(dataMap, &DispMBase::draw, this, &FourPs::drawDMap);
     connect(dataMap, &DispMBase::nowPos, this, &FourPs::receiveNowPosInDMap);
 

@@ -85,6 +85,8 @@ AnalysisSession FourPs::analysis() const
     a.window.resultFolder = p.resultFolder;
     a.window.spectrumFilter = p.spectrumFilter;
     addWholeStack(a);
+    a.window.resultMapTable = p.resultMapTable;
+    a.window.dataMapTable = p.dataMapTable;
     return a;
 }
 
@@ -160,6 +162,8 @@ void FourPs::openAnalysis(const AnalysisSession& a)
     p.resultFolder = a.window.resultFolder;
     if (!a.window.spectrumFilter.isEmpty())
         p.spectrumFilter = a.window.spectrumFilter;
+    p.resultMapTable = a.window.resultMapTable;
+    p.dataMapTable = a.window.dataMapTable;
     p.threads = a.threads;
     clusters->dialog()->setChoices(a.components, a.clusters, a.seed);
     clusters->forget(QByteArray());

@@ -4,6 +4,9 @@
 #include "data/aepoint.h"
 #include "data/amute.h"
 #include "panel/clusterview.h"
+#include "plot/cbar.h"
+#include "plot/colortablechoice.h"
+#include "plot/dispmbase.h"
 #include "selectors/afileselect.h"
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
@@ -88,6 +91,8 @@ PanelSession FourPs::session() const
     s.resultFile = absolute(SaveFSelect->ui().FileName->text());
     s.resultFolder = SaveFSelect->dir();
     s.spectrumFilter = spectra.first()->fileDialog()->selectedNameFilter();
+    s.resultMapTable = resultMap->colorBar()->type;
+    s.dataMapTable = dataMap->colorBar()->type;
     s.threads = threadCount;
     return s;
 }
@@ -194,6 +199,8 @@ void FourPs::applySession(const PanelSession& s)
         }
         if (AXafsFileSelect::spectrumFilters().contains(s.spectrumFilter))
             shareSpectrumFilter(s.spectrumFilter);
+        resultMap->tableChoice()->choose(s.resultMapTable);
+        dataMap->tableChoice()->choose(s.dataMapTable);
 
         setEdge();
     }

@@ -13,7 +13,6 @@
 namespace {
 
 const QRgb White = qRgb(255, 255, 255);
-const QRgb NoValue = qRgb(ColorTable::Masked.r, ColorTable::Masked.g, ColorTable::Masked.b);
 
 // The first and one past the last entry of owner that is a cell (not -1).
 bool coveredRange(const std::vector<int>& owner, int& from, int& to)
@@ -109,14 +108,15 @@ MapPainter::MapPainter(const ChCoord* cc, const ColorTable& table, int nx, int n
     this->table = table;
 }
 
-// A cell's colour: the bar's for its value, grey for none (NaN), as written pictures show it.
+// A cell's colour: the bar's for its value, its masked colour for none (NaN), as written
+// pictures show it.
 QRgb MapPainter::cellColor(double v) const
 {
     if (table) {
         const Rgb c = table->shownColor(v);
         return qRgb(c.r, c.g, c.b);
     }
-    return std::isnan(v) ? NoValue : bar->colorAt(v)->rgb();
+    return std::isnan(v) ? bar->maskedColor.rgb() : bar->colorAt(v)->rgb();
 }
 
 QRect MapPainter::cellRect(int c, int r) const

@@ -15,7 +15,7 @@ class QPainter;
 class cBar;
 
 // Paints a map of nx × ny cells in the colours of a colour bar, cells without a value (NaN) in
-// ColorTable::Masked grey. With X and Y the coordinate
+// the bar's masked colour. With X and Y the coordinate
 // mapping truncated to pixels, cell (c, r) covers the screen columns X(c) … X(c + 1) − 1 and
 // the rows Y(r + 1) … Y(r) − 1 (in whichever order the ends come), so real rows grow upward
 // and neighbouring cells neither overlap nor leave gaps; cells narrower than a pixel cover

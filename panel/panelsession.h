@@ -55,5 +55,7 @@ public:
     QString resultFile;
     QString resultFolder;
     QString spectrumFilter; // file type last chosen in a spectrum dialog
+    int resultMapTable = 0; // colour table types of the map windows
+    int dataMapTable = 0;
     int threads = 0;        // for the calculations; 0: one per core
 };

@@ -30,6 +30,9 @@ void cBar::setType(int type)
     table.clear();
     for (const Rgb& c : ColorTable::entriesOf(type))
         table.append(new QColor(c.r, c.g, c.b));
+    const Rgb m = ColorTable::maskedOf(type);
+    maskedColor = QColor(m.r, m.g, m.b);
+    this->type = type >= 0 && type < CBarTypes ? type : 0;
     bottomIndex = 0;
     bottomShown = 0;
     count = topIndex = table.size();
@@ -57,6 +60,7 @@ ColorTable cBar::colorTable() const
     t.invert = invert;
     t.above = {quint8(aboveColor.red()), quint8(aboveColor.green()), quint8(aboveColor.blue())};
     t.below = {quint8(belowColor.red()), quint8(belowColor.green()), quint8(belowColor.blue())};
+    t.masked = {quint8(maskedColor.red()), quint8(maskedColor.green()), quint8(maskedColor.blue())};
     return t;
 }
 
@@ -164,11 +168,12 @@ void cBar::paintEvent(QPaintEvent*)
     };
 
     p.fillRect(band(y(bottomIndex), y(bottomShown)), belowColor);
-    int stripe = ChCoord::truncPixel(cc.toScreenDY(1) + 1);
-    if (stripe <= 0)
-        stripe = 1;
-    for (int i = 0; i < count; i++)
-        p.fillRect(QRect(0, y(i), w, stripe), *table.at(invert ? count - 1 - i : i));
+    // Entry i fills its row y(i) and those above it up to the next entry's row, so that a
+    // table shorter than the bar leaves no gaps; of entries on one row the last shows.
+    for (int i = 0; i < count; i++) {
+        const int rows = std::max(1, y(i) - y(i + 1));
+        p.fillRect(QRect(0, y(i) - rows + 1, w, rows), *table.at(invert ? count - 1 - i : i));
+    }
     p.fillRect(band(y(topShown), y(topIndex)), aboveColor);
 
     topMarkY = std::clamp(y(topIndex), 0, std::max(h - 1, 0));

@@ -21,8 +21,8 @@ class cBar : public QFrame
     Q_OBJECT
 
 public:
-    // Number of table types; types outside 1 … 11 build type 0.
-    static constexpr int CBarTypes = 12;
+    // Number of table types; types outside 1 … 15 build type 0.
+    static constexpr int CBarTypes = ColorTable::Types;
 
     explicit cBar(QWidget* parent = nullptr);
     ~cBar() override;
@@ -74,6 +74,9 @@ public:
     QColor belowColor{ColorTable::DefaultBelow.r, ColorTable::DefaultBelow.g,
                       ColorTable::DefaultBelow.b};
     QColor markColor{150, 255, 150}; // the handle lines
+    // cells without a value, in a colour of no entry of the table
+    QColor maskedColor{ColorTable::Masked.r, ColorTable::Masked.g, ColorTable::Masked.b};
+    int type = 0; // the table type last set
     int count = 0;                   // number of colours
     int topIndex = 0;                // table index at the upper handle
     int bottomIndex = 0;             // table index at the lower handle

@@ -1,14 +1,20 @@
 #include "plot/dispmbase.h"
 
+#include "plot/barscale.h"
 #include "plot/cbar.h"
+#include "plot/colortablechoice.h"
 #include "plot/disparea.h"
 #include "plot/popbase.h"
 #include "widgets/fieldwidth.h"
+#include "widgets/screenfit.h"
 
 #include <QFileDialog>
+#include <QLayout>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QStylePainter>
 
+#include <algorithm>
 #include <cmath>
 
 DispMBase::DispMBase(QWidget* parent)
@@ -53,6 +59,22 @@ DispMBase::DispMBase(QWidget* parent)
     connect(colorBar(), &cBar::newScale, this, qOverload<>(&QWidget::update));
     // Also straight to the area, which may sit in the pop window while this panel is hidden.
     connect(colorBar(), &cBar::newScale, a, qOverload<>(&QWidget::update));
+
+    // Beside the bar, in its row: the values of its colours.
+    scale = new BarScale(colorBar());
+    form.gridLayout_4->addWidget(scale, 1, 1);
+    // Under the map, in the frame that pops out with it.
+    status = new QStatusBar();
+    status->setSizeGripEnabled(false);
+    tables = new ColorTableChoice(colorBar());
+    status->addPermanentWidget(tables);
+    form.gridLayout_3->addWidget(status, 2, 0, 1, 4);
+    connect(this, &DispMBase::cellReadout, status, [this](const QString& text) {
+        if (text.isEmpty())
+            status->clearMessage();
+        else
+            status->showMessage(text);
+    });
 }
 
 void DispMBase::receiveNowPos(double rx, double ry)
@@ -97,6 +119,30 @@ void DispMBase::popDock()
     // Named when it pops out: the owner may title the panel after building it.
     pop->setWindowTitle(tr("zela – %1").arg(form.Title->text()));
     docked = pop->popOrDock(form.DispABFrame, form.gridLayout, docked);
+}
+
+int DispMBase::cellPixels(const QSize& cells)
+{
+    const int longer = std::max({cells.width(), cells.height(), 1});
+    return std::clamp(PreferredSide / longer, 1, MaxCellPixels);
+}
+
+void DispMBase::fitToCells(const QSize& cells)
+{
+    // Popped out, the map is in the pop window and this one is not seen.
+    if (cells.isEmpty() || cells == fittedCells || !docked)
+        return;
+    fittedCells = cells;
+    ensurePolished();
+    // Laid out now at its present size, also while hidden, to measure what surrounds the map.
+    layout()->setGeometry(rect());
+    form.DispABFrame->layout()->setGeometry(form.DispABFrame->rect());
+    // What the window adds around the map: header, colour bar and scale, status bar.
+    const QSize around = size() - area()->size();
+    // A map of few cells still gets a colour bar tall enough for its scale.
+    const QSize map = (cells * cellPixels(cells)).expandedTo(QSize(MinimumSide, MinimumSide));
+    const QSize wanted = around + map;
+    resize(ScreenFit::fitted(this, wanted.expandedTo(minimumSizeHint())));
 }
 
 void DispMBase::initScale(double x0, double y0, double x1, double y1)

@@ -4,6 +4,8 @@
 
 #include <QFrame>
 
+class BarScale;
+class ColorTableChoice;
 class DispArea;
 class QFileDialog;
 class MouseC;
@@ -11,6 +13,7 @@ class PopBase;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QStatusBar;
 class QStylePainter;
 class cBar;
 
@@ -30,6 +33,10 @@ public:
     DispArea* area() const { return form.DispA; }
     cBar* colorBar() const { return form.CBar; }
     QLabel* title() const { return form.Title; }
+    // The window's own status bar: the cell under the pointer, and the colour table choice.
+    QStatusBar* statusBar() const { return status; }
+    ColorTableChoice* tableChoice() const { return tables; }
+    BarScale* barScale() const { return scale; }
     // The owner writes the map value under the pointer here.
     QLineEdit* val() const { return form.Val; }
     PopBase* popWindow() const { return pop; }
@@ -40,6 +47,17 @@ public:
     // Pointer positions read out as rows of an image from its top, for maps of height rows
     // that hold an image's top row last (a stack's); 0: the map's own rows, upward.
     void setImageRows(int height) { imageRows = height; }
+
+    // Sizes the window so that a map of columns × rows shows well: cells of several pixels,
+    // a large map as large as the screen allows, a small one in MinimumSide pixels at least. Once per map size, so that a size the user
+    // gave the window stays while the maps keep theirs.
+    void fitToCells(const QSize& cells);
+    // The cell side in pixels fitToCells() asks for: the map near PreferredSide pixels, cells
+    // of 1 … MaxCellPixels pixels.
+    static int cellPixels(const QSize& cells);
+    static constexpr int PreferredSide = 640;
+    static constexpr int MaxCellPixels = 32;
+    static constexpr int MinimumSide = 400; // of the map's room, for maps of few cells
 
     // As DispABase::initScale: applies the range once, until the scale is cleared.
     void initScale(double x0, double y0, double x1, double y1);
@@ -87,6 +105,10 @@ private:
     PopBase* pop = nullptr;
     QFileDialog* saveDialog = nullptr;
     QGridLayout* popLayout = nullptr;
+    QStatusBar* status = nullptr;
+    ColorTableChoice* tables = nullptr;
+    BarScale* scale = nullptr;
     bool docked = true;
     int imageRows = 0;
+    QSize fittedCells; // the map size of the last fitToCells()
 };

@@ -138,7 +138,8 @@ bool AnalysisSession::WindowState::operator==(const WindowState& o) const
     return spectrumFolders == o.spectrumFolders && pointFolders == o.pointFolders &&
            displayFiles == o.displayFiles && displayFolder == o.displayFolder &&
            mapsFolder == o.mapsFolder && resultFolder == o.resultFolder &&
-           spectrumFilter == o.spectrumFilter && stackShown == o.stackShown;
+           spectrumFilter == o.spectrumFilter && stackShown == o.stackShown &&
+           resultMapTable == o.resultMapTable && dataMapTable == o.dataMapTable;
 }
 
 AnalysisSession AnalysisSession::windowDefaults()
@@ -325,7 +326,9 @@ QByteArray AnalysisSession::toJson(const QString& path) const
                                {"mapsFolder", paths.stored(window.mapsFolder)},
                                {"resultFolder", paths.stored(window.resultFolder)},
                                {"spectrumFilter", window.spectrumFilter},
-                               {"stackShown", texts(window.stackShown)}}},
+                               {"stackShown", texts(window.stackShown)},
+                               {"resultMapTable", window.resultMapTable},
+                               {"dataMapTable", window.dataMapTable}}},
     };
     if (region.set) {
         root.insert("region", QJsonObject{{"x0", region.x0},
@@ -452,6 +455,8 @@ bool AnalysisSession::fromJson(const QByteArray& text, const QString& path,
     s.window.resultFolder = paths.read(w.value("resultFolder").toString());
     s.window.spectrumFilter = w.value("spectrumFilter").toString();
     s.window.stackShown = texts(w.value("stackShown"));
+    s.window.resultMapTable = w.value("resultMapTable").toInt();
+    s.window.dataMapTable = w.value("dataMapTable").toInt();
     session = s;
     return true;
 }

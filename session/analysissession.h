@@ -117,6 +117,8 @@ public:
         QString resultFolder;
         QString spectrumFilter;
         QStringList stackShown; // eV: the frames of the stack the energy points show
+        int resultMapTable = 0; // the colour table types of the map windows
+        int dataMapTable = 0;
         bool operator==(const WindowState& o) const;
     };
 

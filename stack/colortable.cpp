@@ -1,5 +1,7 @@
 #include "stack/colortable.h"
 
+#include "stack/listedcolortables.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +21,10 @@ const char* const TableTypes[ColorTable::Types][3] = {
     {"ivv", nullptr, nullptr}, // red, cyan
     {"viv", nullptr, nullptr}, // green, magenta
     {"vvi", nullptr, nullptr}, // blue, yellow
+    {nullptr, nullptr, nullptr}, // viridis, listed
+    {nullptr, nullptr, nullptr}, // magma, listed
+    {"vvv", nullptr, nullptr},   // black, white
+    {"vvF", "Fii", nullptr},     // blue, white, red
 };
 
 quint8 channel(char form, int v)
@@ -40,6 +46,10 @@ std::vector<Rgb> ColorTable::entriesOf(int type)
 {
     if (type < 1 || type >= Types)
         type = 0;
+    if (type == Viridis)
+        return ListedColorTables::viridis();
+    if (type == Magma)
+        return ListedColorTables::magma();
     std::vector<Rgb> t;
     for (const char* segment : TableTypes[type]) {
         if (segment == nullptr)
@@ -48,6 +58,11 @@ std::vector<Rgb> ColorTable::entriesOf(int type)
             t.push_back({channel(segment[0], v), channel(segment[1], v), channel(segment[2], v)});
     }
     return t;
+}
+
+Rgb ColorTable::maskedOf(int type)
+{
+    return type == Magma || type == Grey || type == BlueWhiteRed ? MaskedGreen : Masked;
 }
 
 int ColorTable::indexAt(double z, double zmin, double zmax, double bottomShown, double topShown,
@@ -86,6 +101,7 @@ ColorTable::ColorTable(int type)
 void ColorTable::setType(int type)
 {
     entries = entriesOf(type);
+    masked = maskedOf(type);
     bottomIndex = 0;
     bottomShown = 0;
     topIndex = count();
@@ -106,13 +122,13 @@ void ColorTable::unstretch()
 Rgb ColorTable::colorAt(double z) const
 {
     if (entries.empty())
-        return Masked;
+        return masked;
     return entries[indexAt(z, zmin, zmax, bottomShown, topShown, count(), invert)];
 }
 
 Rgb ColorTable::shownColor(double z) const
 {
-    return std::isnan(z) ? Masked : colorAt(z);
+    return std::isnan(z) ? masked : colorAt(z);
 }
 
 Rgb ColorTable::barColorAt(double s) const

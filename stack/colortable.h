@@ -27,17 +27,26 @@ struct Rgb
 class ColorTable
 {
 public:
-    // Number of table types; types outside 1 … 11 build type 0.
-    static constexpr int Types = 12;
+    // Number of table types; types outside 1 … 15 build type 0.
+    static constexpr int Types = 16;
+    // The named tables after the twelve of segments.
+    static constexpr int Viridis = 12;
+    static constexpr int Magma = 13;
+    static constexpr int Grey = 14;
+    static constexpr int BlueWhiteRed = 15;
     static constexpr int SegmentSize = 256;
     // Cells without a value (NaN): a neutral grey that is no entry of any table, about as far
     // from the nearest entry of every table as a grey can be.
     static constexpr Rgb Masked{187, 187, 187};
+    // The same for the tables that hold or come near that grey (magma, grey, blue-white-red).
+    static constexpr Rgb MaskedGreen{0, 160, 0};
     static constexpr Rgb DefaultAbove{255, 255, 255};
     static constexpr Rgb DefaultBelow{0, 0, 0};
 
     // The entries of table type type (see the list in colortable.cpp).
     static std::vector<Rgb> entriesOf(int type);
+    // The colour of cells without a value in a map drawn with table type type.
+    static Rgb maskedOf(int type);
     // The entry for value z of a table of count entries.
     static int indexAt(double z, double zmin, double zmax, double bottomShown, double topShown,
                        int count, bool invert);
@@ -61,7 +70,7 @@ public:
     // The entry for value z; NaN takes the first (inverted: the last) entry, as the bar's
     // lookup gives it.
     Rgb colorAt(double z) const;
-    // As a map is drawn, in the map panels and for export: Masked for NaN, otherwise
+    // As a map is drawn, in the map panels and for export: masked for NaN, otherwise
     // colorAt(z).
     Rgb shownColor(double z) const;
     // The bar as the panel paints it at table position s (between bottomShown and topShown):
@@ -78,4 +87,5 @@ public:
     bool invert = false;
     Rgb above = DefaultAbove; // the bar above the upper handle
     Rgb below = DefaultBelow; // the bar below the lower handle
+    Rgb masked = Masked;      // cells without a value
 };

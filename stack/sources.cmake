@@ -13,6 +13,7 @@ zelv_sources(zelvstack
     hdf5sandboxframes.cpp hdf5sandboxframes.h
     hdf5stackfile.cpp hdf5stackfile.h
     imagestack.h
+    listedcolortables.cpp listedcolortables.h
     mapview.h
     plainfile.cpp plainfile.h
     pngmapwriter.cpp pngmapwriter.h

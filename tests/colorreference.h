@@ -85,12 +85,28 @@ inline QList<Segment> segments(int type)
         return {[=](int v) {
             return c(v, v, 255 - v);
         }};
-    default: // 0 and every type outside 1 … 11
+    case 14: // grey
+        return {[=](int v) {
+            return c(v, v, v);
+        }};
+    case 15: // blue, white, red
+        return {[=](int v) { return c(v, v, 255); },
+                [=](int v) {
+                    return c(255, 255 - v, 255 - v);
+                }};
+    default: // 0 and every type outside 1 … 15
         return {[=](int v) { return c(v, 0, 0); }, [=](int v) { return c(255, v, 0); },
                 [=](int v) {
                     return c(255, 255, v);
                 }};
     }
+}
+
+// Viridis (12) and magma (13) are lists of published entries, not segments: their tests
+// compare entries with the published values, and their lookup is the one of the other tables.
+inline bool isListed(int type)
+{
+    return type == 12 || type == 13;
 }
 
 inline std::vector<Rgb> table(int type)
@@ -163,6 +179,8 @@ inline void addLookupRows(int types)
         {"tiny range", 1, 1 + 1e-13, 0, 1},
     };
     for (int type = 0; type < types; ++type) {
+        if (isListed(type))
+            continue;
         for (const bool invert : {false, true}) {
             for (const Range& r : ranges)
                 QTest::addRow("type %d %s%s", type, r.name, invert ? " inverted" : "")

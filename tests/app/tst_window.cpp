@@ -17,6 +17,7 @@
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
 
+#include "tests/app/offscreenscreens.h"
 #include "tests/useractions.h"
 
 #include <QApplication>
@@ -42,15 +43,6 @@ namespace {
 
 using UserActions::click;
 using UserActions::typeInto;
-
-QScreen* screenNamed(const QString& name)
-{
-    for (QScreen* s : QGuiApplication::screens()) {
-        if (s->name() == name)
-            return s;
-    }
-    return nullptr;
-}
 
 // Whether the window with its frame lies on its screen's free part.
 bool onScreen(const QWidget* window)
@@ -477,25 +469,13 @@ void TestWindow::logResizedBySplitter()
 // Two screens: a laptop's 1366 × 768, where the windows open, and a large one beside it.
 int main(int argc, char* argv[])
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile f(config);
-    if (!f.open(QIODevice::WriteOnly))
-        return 1;
-    f.write(R"({"screens": [
+    QTEST_SET_MAIN_SOURCE_PATH
+    return runOnScreens<TestWindow>(R"({"screens": [
         {"name": "small", "x": 0, "y": 0, "width": 1366, "height": 768,
          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
         {"name": "large", "x": 1366, "y": 0, "width": 2560, "height": 1600,
-         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
-    QApplication app(argc, argv);
-    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    TestWindow test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})",
+                                    argc, argv);
 }
 
 #include "tst_window.moc"

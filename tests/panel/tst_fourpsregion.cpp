@@ -591,6 +591,9 @@ void TestFourPsRegion::maskedCellsGrey()
     for (int type = 0; type < cBar::CBarTypes; ++type) {
         map->colorBar()->setType(type);
         const cBar* bar = map->colorBar();
+        const Rgb mk = ColorTable::maskedOf(type);
+        const QColor Masked(mk.r, mk.g, mk.b);
+        QCOMPARE(bar->maskedColor, Masked);
         for (const QColor* entry : bar->table)
             QVERIFY2(*entry != Masked, qPrintable(QStringLiteral("table %1").arg(type)));
         QVERIFY(bar->aboveColor != Masked && bar->belowColor != Masked);
@@ -613,7 +616,7 @@ void TestFourPsRegion::maskedCellsGrey()
 
     // Unticked, every cell has its colour again.
     click(panel->MaskCB);
-    QCOMPARE(count(paint(area), area->rect(), Masked), 0);
+    QCOMPARE(count(paint(area), area->rect(), map->colorBar()->maskedColor), 0);
 }
 
 void TestFourPsRegion::regionDrag_data()

@@ -30,6 +30,7 @@ private slots:
     void publicSlots();
     void paintsTable_data();
     void paintsTable();
+    void shortTableLeavesNoGap();
     void dragUpperHandle();
     void dragLowerHandle();
     void lowerHandleWinsWhenBothNear();
@@ -206,7 +207,14 @@ void TestCBar::setType_data()
                         << QColor(255, 0, 255);
     QTest::newRow("11") << 11 << 256 << blue << QColor(255, 255, 0) << QColor()
                         << QColor(255, 255, 0);
-    QTest::newRow("12 is type 0") << 12 << 768 << black << red << red << white;
+    // The published ends of viridis and magma, as 8 bits: round(255 · value).
+    QTest::newRow("12 viridis") << 12 << 256 << QColor(68, 1, 84) << QColor(253, 231, 37)
+                                << QColor() << QColor(253, 231, 37);
+    QTest::newRow("13 magma") << 13 << 256 << QColor(0, 0, 4) << QColor(252, 253, 191)
+                              << QColor() << QColor(252, 253, 191);
+    QTest::newRow("14 grey") << 14 << 256 << black << white << QColor() << white;
+    QTest::newRow("15 blue-white-red") << 15 << 512 << blue << white << white << red;
+    QTest::newRow("16 is type 0") << 16 << 768 << black << red << red << white;
     QTest::newRow("-1 is type 0") << -1 << 768 << black << red << red << white;
 }
 
@@ -241,8 +249,10 @@ void TestCBar::setType()
 void TestCBar::tablesAsDefined_data()
 {
     QTest::addColumn<int>("type");
-    for (int type = -1; type <= cBar::CBarTypes; ++type)
-        QTest::newRow(qPrintable(QString::number(type))) << type;
+    for (int type = -1; type <= cBar::CBarTypes; ++type) {
+        if (!ColorReference::isListed(type))
+            QTest::newRow(qPrintable(QString::number(type))) << type;
+    }
 }
 
 void TestCBar::tablesAsDefined()
@@ -323,7 +333,7 @@ void TestCBar::colorTableAsShown()
 void TestCBar::publicSlots()
 {
     cBar bar;
-    QCOMPARE(bar.maxCBarTypes(), 12);
+    QCOMPARE(bar.maxCBarTypes(), 16);
     QSignalSpy newScale(&bar, &cBar::newScale);
     bar.setAutoScale(false);
     QVERIFY(!bar.autoScale);
@@ -365,6 +375,26 @@ void TestCBar::paintsTable()
     QCOMPARE(pixel(img, 29, y), color);
     QCOMPARE(bar.topMarkY, 0);
     QCOMPARE(bar.bottomMarkY, 299);
+}
+
+// 256 entries on 300 rows: every row between the handle lines shows the entry whose rows
+// reach it, row y the entry i with trunc(300 - (i + 1)·300/256) < y <= trunc(300 - i·300/256).
+void TestCBar::shortTableLeavesNoGap()
+{
+    cBar bar;
+    bar.setType(ColorTable::Grey);
+    showBar(bar, 300);
+    const QImage img = bar.QWidget::grab().toImage();
+    const auto row = [](int i) { return int(std::trunc(300 - i * 300.0 / 256)); };
+    for (int y = 1; y < 299; ++y) {
+        int entry = -1;
+        for (int i = 0; i < 256 && entry < 0; ++i) {
+            if (row(i + 1) < y && y <= row(i))
+                entry = i;
+        }
+        QVERIFY(entry >= 0);
+        QCOMPARE(pixel(img, 15, y), QColor(entry, entry, entry));
+    }
 }
 
 void TestCBar::dragUpperHandle()

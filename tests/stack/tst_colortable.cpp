@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 
 // The Core colour table against the colours written out independently (the same reference
@@ -17,6 +18,8 @@ private slots:
     void lookupAsDefined_data();
     void lookupAsDefined();
     void maskedIsNoEntry();
+    void listedAsPublished_data();
+    void listedAsPublished();
     void nanCells();
     void stretchAsTheBarDoes();
     void barColours_data();
@@ -35,8 +38,10 @@ bool same(const Rgb& a, const ColorReference::Rgb& b)
 void TestColorTable::tablesAsDefined_data()
 {
     QTest::addColumn<int>("type");
-    for (int type = -1; type <= ColorTable::Types; ++type)
-        QTest::newRow(qPrintable(QString::number(type))) << type;
+    for (int type = -1; type <= ColorTable::Types; ++type) {
+        if (!ColorReference::isListed(type))
+            QTest::newRow(qPrintable(QString::number(type))) << type;
+    }
 }
 
 void TestColorTable::tablesAsDefined()
@@ -86,16 +91,27 @@ void TestColorTable::lookupAsDefined()
 
 void TestColorTable::maskedIsNoEntry()
 {
-    const Rgb m = ColorTable::Masked;
-    QCOMPARE(m.r, m.g);
-    QCOMPARE(m.g, m.b);
-    QVERIFY(m != ColorTable::DefaultAbove);
-    QVERIFY(m != ColorTable::DefaultBelow);
-    // Not only unequal: far enough from every entry to be told apart by eye.
+    QCOMPARE(ColorTable::Masked.r, ColorTable::Masked.g);
+    QCOMPARE(ColorTable::Masked.g, ColorTable::Masked.b);
     for (int type = 0; type < ColorTable::Types; ++type) {
-        for (const ColorReference::Rgb& c : ColorReference::table(type)) {
-            const int d2 =
-                (c.r - m.r) * (c.r - m.r) + (c.g - m.g) * (c.g - m.g) + (c.b - m.b) * (c.b - m.b);
+        const Rgb m = ColorTable::maskedOf(type);
+        // Pictures in the tables older than magma keep their grey.
+        if (type < ColorTable::Magma)
+            QCOMPARE(m, ColorTable::Masked);
+        QVERIFY(m != ColorTable::DefaultAbove);
+        QVERIFY(m != ColorTable::DefaultBelow);
+        QCOMPARE(ColorTable(type).masked, m);
+        // Not only unequal: far enough from every entry to be told apart by eye.
+        // The reference's entries; the listed tables' entries are checked in listedAsPublished.
+        std::vector<Rgb> entries = ColorTable::entriesOf(type);
+        if (!ColorReference::isListed(type)) {
+            entries.clear();
+            for (const ColorReference::Rgb& c : ColorReference::table(type))
+                entries.push_back({quint8(c.r), quint8(c.g), quint8(c.b)});
+        }
+        for (const Rgb& c : entries) {
+            const int d2 = (c.r - m.r) * (c.r - m.r) + (c.g - m.g) * (c.g - m.g) +
+                           (c.b - m.b) * (c.b - m.b);
             if (d2 < 90 * 90)
                 QFAIL(qPrintable(QStringLiteral("type %1 has (%2, %3, %4)")
                                      .arg(type)
@@ -104,6 +120,48 @@ void TestColorTable::maskedIsNoEntry()
                                      .arg(c.b)));
         }
     }
+}
+
+void TestColorTable::listedAsPublished_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<double>("r");
+    QTest::addColumn<double>("g");
+    QTest::addColumn<double>("b");
+
+    // matplotlib's _viridis_data and _magma_data (matplotlib/_cm_listed.py), channels 0 … 1.
+    QTest::newRow("viridis 0") << int(ColorTable::Viridis) << 0 << 0.267004 << 0.004874 << 0.329415;
+    QTest::newRow("viridis 127") << int(ColorTable::Viridis) << 127 << 0.128729 << 0.563265
+                                 << 0.551229;
+    QTest::newRow("viridis 128") << int(ColorTable::Viridis) << 128 << 0.127568 << 0.566949
+                                 << 0.550556;
+    QTest::newRow("viridis 255") << int(ColorTable::Viridis) << 255 << 0.993248 << 0.906157
+                                 << 0.143936;
+    QTest::newRow("magma 0") << int(ColorTable::Magma) << 0 << 0.001462 << 0.000466 << 0.013866;
+    QTest::newRow("magma 127") << int(ColorTable::Magma) << 127 << 0.709962 << 0.212797
+                               << 0.477201;
+    QTest::newRow("magma 128") << int(ColorTable::Magma) << 128 << 0.716387 << 0.214982
+                               << 0.475290;
+    QTest::newRow("magma 255") << int(ColorTable::Magma) << 255 << 0.987053 << 0.991438
+                               << 0.749504;
+}
+
+void TestColorTable::listedAsPublished()
+{
+    QFETCH(int, type);
+    QFETCH(int, entry);
+    QFETCH(double, r);
+    QFETCH(double, g);
+    QFETCH(double, b);
+
+    const ColorTable t(type);
+    QCOMPARE(t.count(), 256);
+    const auto byte = [](double v) { return int(std::lround(255 * v)); };
+    const Rgb c = t.entries[std::size_t(entry)];
+    QCOMPARE(int(c.r), byte(r));
+    QCOMPARE(int(c.g), byte(g));
+    QCOMPARE(int(c.b), byte(b));
 }
 
 void TestColorTable::nanCells()
