@@ -294,6 +294,7 @@ FourPs::FourPs(QWidget* parent)
     FieldWidth::fitNumbers(TargetDMut);
 
     defaults = session();
+    edited.reset(shownAnalysis(), shownAnalysis());
 }
 
 FourPs::~FourPs()

@@ -7,6 +7,7 @@
 #include "calc/resultmap.h"
 #include "panel/panelsession.h"
 #include "session/analysissession.h"
+#include "session/editedsession.h"
 #include "session/provenance.h"
 #include "plot/ccolors.h"
 #include "plot/displays.h"
@@ -386,10 +387,13 @@ private:
 
     // Set while calcBoth() is not to run: during a drag, and while a change that would start it
     // several times is made; the one calculation follows at the end.
+    AnalysisSession shownAnalysis() const;
+
     bool calcHeld = false;
     PanelSession defaults; // what the constructor built
     QString analysisFile;
     AnalysisSession analysisAsFiled; // the analysis when analysisFile was set
+    EditedSession edited;            // the analysis, with what no field shows
 
     QLineEdit* multiEnergyEdit = nullptr;
     AFileSelect* multiFileSelect = nullptr;

@@ -27,6 +27,11 @@ AnalysisSession::Spectrum analysisSpectrum(const PanelSession::Spectrum& s)
 
 AnalysisSession FourPs::analysis() const
 {
+    return edited.with(shownAnalysis());
+}
+
+AnalysisSession FourPs::shownAnalysis() const
+{
     const PanelSession p = session();
     AnalysisSession a;
     for (const PanelSession::Reference& r : p.references) {
@@ -153,6 +158,7 @@ void FourPs::openAnalysis(const AnalysisSession& a)
         p.spectrumFilter = a.window.spectrumFilter;
     p.threads = a.threads;
     applySession(p);
+    edited.reset(a, shownAnalysis());
 }
 
 void FourPs::setAnalysisFile(const QString& path)

@@ -207,4 +207,5 @@ void FourPs::resetToDefaults()
         AlignedCB->setChecked(false);
     }
     applySession(defaults);
+    edited.reset(shownAnalysis(), shownAnalysis());
 }

@@ -97,6 +97,8 @@ private slots:
     void commandLineReplacesTheSession();
     void optionsKeptInTheSession_data();
     void optionsKeptInTheSession();
+    void windowKeepsWhatItHasNoFieldsFor_data();
+    void windowKeepsWhatItHasNoFieldsFor();
     void batchNamesMissingFiles();
     void outputsTellWhereTheyCameFrom();
 };
@@ -303,6 +305,71 @@ void TestAnalysisFile::optionsKeptInTheSession()
     QCOMPARE(fromSession.status, direct.status);
     QCOMPARE(fromSession.out, direct.out);
     QCOMPARE(fromSession.err.trimmed().split('\n').last(), direct.err.trimmed().split('\n').last());
+}
+
+// Options naming outputs name them with "@" for the test's folder.
+void TestAnalysisFile::windowKeepsWhatItHasNoFieldsFor_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("registration against one map")
+        << QStringList{"--align", "--align-mode", "reference", "--align-ref", "8460",
+                       "--shifts-out", "@shifts.csv"};
+    QTest::newRow("components and clusters") << QStringList{"--pca", "2", "--clusters", "2",
+                                                            "--seed", "7"};
+    QTest::newRow("map LCF over a range, shifted, maps without a box")
+        << QStringList{"--method", "lcf-map", "--constraint", "nonneg-sum1", "--fit-range",
+                       "8300:8500", "--shift", "0.5", "--whiteline-range", "8340:", "--record",
+                       "Valence,alpha5,LCF-constant"};
+    QTest::newRow("images, region, threads")
+        << QStringList{"--tiff", "@maps", "--png", "@pictures", "--h5", "@all.h5", "--roi",
+                       "2,1,6,4", "--roi-out", "@region.csv", "--threads", "3"};
+}
+
+// A session of zela-batch's further options, opened in the window and saved again, is the same
+// file; an edit in the window changes that field alone.
+void TestAnalysisFile::windowKeepsWhatItHasNoFieldsFor()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QString path = dir.filePath(QStringLiteral("a.zela"));
+    for (QString& o : options) {
+        if (o.startsWith('@'))
+            o = dir.filePath(o.mid(1));
+    }
+    QStringList args = exampleArguments(dir);
+    // The map LCF fits the maps only.
+    if (options.contains("lcf-map"))
+        args = args.mid(0, 5) + args.mid(7);
+    const Run saved = runBatch(args + options + QStringList{"--save-session", path});
+    QVERIFY2(saved.status == 0, qPrintable(saved.err));
+    const QByteArray batch = contents(path);
+    AnalysisSession given;
+    QString error;
+    QVERIFY(AnalysisSession::open(path, given, error));
+
+    Window w;
+    w.body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.body.get()));
+    QVERIFY(w.body->openAnalysis(path));
+    QVERIFY(QFile::remove(path));
+    QAction* save = w.body->findChild<QAction*>(QStringLiteral("actionSaveAnalysis"));
+    QVERIFY(save != nullptr);
+    save->trigger();
+    QCOMPARE(contents(path), batch);
+
+    // A threshold typed into the mask: that value changes, nothing else.
+    QLineEdit* below = w.panel()->MaskAmountBelow;
+    below->selectAll();
+    QTest::keyClicks(below, QStringLiteral("0.3"));
+    QTest::keyClick(below, Qt::Key_Return);
+    save->trigger();
+    AnalysisSession edited;
+    QVERIFY(AnalysisSession::open(path, edited, error));
+    QCOMPARE(edited.maskAmountBelow, QStringLiteral("0.3"));
+    QCOMPARE(edited.changed(given), AnalysisSession::Parts(AnalysisSession::Mask));
+    edited.maskAmountBelow = given.maskAmountBelow;
+    QCOMPARE(edited.toJson(path), batch);
 }
 
 void TestAnalysisFile::batchNamesMissingFiles()

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "session/analysissession.h"
+
+// The session a window edits when it has fields for only some of its inputs. It starts from a
+// session (opened, or the window's own) and what the window showed of it; each edit takes what
+// the window shows now, and the fields that differ from what it showed before are written into
+// the session. What the window has no field for, and what nobody touched, stays as it was, to
+// the byte.
+class EditedSession
+{
+public:
+    // Starts from session, which the window shows as shown.
+    void reset(const AnalysisSession& session, const AnalysisSession& shown);
+    // Takes what the window shows now; the parts of the session that changed.
+    AnalysisSession::Parts edit(const AnalysisSession& shown);
+    // The session with what the window shows now, leaving this one as it is.
+    AnalysisSession with(const AnalysisSession& shown) const;
+
+    const AnalysisSession& session() const { return held; }
+
+private:
+    AnalysisSession held;
+    AnalysisSession lastShown;
+};
