@@ -295,6 +295,15 @@ FourPs::FourPs(QWidget* parent)
 
     defaults = session();
     edited.reset(shownAnalysis(), shownAnalysis());
+    // Every field, box and choice writes into the analysis as it is edited.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        connect(e, &QLineEdit::editingFinished, this, &FourPs::takeEdits);
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        connect(b, &QAbstractButton::toggled, this, &FourPs::takeEdits);
+    for (QComboBox* c : findChildren<QComboBox*>())
+        connect(c, &QComboBox::currentIndexChanged, this, &FourPs::takeEdits);
+    for (AFileSelect* f : findChildren<AFileSelect*>())
+        connect(f, &AFileSelect::newFilePath, this, &FourPs::takeEdits);
 }
 
 FourPs::~FourPs()

@@ -201,7 +201,6 @@ public:
     // The inputs of a calculation as the fields hold them now.
     AnalysisInput analysisInput() const;
     // The "Mask" row as the input's mask: an empty field (or one that is no number) is off.
-    MaskInput maskInput() const;
 
     // The region of the maps (panel/fourpsregion.cpp): Control and a drag in the result or
     // data map, or a click on one cell; Escape or a click beside the map clears it.
@@ -388,12 +387,16 @@ private:
     // Set while calcBoth() is not to run: during a drag, and while a change that would start it
     // several times is made; the one calculation follows at the end.
     AnalysisSession shownAnalysis() const;
+    void takeEdits();
+    // The analysis with a row for every row of the window and the edge it uses.
+    AnalysisSession calculationSession() const;
 
     bool calcHeld = false;
     PanelSession defaults; // what the constructor built
     QString analysisFile;
     AnalysisSession analysisAsFiled; // the analysis when analysisFile was set
     EditedSession edited;            // the analysis, with what no field shows
+    QString foundEdge;               // the edge shown for an analysis that names none
 
     QLineEdit* multiEnergyEdit = nullptr;
     AFileSelect* multiFileSelect = nullptr;

@@ -23,6 +23,19 @@ AnalysisSession::Spectrum analysisSpectrum(const PanelSession::Spectrum& s)
     return {s.file, s.shift};
 }
 
+// No edge: the one found in the last used reference, as reading it sets the field.
+QString edgeOf(const AnalysisSession& a)
+{
+    for (int i = int(a.references.size()) - 1; i >= 0 && a.edge.isEmpty(); --i) {
+        const AnalysisSession::Reference& r = a.references.at(i);
+        AMutE spectrum;
+        if (r.used && !r.spectrum.file.isEmpty() && spectrum.readFile(r.spectrum.file) &&
+            spectrum.valid)
+            return AnalysisSession::shown(spectrum.findEdge());
+    }
+    return a.edge;
+}
+
 } // namespace
 
 AnalysisSession FourPs::analysis() const
@@ -84,6 +97,25 @@ AnalysisSession FourPs::shownAnalysis() const
     return a;
 }
 
+void FourPs::takeEdits()
+{
+    edited.edit(shownAnalysis());
+}
+
+AnalysisSession FourPs::calculationSession() const
+{
+    AnalysisSession s = analysis();
+    // Rows a file leaves out are the empty rows the window shows for them.
+    for (int i = int(s.references.size()); i < RefCount; ++i)
+        s.references.append({defaults.references.at(i).valence, false, {}});
+    while (s.points.size() < PointCount)
+        s.points.append(AnalysisSession::Point());
+    // The edge the field shows, found as the file was opened.
+    if (s.edge.isEmpty())
+        s.edge = foundEdge;
+    return s;
+}
+
 void FourPs::openAnalysis(const AnalysisSession& a)
 {
     {
@@ -128,15 +160,8 @@ void FourPs::openAnalysis(const AnalysisSession& a)
         }
         p.points.append(point);
     }
-    // No edge: the one found in the last used reference, as reading it sets the field.
-    p.edge = a.edge;
-    for (int i = int(a.references.size()) - 1; i >= 0 && p.edge.isEmpty(); --i) {
-        const AnalysisSession::Reference& r = a.references.at(i);
-        AMutE spectrum;
-        if (r.used && !r.spectrum.file.isEmpty() && spectrum.readFile(r.spectrum.file) &&
-            spectrum.valid)
-            p.edge = AnalysisSession::shown(spectrum.findEdge());
-    }
+    p.edge = edgeOf(a);
+    foundEdge = p.edge;
     p.preEdgeEnd = a.preEdgeEnd;
     p.postEdgeStart = a.postEdgeStart;
     p.nonEquivalent = a.nonEquivalent;

@@ -20,81 +20,41 @@
 
 namespace {
 
-HistogramRange rangeOf(const Histgram* h)
-{
-    return {h->editFrom(), h->editTo(), h->editBins(), h->editAuto()};
-}
-
 void showNumber(QLineEdit* edit, double v)
 {
     edit->setText(AnalysisSession::shown(v));
     edit->setCursorPosition(0);
 }
 
-// A threshold field: NaN (off) when empty or not a number.
-double threshold(const QLineEdit* edit)
-{
-    bool ok = false;
-    const double v = edit->text().trimmed().toDouble(&ok);
-    return ok ? v : qQNaN();
-}
-
 } // namespace
-
-MaskInput FourPs::maskInput() const
-{
-    MaskInput mask;
-    mask.enabled = MaskCB->isChecked();
-    mask.amountBelow = threshold(MaskAmountBelow);
-    mask.rfactorAbove = threshold(MaskRFactorAbove);
-    return mask;
-}
 
 AnalysisInput FourPs::analysisInput() const
 {
-    AnalysisInput in;
-    for (int r = 0; r < RefCount; ++r) {
-        ReferenceInput ref;
-        ref.used = isUsed(r);
-        ref.valence = refFiles.refs.at(r)->ui().Valence->text().toDouble();
-        ref.spectrum = spectra.at(r);
-        in.refs.push_back(ref);
-    }
-    in.target = spectra.at(TargetIndex);
+    const AnalysisSession s = calculationSession();
+    std::vector<const AMutE*> refs;
+    for (int r = 0; r < RefCount; ++r)
+        refs.push_back(spectra.at(r));
+    std::vector<const A2DData*> maps;
+    for (int i = 0; i < PointCount; ++i)
+        maps.push_back(ePoints.at(i)->loaded ? calculationMap(i) : nullptr);
+    AnalysisInput in = s.analysisInput(refs, spectra.at(TargetIndex), maps);
+    // The table's absorbances: the spectra's, as the fields show them, or numbers typed over
+    // them.
     for (int i = 0; i < PointCount; ++i) {
         const AEPoint* p = ePoints.at(i);
-        PointInput point;
-        point.used = p->UseCB->isChecked();
-        point.vPoint = p->VPointCB->isChecked();
-        point.lcf = p->LCFCB->isChecked();
-        point.loaded = p->loaded;
-        point.energy = p->Energy->text().toDouble();
-        for (const QLineEdit* e : p->muEdits)
-            point.refMu.push_back(e->text().toDouble());
+        PointInput& point = in.points[std::size_t(i)];
+        for (int r = 0; r < RefCount; ++r)
+            point.refMu[std::size_t(r)] = p->muEdits.at(r)->text().toDouble();
         point.targetMu = p->MutT->text().toDouble();
-        point.map = calculationMap(i);
-        in.points.push_back(point);
     }
-    in.fourPoints = radioButton->isChecked();
-    in.nonEquivalent = TypeNonEquiv->isChecked();
-    in.background =
-        NonEquivBGLinear->isChecked() ? NeqBackground::Linear : NeqBackground::Victoreen;
-    in.refSubtractPost = SubPostEforRef->isChecked();
-    in.targetSubtractPost = SubPostEforTarget->isChecked();
-    in.valenceHistogram = rangeOf(histA);
-    in.thicknessHistogram = rangeOf(histT);
-    in.mask = maskInput();
-    // The LCF map, and the maps of the pixels' spectra with every method, normalised with the
-    // limits the references have.
+    in.fourPoints = !s.nonEquivalent && !s.lcfMap;
+    // The maps of the pixels' spectra with every method, normalised with the limits the
+    // references have.
     SpectroInput& spectro = in.spectro;
-    spectro.lcfMap = TypeLcfMap->isChecked();
-    ConstrainedLcf::parse(LcfConstraint->currentText(), spectro.constraint);
-    spectro.constant = LcfConstant->isChecked();
     spectro.referenceFree = true;
-    spectro.edge = EdgeE->text().toDouble();
-    spectro.preEnd = spectro.edge + PreEEndDE->text().toDouble();
-    spectro.postStart = spectro.edge + PostEStartDE->text().toDouble();
-    in.threads = threadCount;
+    spectro.edge = s.edge.toDouble();
+    spectro.preEnd = spectro.edge + s.preEdgeEnd.toDouble();
+    spectro.postStart = spectro.edge + s.postEdgeStart.toDouble();
     return in;
 }
 

@@ -99,6 +99,7 @@ private slots:
     void optionsKeptInTheSession();
     void windowKeepsWhatItHasNoFieldsFor_data();
     void windowKeepsWhatItHasNoFieldsFor();
+    void inputComesFromTheSession();
     void batchNamesMissingFiles();
     void outputsTellWhereTheyCameFrom();
 };
@@ -370,6 +371,54 @@ void TestAnalysisFile::windowKeepsWhatItHasNoFieldsFor()
     QCOMPARE(edited.changed(given), AnalysisSession::Parts(AnalysisSession::Mask));
     edited.maskAmountBelow = given.maskAmountBelow;
     QCOMPARE(edited.toJson(path), batch);
+}
+
+// The calculation's input is the analysis the window edits: a session of two references and
+// six points, without an edge, gives every row of the window and the edge it shows; what is
+// typed reaches the analysis and the input alike.
+void TestAnalysisFile::inputComesFromTheSession()
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QString path = dir.filePath(QStringLiteral("a.zela"));
+    QCOMPARE(runBatch(exampleArguments(dir) + QStringList{"--save-session", path}).status, 0);
+    Window w;
+    w.body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.body.get()));
+    QVERIFY(w.body->openAnalysis(path));
+    FourPs* panel = w.panel();
+    QVERIFY(panel->analysis().edge.isEmpty());
+    QCOMPARE(panel->analysis().references.size(), 2);
+
+    AnalysisInput in = panel->analysisInput();
+    QCOMPARE(int(in.refs.size()), FourPs::RefCount);
+    QCOMPARE(int(in.points.size()), FourPs::PointCount);
+    QCOMPARE(in.refs[1].valence, 3.0);
+    QVERIFY(!in.refs[2].used);
+    QCOMPARE(in.points[3].energy, 8404.5);
+    QVERIFY(in.points[5].loaded && !in.points[6].loaded);
+    QVERIFY(!panel->EdgeE->text().isEmpty());
+    QCOMPARE(in.spectro.edge, panel->EdgeE->text().toDouble());
+
+    const struct
+    {
+        QLineEdit* field;
+        const char* typed;
+    } edits[] = {{panel->refRow(0)->ui().Valence, "2.5"}, {panel->energyPoint(1)->Energy, "8382"},
+                 {panel->PostEStartDE, "90"}};
+    for (const auto& e : edits) {
+        e.field->selectAll();
+        QTest::keyClicks(e.field, QLatin1String(e.typed));
+        QTest::keyClick(e.field, Qt::Key_Return);
+    }
+    const AnalysisSession a = panel->analysis();
+    QCOMPARE(a.references.at(0).valence, QStringLiteral("2.5"));
+    QCOMPARE(a.points.at(1).energy, QStringLiteral("8382"));
+    QCOMPARE(a.postEdgeStart, QStringLiteral("90"));
+    in = panel->analysisInput();
+    QCOMPARE(in.refs[0].valence, 2.5);
+    QCOMPARE(in.points[1].energy, 8382.0);
+    QCOMPARE(in.spectro.postStart, in.spectro.edge + 90);
 }
 
 void TestAnalysisFile::batchNamesMissingFiles()
