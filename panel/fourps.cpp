@@ -293,6 +293,10 @@ FourPs::FourPs(QWidget* parent)
     // Read-outs that show their numbers whole, in any language's font.
     FieldWidth::fitNumbers(TargetDMut);
 
+    mapWorker = new MapWorker(this);
+    connect(mapWorker, &MapWorker::finished, this, &FourPs::takeWorkerMap,
+            Qt::QueuedConnection);
+
     defaults = session();
     edited.reset(shownAnalysis(), shownAnalysis());
     // Every field, box and choice writes into the analysis as it is edited.
@@ -308,6 +312,8 @@ FourPs::FourPs(QWidget* parent)
 
 FourPs::~FourPs()
 {
+    // Its job is done or dropped before anything it would report to goes.
+    delete mapWorker;
     // The graph window outlives the panel; its areas must not keep the panel's marker lines.
     for (DispABase* d : displays->panels()) {
         DispArea* a = d->area();
@@ -739,6 +745,7 @@ void FourPs::calcAndWrite()
     {
         // Not over the writer's question whether to replace a file.
         const BusyCursor busy;
+        const QScopedValueRollback<bool> awaited(mapAwaited, true);
         calcMap();
     }
     write();

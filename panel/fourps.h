@@ -5,6 +5,7 @@
 #include "calc/histogramcounts.h"
 #include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
+#include "panel/mapworker.h"
 #include "panel/panelsession.h"
 #include "session/analysissession.h"
 #include "session/editedsession.h"
@@ -331,6 +332,10 @@ private:
     // Calculations (panel/fourpscalc.cpp).
     // The map calculation; quiet: nothing is said when the map of these inputs is there.
     MapOutcome::Status runMap(bool quiet);
+    MapOutcome::Status startMap(const AnalysisInput& input, bool quiet);
+    void takeWorkerMap(quint64 job);
+    MapOutcome::Status showWorkerMap(MapWorker::Result& done);
+    MapOutcome::Status showMap(const MapOutcome& out, bool quiet);
     void showMessages(const QStringList& lines, bool errors = false);
     // The panel's histograms, for a map calculation to count into.
     MapHistograms mapHistograms() const;
@@ -388,6 +393,8 @@ private:
     // several times is made; the one calculation follows at the end.
     AnalysisSession shownAnalysis() const;
     void takeEdits();
+    // The fields, boxes and files of an analysis.
+    void showAnalysis(const AnalysisSession& a);
     // The analysis with a row for every row of the window and the edge it uses.
     AnalysisSession calculationSession() const;
 
@@ -406,6 +413,10 @@ private:
     ResultMap resultData;
     QByteArray resultKey; // what resultData was computed from
     int mapsComputed = 0;
+    MapWorker* mapWorker = nullptr;
+    quint64 mapJob = 0;      // the long map on the worker whose result is awaited; 0: none
+    bool mapQuiet = false;   // its messages are said only when it is computed anew
+    bool mapAwaited = false; // the caller needs the map of the inputs now (writing, exporting)
     int threadCount = 0;
     QList<AMutE*> dispSpectra;
     AMutE* lcfSpectrum = nullptr;

@@ -118,6 +118,12 @@ AnalysisSession FourPs::calculationSession() const
 
 void FourPs::openAnalysis(const AnalysisSession& a)
 {
+    showAnalysis(a);
+    edited.reset(a, shownAnalysis());
+}
+
+void FourPs::showAnalysis(const AnalysisSession& a)
+{
     {
         // The one calculation is that of applySession, with the histograms already set.
         const QScopedValueRollback<bool> hold(calcHeld, true);
@@ -183,7 +189,6 @@ void FourPs::openAnalysis(const AnalysisSession& a)
         p.spectrumFilter = a.window.spectrumFilter;
     p.threads = a.threads;
     applySession(p);
-    edited.reset(a, shownAnalysis());
 }
 
 void FourPs::setAnalysisFile(const QString& path)

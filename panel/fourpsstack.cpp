@@ -288,6 +288,7 @@ void FourPs::exportMaps(const QString& path)
     {
         // The maps of the inputs as they are now, as "Write" writes them.
         const BusyCursor busy;
+        const QScopedValueRollback<bool> awaited(mapAwaited, true);
         calcMap();
     }
     QList<int> recorded;

@@ -12,4 +12,5 @@ zelv_sources(zelvcore
     fourpsregion.cpp
     fourpsspectro.cpp
     mappainter.cpp mappainter.h
+    mapworker.cpp mapworker.h
     stackimportdialog.cpp stackimportdialog.h stackimportdialog.ui)
