@@ -199,9 +199,8 @@ public:
     int shownPoint() const;
     // Rows whose "UseCB" is on and whose spectrum holds data.
     int validUsedRefCount() const;
-    // The inputs of a calculation as the fields hold them now.
+    // The inputs of a calculation as the analysis holds them now.
     AnalysisInput analysisInput() const;
-    // The "Mask" row as the input's mask: an empty field (or one that is no number) is off.
 
     // The region of the maps (panel/fourpsregion.cpp): Control and a drag in the result or
     // data map, or a click on one cell; Escape or a click beside the map clears it.
@@ -389,15 +388,17 @@ private:
     // Map m of result pixel index; 0 beyond the points or without that map.
     double resultValue(qint64 index, int m) const;
 
-    // Set while calcBoth() is not to run: during a drag, and while a change that would start it
-    // several times is made; the one calculation follows at the end.
+    // What the fields, boxes and files show, as an analysis.
     AnalysisSession shownAnalysis() const;
+    // What they show now into the analysis.
     void takeEdits();
     // The fields, boxes and files of an analysis.
     void showAnalysis(const AnalysisSession& a);
     // The analysis with a row for every row of the window and the edge it uses.
     AnalysisSession calculationSession() const;
 
+    // Set while calcBoth() is not to run: during a drag, and while a change that would start it
+    // several times is made; the one calculation follows at the end.
     bool calcHeld = false;
     PanelSession defaults; // what the constructor built
     QString analysisFile;

@@ -26,14 +26,16 @@ AnalysisSession::Spectrum analysisSpectrum(const PanelSession::Spectrum& s)
 // No edge: the one found in the last used reference, as reading it sets the field.
 QString edgeOf(const AnalysisSession& a)
 {
-    for (int i = int(a.references.size()) - 1; i >= 0 && a.edge.isEmpty(); --i) {
+    if (!a.edge.isEmpty())
+        return a.edge;
+    for (int i = int(a.references.size()) - 1; i >= 0; --i) {
         const AnalysisSession::Reference& r = a.references.at(i);
         AMutE spectrum;
         if (r.used && !r.spectrum.file.isEmpty() && spectrum.readFile(r.spectrum.file) &&
             spectrum.valid)
             return AnalysisSession::shown(spectrum.findEdge());
     }
-    return a.edge;
+    return QString();
 }
 
 } // namespace

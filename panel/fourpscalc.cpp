@@ -1,5 +1,6 @@
-// The panel's side of the calculations: the fields are read into the analysis core's input,
-// the core runs, and its outcome is shown (messages, result fields, maps, histograms).
+// The panel's side of the calculations: the analysis it edits gives the core its input, the
+// core runs (a long map on the worker), and its outcome is shown (messages, result fields,
+// maps, histograms).
 #include "calc/energyrange.h"
 #include "calc/resultfile.h"
 #include "data/aepoint.h"
@@ -153,6 +154,7 @@ MapOutcome::Status FourPs::startMap(const AnalysisInput& input, bool quiet)
     // Writing, exporting and regions take the map of these inputs.
     if (mapAwaited && mapWorker->waitFor(mapJob, done))
         return showWorkerMap(done);
+    // Until the worker's map comes, the one shown stays.
     return MapOutcome::Reused;
 }
 

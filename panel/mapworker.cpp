@@ -81,11 +81,7 @@ quint64 MapWorker::calculate(const AnalysisInput& input, Histograms histograms,
 bool MapWorker::take(quint64 number, Result& result)
 {
     const QMutexLocker lock(&mutex);
-    if (done == nullptr || doneNumber != number || number != started)
-        return false;
-    result = std::move(*done);
-    done.reset();
-    return true;
+    return takeDone(number, result);
 }
 
 bool MapWorker::waitFor(quint64 number, Result& result)
@@ -93,17 +89,16 @@ bool MapWorker::waitFor(quint64 number, Result& result)
     QMutexLocker lock(&mutex);
     while (number == started && doneNumber != number)
         finishedJob.wait(&mutex);
+    return takeDone(number, result);
+}
+
+bool MapWorker::takeDone(quint64 number, Result& result)
+{
     if (done == nullptr || doneNumber != number || number != started)
         return false;
     result = std::move(*done);
     done.reset();
     return true;
-}
-
-bool MapWorker::busy() const
-{
-    const QMutexLocker lock(&mutex);
-    return waiting != nullptr || doneNumber != started || done != nullptr;
 }
 
 void MapWorker::run()

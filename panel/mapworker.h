@@ -52,8 +52,6 @@ public:
     bool take(quint64 number, Result& result);
     // Waits for job number and takes its result; false when a newer job replaced it.
     bool waitFor(quint64 number, Result& result);
-    // A job started is not yet taken.
-    bool busy() const;
 
 signals:
     void finished(quint64 number);
@@ -64,7 +62,10 @@ protected:
 private:
     struct Job;
 
-    mutable QMutex mutex;
+    // The result of job number, with the mutex held.
+    bool takeDone(quint64 number, Result& result);
+
+    QMutex mutex;
     QWaitCondition wake;
     QWaitCondition finishedJob;
     std::unique_ptr<Job> waiting;

@@ -69,6 +69,13 @@ QStringList exampleArguments(const QDir& dir)
 
 using Window = MainWindow;
 
+// The window shown, with the analysis of path opened.
+bool openShown(Window& w, const QString& path)
+{
+    w.body->show();
+    return QTest::qWaitForWindowExposed(w.body.get()) && w.body->openAnalysis(path);
+}
+
 // Closes the next message box, keeping its text.
 void closeNextMessageBox(QString* text)
 {
@@ -350,9 +357,7 @@ void TestAnalysisFile::windowKeepsWhatItHasNoFieldsFor()
     QVERIFY(AnalysisSession::open(path, given, error));
 
     Window w;
-    w.body->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.body.get()));
-    QVERIFY(w.body->openAnalysis(path));
+    QVERIFY(openShown(w, path));
     QVERIFY(QFile::remove(path));
     QAction* save = w.body->findChild<QAction*>(QStringLiteral("actionSaveAnalysis"));
     QVERIFY(save != nullptr);
@@ -383,9 +388,7 @@ void TestAnalysisFile::inputComesFromTheSession()
     const QString path = dir.filePath(QStringLiteral("a.zela"));
     QCOMPARE(runBatch(exampleArguments(dir) + QStringList{"--save-session", path}).status, 0);
     Window w;
-    w.body->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.body.get()));
-    QVERIFY(w.body->openAnalysis(path));
+    QVERIFY(openShown(w, path));
     FourPs* panel = w.panel();
     QVERIFY(panel->analysis().edge.isEmpty());
     QCOMPARE(panel->analysis().references.size(), 2);
