@@ -734,6 +734,8 @@ void FourPs::calcBoth()
         return;
     const BusyCursor busy;
     updateHistRanges();
+    // The ranges just shown and any field still being typed in, once for all the steps.
+    takeEdits();
     calcMap();
     calcTarget();
     lcf();
