@@ -401,10 +401,8 @@ private:
     // several times is made; the one calculation follows at the end.
     bool calcHeld = false;
     PanelSession defaults; // what the constructor built
-    QString analysisFile;
-    AnalysisSession analysisAsFiled; // the analysis when analysisFile was set
-    EditedSession edited;            // the analysis, with what no field shows
-    QString foundEdge;               // the edge shown for an analysis that names none
+    EditedSession edited; // the analysis, with what no field shows, and its file
+    QString foundEdge;    // the edge shown for an analysis that names none
 
     QLineEdit* multiEnergyEdit = nullptr;
     AFileSelect* multiFileSelect = nullptr;

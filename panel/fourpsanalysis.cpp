@@ -6,7 +6,6 @@
 #include "plot/histgram.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -195,28 +194,15 @@ void FourPs::showAnalysis(const AnalysisSession& a)
 
 void FourPs::setAnalysisFile(const QString& path)
 {
-    analysisFile = path;
-    analysisAsFiled = analysis();
+    edited.setFile(path, shownAnalysis());
 }
 
 bool FourPs::analysisInItsFile() const
 {
-    // Folders and threads change no result.
-    const AnalysisSession::Parts ignored = AnalysisSession::Window | AnalysisSession::Threads;
-    return !analysisFile.isEmpty() && !(analysis().changed(analysisAsFiled) & ~ignored);
+    return edited.inItsFile(shownAnalysis());
 }
 
 Provenance FourPs::provenance() const
 {
-    Provenance p = Provenance::ofThisProgram();
-    const AnalysisSession now = analysis();
-    // The file names the analysis only while the window holds what it held then.
-    QFile file(analysisFile);
-    if (analysisInItsFile() && file.open(QIODevice::ReadOnly))
-        p.setSession(analysisFile, file.readAll());
-    else
-        p.setSession(QString(), now.toJson(QString()));
-    for (const QString& input : now.inputFiles(true))
-        p.addInput(input);
-    return p;
+    return edited.provenance(shownAnalysis());
 }

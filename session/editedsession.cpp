@@ -1,5 +1,6 @@
 #include "session/editedsession.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,4 +75,31 @@ AnalysisSession EditedSession::with(const AnalysisSession& shown) const
     if (!AnalysisSession::fromJson(QJsonDocument(merged).toJson(), QString(), s, error))
         return held;
     return s;
+}
+
+void EditedSession::setFile(const QString& path, const AnalysisSession& shown)
+{
+    filePath = path;
+    asFiled = with(shown);
+}
+
+bool EditedSession::inItsFile(const AnalysisSession& shown) const
+{
+    // Folders and threads change no result.
+    const AnalysisSession::Parts ignored = AnalysisSession::Window | AnalysisSession::Threads;
+    return !filePath.isEmpty() && !(with(shown).changed(asFiled) & ~ignored);
+}
+
+Provenance EditedSession::provenance(const AnalysisSession& shown) const
+{
+    Provenance p = Provenance::ofThisProgram();
+    const AnalysisSession now = with(shown);
+    QFile file(filePath);
+    if (inItsFile(shown) && file.open(QIODevice::ReadOnly))
+        p.setSession(filePath, file.readAll());
+    else
+        p.setSession(QString(), now.toJson(QString()));
+    for (const QString& input : now.inputFiles(true))
+        p.addInput(input);
+    return p;
 }

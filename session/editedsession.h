@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/analysissession.h"
+#include "session/provenance.h"
 
 // The session a window edits when it has fields for only some of its inputs. It starts from a
 // session (opened, or the window's own) and what the window showed of it; each edit takes what
@@ -19,7 +20,18 @@ public:
 
     const AnalysisSession& session() const { return held; }
 
+    // The file the session was opened from or saved as (empty: none), holding the session
+    // with shown.
+    void setFile(const QString& path, const AnalysisSession& shown);
+    // The session with shown is as its file holds it (folders and threads aside).
+    bool inItsFile(const AnalysisSession& shown) const;
+    // Where outputs made now come from: the file while the session is as it holds it, else the
+    // session's text alone; and the inputs used.
+    Provenance provenance(const AnalysisSession& shown) const;
+
 private:
     AnalysisSession held;
     AnalysisSession lastShown;
+    QString filePath;
+    AnalysisSession asFiled;
 };

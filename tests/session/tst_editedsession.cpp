@@ -2,6 +2,10 @@
 // it shows changed is written, to the field.
 #include "session/editedsession.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -51,6 +55,8 @@ private slots:
     void editsReachTheSession_data();
     void editsReachTheSession();
     void editsAddUp();
+    void outputsNameTheFileWhileUnchanged_data();
+    void outputsNameTheFileWhileUnchanged();
 };
 
 void TestEditedSession::untouchedStaysAsGiven()
@@ -132,6 +138,61 @@ void TestEditedSession::editsAddUp()
     QCOMPARE(e.edit(now), AnalysisSession::Parts(AnalysisSession::Mask));
     want.maskAmountBelow.clear();
     QCOMPARE(e.session().toJson(QString()), want.toJson(QString()));
+}
+
+void TestEditedSession::outputsNameTheFileWhileUnchanged_data()
+{
+    QTest::addColumn<Edit>("inWindow");
+    QTest::addColumn<bool>("inItsFile");
+    QTest::newRow("nothing") << Edit([](AnalysisSession&) {}) << true;
+    QTest::newRow("a folder") << Edit([](AnalysisSession& s) { s.window.mapsFolder = "/m"; })
+                              << true;
+    QTest::newRow("the threads") << Edit([](AnalysisSession& s) { s.threads = 3; }) << true;
+    QTest::newRow("the mask") << Edit([](AnalysisSession& s) { s.maskAmountBelow = "0.3"; })
+                              << false;
+    QTest::newRow("a valence") << Edit([](AnalysisSession& s) { s.references[1].valence = "4"; })
+                               << false;
+}
+
+// Outputs name the session's file and its SHA-256 while the session is as the file holds it,
+// and embed the session's text alone once it differs in anything that changes a result.
+void TestEditedSession::outputsNameTheFileWhileUnchanged()
+{
+    QFETCH(Edit, inWindow);
+    QFETCH(bool, inItsFile);
+    QTemporaryDir tmp;
+    const QString path = QDir(tmp.path()).filePath(QStringLiteral("a.zela"));
+    const AnalysisSession given = batchSession();
+    QString error;
+    QVERIFY2(given.save(path, error), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray sha = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                               .toHex();
+
+    EditedSession e;
+    QVERIFY(!e.inItsFile(shownOf(given)));
+    e.reset(given, shownOf(given));
+    e.setFile(path, shownOf(given));
+    AnalysisSession now = shownOf(given);
+    inWindow(now);
+    QCOMPARE(e.inItsFile(now), inItsFile);
+    const Provenance p = e.provenance(now);
+    const QStringList sessionLines = p.lines().filter(QRegularExpression("^session "));
+    if (inItsFile) {
+        QCOMPARE(sessionLines, QStringList{QStringLiteral("session %1 sha256 %2")
+                                               .arg(QDir::toNativeSeparators(path),
+                                                    QString::fromLatin1(sha))});
+    } else {
+        QVERIFY(sessionLines.isEmpty());
+        QVERIFY(!p.hasSessionFile());
+        QString embedded;
+        for (const auto& a : p.attributes()) {
+            if (a.first == QLatin1String("session"))
+                embedded = a.second;
+        }
+        QCOMPARE(embedded.toUtf8(), e.with(now).toJson(QString()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEditedSession)
