@@ -93,6 +93,18 @@ bool StackFitThread::take(Fitted& fitted)
     return true;
 }
 
+bool StackFitThread::waitFor(quint64 job)
+{
+    QMutexLocker lock(&mutex);
+    for (;;) {
+        if (done && done->job == job)
+            return true;
+        if (running != job && !(hasNext && nextNumber == job))
+            return false;
+        ended.wait(&mutex);
+    }
+}
+
 void StackFitThread::run()
 {
     for (;;) {
@@ -125,6 +137,7 @@ void StackFitThread::run()
         fitted = Fitted();
         job = Job();
         running = 0;
+        ended.wakeAll();
     }
 }
 

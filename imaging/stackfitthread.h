@@ -56,6 +56,8 @@ public:
     quint64 pending() const;
     // Takes the last finished job's result: false when there is none.
     bool take(Fitted& fitted);
+    // Blocks until job has finished (true: take() has it) or was dropped for another (false).
+    bool waitFor(quint64 job);
 
 signals:
     // Bands done of the job's bands (one for a whole stack).
@@ -75,6 +77,7 @@ private:
 
     mutable QMutex mutex;
     QWaitCondition condition;
+    QWaitCondition ended; // a job ended
     Job next;
     quint64 nextNumber = 0;
     quint64 running = 0;

@@ -303,11 +303,27 @@ FourPs::FourPs(QWidget* parent)
     // Read-outs that show their numbers whole, in any language's font.
     FieldWidth::fitNumbers(TargetDMut);
 
+    mapWorker = new MapWorker(this);
+    connect(mapWorker, &MapWorker::finished, this, &FourPs::takeWorkerMap,
+            Qt::QueuedConnection);
+
     defaults = session();
+    edited.reset(shownAnalysis(), shownAnalysis());
+    // Every field, box and choice writes into the analysis as it is edited.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        connect(e, &QLineEdit::editingFinished, this, &FourPs::takeEdits);
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        connect(b, &QAbstractButton::toggled, this, &FourPs::takeEdits);
+    for (QComboBox* c : findChildren<QComboBox*>())
+        connect(c, &QComboBox::currentIndexChanged, this, &FourPs::takeEdits);
+    for (AFileSelect* f : findChildren<AFileSelect*>())
+        connect(f, &AFileSelect::newFilePath, this, &FourPs::takeEdits);
 }
 
 FourPs::~FourPs()
 {
+    // Its job is done or dropped before anything it would report to goes.
+    delete mapWorker;
     // The graph window outlives the panel; its areas must not keep the panel's marker lines.
     for (DispABase* d : displays->panels()) {
         DispArea* a = d->area();
@@ -728,6 +744,8 @@ void FourPs::calcBoth()
         return;
     const BusyCursor busy;
     updateHistRanges();
+    // The ranges just shown and any field still being typed in, once for all the steps.
+    takeEdits();
     calcMap();
     calcTarget();
     lcf();
@@ -739,7 +757,7 @@ void FourPs::calcAndWrite()
     {
         // Not over the writer's question whether to replace a file.
         const BusyCursor busy;
-        const QScopedValueRollback<bool> awaited(fitAwaited, true);
+        const QScopedValueRollback<bool> awaited(mapAwaited, true);
         calcMap();
     }
     write();

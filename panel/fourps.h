@@ -5,8 +5,10 @@
 #include "calc/histogramcounts.h"
 #include "calc/regionspectrum.h"
 #include "calc/resultmap.h"
+#include "panel/mapworker.h"
 #include "panel/panelsession.h"
 #include "session/analysissession.h"
+#include "session/editedsession.h"
 #include "session/provenance.h"
 #include "stack/stackreader.h"
 #include "plot/ccolors.h"
@@ -206,10 +208,8 @@ public:
     int shownPoint() const;
     // Rows whose "UseCB" is on and whose spectrum holds data.
     int validUsedRefCount() const;
-    // The inputs of a calculation as the fields hold them now.
+    // The inputs of a calculation as the analysis holds them now.
     AnalysisInput analysisInput() const;
-    // The "Mask" row as the input's mask: an empty field (or one that is no number) is off.
-    MaskInput maskInput() const;
 
     // The region of the maps (panel/fourpsregion.cpp): Control and a drag in the result or
     // data map, or a click on one cell; Escape or a click beside the map clears it.
@@ -344,6 +344,10 @@ private:
     // Calculations (panel/fourpscalc.cpp).
     // The map calculation; quiet: nothing is said when the map of these inputs is there.
     MapOutcome::Status runMap(bool quiet);
+    MapOutcome::Status startMap(const AnalysisInput& input, bool quiet);
+    void takeWorkerMap(quint64 job);
+    MapOutcome::Status showWorkerMap(MapWorker::Result& done);
+    MapOutcome::Status showMap(const MapOutcome& out, bool quiet);
     void showMessages(const QStringList& lines, bool errors = false);
     // The panel's histograms, for a map calculation to count into.
     MapHistograms mapHistograms() const;
@@ -376,7 +380,7 @@ private:
     StackRequest wholeRequest() const;
     void forgetWholeStack();
     // Starts the fit of the whole stack unless its result or job is of these inputs; with
-    // fitAwaited set, returns once it is shown.
+    // mapAwaited set, returns once it is shown.
     MapOutcome::Status runStackFit(bool quiet);
     void takeStackFit(quint64 job);
     // The session's stack and rows with the whole stack held.
@@ -424,12 +428,22 @@ private:
     // Map m of result pixel index; 0 beyond the points or without that map.
     double resultValue(qint64 index, int m) const;
 
+    // What the fields, boxes and files show, as an analysis; without wholeStackKept the rows
+    // stay its points also while a whole stack is held.
+    AnalysisSession shownAnalysis(bool wholeStackKept = true) const;
+    // What they show now into the analysis.
+    void takeEdits();
+    // The fields, boxes and files of an analysis.
+    void showAnalysis(const AnalysisSession& a);
+    // The analysis with a row for every row of the window and the edge it uses.
+    AnalysisSession calculationSession() const;
+
     // Set while calcBoth() is not to run: during a drag, and while a change that would start it
     // several times is made; the one calculation follows at the end.
     bool calcHeld = false;
     PanelSession defaults; // what the constructor built
-    QString analysisFile;
-    AnalysisSession analysisAsFiled; // the analysis when analysisFile was set
+    EditedSession edited; // the analysis, with what no field shows, and its file
+    QString foundEdge;    // the edge shown for an analysis that names none
 
     QLineEdit* multiEnergyEdit = nullptr;
     AFileSelect* multiFileSelect = nullptr;
@@ -439,6 +453,10 @@ private:
     ResultMap resultData;
     QByteArray resultKey; // what resultData was computed from
     int mapsComputed = 0;
+    MapWorker* mapWorker = nullptr;
+    quint64 mapJob = 0;      // the long map on the worker whose result is awaited; 0: none
+    bool mapQuiet = false;   // its messages are said only when it is computed anew
+    bool mapAwaited = false; // the caller needs the map of the inputs now (writing, exporting)
     int threadCount = 0;
     QList<AMutE*> dispSpectra;
     AMutE* lcfSpectrum = nullptr;
@@ -490,7 +508,6 @@ private:
     QByteArray stackFitKey;      // the inputs of the job started last
     quint64 stackFitStarted = 0; // its number
     quint64 stackFitShown = 0;   // the number of the job whose result is shown
-    bool fitAwaited = false;     // the caller needs the result now (writing, exporting)
 
     // The region of the maps, in cells of the result map.
     bool regionSet = false;

@@ -8,7 +8,6 @@
 #include "plot/histgram.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -25,9 +24,29 @@ AnalysisSession::Spectrum analysisSpectrum(const PanelSession::Spectrum& s)
     return {s.file, s.shift};
 }
 
+// No edge: the one found in the last used reference, as reading it sets the field.
+QString edgeOf(const AnalysisSession& a)
+{
+    if (!a.edge.isEmpty())
+        return a.edge;
+    for (int i = int(a.references.size()) - 1; i >= 0; --i) {
+        const AnalysisSession::Reference& r = a.references.at(i);
+        AMutE spectrum;
+        if (r.used && !r.spectrum.file.isEmpty() && spectrum.readReference(r.spectrum.file) &&
+            spectrum.valid)
+            return AnalysisSession::shown(spectrum.findEdge());
+    }
+    return QString();
+}
+
 } // namespace
 
 AnalysisSession FourPs::analysis() const
+{
+    return edited.with(shownAnalysis());
+}
+
+AnalysisSession FourPs::shownAnalysis(bool wholeStackKept) const
 {
     const PanelSession p = session();
     AnalysisSession a;
@@ -84,13 +103,43 @@ AnalysisSession FourPs::analysis() const
     a.window.mapsFolder = p.mapsFolder;
     a.window.resultFolder = p.resultFolder;
     a.window.spectrumFilter = p.spectrumFilter;
-    addWholeStack(a);
+    if (wholeStackKept)
+        addWholeStack(a);
     a.window.resultMapTable = p.resultMapTable;
     a.window.dataMapTable = p.dataMapTable;
     return a;
 }
 
+void FourPs::takeEdits()
+{
+    edited.edit(shownAnalysis());
+}
+
+AnalysisSession FourPs::calculationSession() const
+{
+    AnalysisSession s = analysis();
+    // With a whole stack held, what the window calculates itself (four points, aligned maps)
+    // takes the rows' frames.
+    if (!wholeStack.files.isEmpty())
+        s.points = shownAnalysis(false).points;
+    // Rows a file leaves out are the empty rows the window shows for them.
+    for (int i = int(s.references.size()); i < RefCount; ++i)
+        s.references.append({defaults.references.at(i).valence, false, {}});
+    while (s.points.size() < PointCount)
+        s.points.append(AnalysisSession::Point());
+    // The edge the field shows, found as the file was opened.
+    if (s.edge.isEmpty())
+        s.edge = foundEdge;
+    return s;
+}
+
 void FourPs::openAnalysis(const AnalysisSession& a)
+{
+    showAnalysis(a);
+    edited.reset(a, shownAnalysis());
+}
+
+void FourPs::showAnalysis(const AnalysisSession& a)
 {
     {
         // The one calculation is that of applySession, with the histograms already set.
@@ -134,15 +183,8 @@ void FourPs::openAnalysis(const AnalysisSession& a)
         }
         p.points.append(point);
     }
-    // No edge: the one found in the last used reference, as reading it sets the field.
-    p.edge = a.edge;
-    for (int i = int(a.references.size()) - 1; i >= 0 && p.edge.isEmpty(); --i) {
-        const AnalysisSession::Reference& r = a.references.at(i);
-        AMutE spectrum;
-        if (r.used && !r.spectrum.file.isEmpty() && spectrum.readReference(r.spectrum.file) &&
-            spectrum.valid)
-            p.edge = AnalysisSession::shown(spectrum.findEdge());
-    }
+    p.edge = edgeOf(a);
+    foundEdge = p.edge;
     p.preEdgeEnd = a.preEdgeEnd;
     p.postEdgeStart = a.postEdgeStart;
     p.nonEquivalent = a.nonEquivalent;
@@ -184,28 +226,15 @@ void FourPs::openAnalysis(const AnalysisSession& a)
 
 void FourPs::setAnalysisFile(const QString& path)
 {
-    analysisFile = path;
-    analysisAsFiled = analysis();
+    edited.setFile(path, shownAnalysis());
 }
 
 bool FourPs::analysisInItsFile() const
 {
-    // Folders and threads change no result.
-    const AnalysisSession::Parts ignored = AnalysisSession::Window | AnalysisSession::Threads;
-    return !analysisFile.isEmpty() && !(analysis().changed(analysisAsFiled) & ~ignored);
+    return edited.inItsFile(shownAnalysis());
 }
 
 Provenance FourPs::provenance() const
 {
-    Provenance p = Provenance::ofThisProgram();
-    const AnalysisSession now = analysis();
-    // The file names the analysis only while the window holds what it held then.
-    QFile file(analysisFile);
-    if (analysisInItsFile() && file.open(QIODevice::ReadOnly))
-        p.setSession(analysisFile, file.readAll());
-    else
-        p.setSession(QString(), now.toJson(QString()));
-    for (const QString& input : now.inputFiles(true))
-        p.addInput(input);
-    return p;
+    return edited.provenance(shownAnalysis());
 }

@@ -1,5 +1,7 @@
-// The panel's side of the calculations: the fields are read into the analysis core's input,
-// the core runs, and its outcome is shown (messages, result fields, maps, histograms).
+// The panel's side of the calculations: the analysis it edits gives the core its input, the
+// core runs (a long map on the worker), and its outcome is shown (messages, result fields,
+// maps, histograms).
+#include "calc/energyrange.h"
 #include "calc/resultfile.h"
 #include "data/aepoint.h"
 #include "data/amute.h"
@@ -10,7 +12,6 @@
 #include "selectors/afileselect.h"
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
-#include "widgets/paintedwait.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -20,81 +21,52 @@
 
 namespace {
 
-HistogramRange rangeOf(const Histgram* h)
-{
-    return {h->editFrom(), h->editTo(), h->editBins(), h->editAuto()};
-}
-
 void showNumber(QLineEdit* edit, double v)
 {
     edit->setText(AnalysisSession::shown(v));
     edit->setCursorPosition(0);
 }
 
-// A threshold field: NaN (off) when empty or not a number.
-double threshold(const QLineEdit* edit)
-{
-    bool ok = false;
-    const double v = edit->text().trimmed().toDouble(&ok);
-    return ok ? v : qQNaN();
-}
-
 } // namespace
-
-MaskInput FourPs::maskInput() const
-{
-    MaskInput mask;
-    mask.enabled = MaskCB->isChecked();
-    mask.amountBelow = threshold(MaskAmountBelow);
-    mask.rfactorAbove = threshold(MaskRFactorAbove);
-    return mask;
-}
 
 AnalysisInput FourPs::analysisInput() const
 {
-    AnalysisInput in;
-    for (int r = 0; r < RefCount; ++r) {
-        ReferenceInput ref;
-        ref.used = isUsed(r);
-        ref.valence = refFiles.refs.at(r)->ui().Valence->text().toDouble();
-        ref.spectrum = spectra.at(r);
-        in.refs.push_back(ref);
-    }
-    in.target = spectra.at(TargetIndex);
+    const AnalysisSession s = calculationSession();
+    std::vector<const AMutE*> refs;
+    for (int r = 0; r < RefCount; ++r)
+        refs.push_back(spectra.at(r));
+    std::vector<const A2DData*> maps;
+    for (int i = 0; i < PointCount; ++i)
+        maps.push_back(ePoints.at(i)->loaded ? calculationMap(i) : nullptr);
+    AnalysisInput in = s.analysisInput(refs, spectra.at(TargetIndex), maps);
+    // The table's absorbances: the spectra's, as the fields show them, or numbers typed over
+    // them.
     for (int i = 0; i < PointCount; ++i) {
         const AEPoint* p = ePoints.at(i);
-        PointInput point;
-        point.used = p->UseCB->isChecked();
-        point.vPoint = p->VPointCB->isChecked();
-        point.lcf = p->LCFCB->isChecked();
-        point.loaded = p->loaded;
-        point.energy = p->Energy->text().toDouble();
-        for (const QLineEdit* e : p->muEdits)
-            point.refMu.push_back(e->text().toDouble());
+        PointInput& point = in.points[std::size_t(i)];
+        for (int r = 0; r < RefCount; ++r)
+            point.refMu[std::size_t(r)] = p->muEdits.at(r)->text().toDouble();
         point.targetMu = p->MutT->text().toDouble();
-        point.map = calculationMap(i);
-        in.points.push_back(point);
     }
-    in.fourPoints = radioButton->isChecked();
-    in.nonEquivalent = TypeNonEquiv->isChecked();
-    in.background =
-        NonEquivBGLinear->isChecked() ? NeqBackground::Linear : NeqBackground::Victoreen;
-    in.refSubtractPost = SubPostEforRef->isChecked();
-    in.targetSubtractPost = SubPostEforTarget->isChecked();
-    in.valenceHistogram = rangeOf(histA);
-    in.thicknessHistogram = rangeOf(histT);
-    in.mask = maskInput();
-    // The LCF map, and the maps of the pixels' spectra with every method, normalised with the
-    // limits the references have.
+    in.fourPoints = !s.nonEquivalent && !s.lcfMap;
+    // The maps of the pixels' spectra with every method, normalised with the limits the
+    // references have.
     SpectroInput& spectro = in.spectro;
-    spectro.lcfMap = TypeLcfMap->isChecked();
-    ConstrainedLcf::parse(LcfConstraint->currentText(), spectro.constraint);
-    spectro.constant = LcfConstant->isChecked();
     spectro.referenceFree = true;
-    spectro.edge = EdgeE->text().toDouble();
-    spectro.preEnd = spectro.edge + PreEEndDE->text().toDouble();
-    spectro.postStart = spectro.edge + PostEStartDE->text().toDouble();
-    in.threads = threadCount;
+    spectro.edge = s.edge.toDouble();
+    spectro.preEnd = spectro.edge + s.preEdgeEnd.toDouble();
+    spectro.postStart = spectro.edge + s.postEdgeStart.toDouble();
+    // The ranges an analysis of zela-batch names; every energy when none.
+    EnergyRange range;
+    QString error;
+    if (EnergyRange::parse(s.fitRange, range, error)) {
+        spectro.fitFrom = range.from;
+        spectro.fitTo = range.to;
+    }
+    if (EnergyRange::parse(s.whitelineRange, range, error)) {
+        spectro.whiteFrom = range.from;
+        spectro.whiteTo = range.to;
+    }
     return in;
 }
 
@@ -158,43 +130,62 @@ MapOutcome::Status FourPs::runMap(bool quiet)
     if (!prepareAlignedMaps())
         return MapOutcome::Refused;
     const AnalysisInput input = analysisInput();
-    const Analysis analysis(input);
-    MapOutcome out;
-    if (firstMapPixels() < LongMapPixels) {
-        out = analysis.calcMap(resultData, mapHistograms(), resultKey);
-    } else {
-        // Long enough to be seen: computed off the window's thread into a result of its own,
-        // while the graphs and maps keep showing (and painting) the last one.
-        ResultMap fresh;
-        std::vector<HistogramCounts> counts;
+    if (firstMapPixels() >= LongMapPixels)
+        return startMap(input, quiet);
+    // A long map still on the worker answers inputs that are gone.
+    mapJob = 0;
+    return showMap(Analysis(input).calcMap(resultData, mapHistograms(), resultKey), quiet);
+}
+
+MapOutcome::Status FourPs::startMap(const AnalysisInput& input, bool quiet)
+{
+    // Long enough to be seen: computed on the worker into a result of its own, while the
+    // graphs and maps keep showing (and painting) the last one; an input changed meanwhile
+    // starts it anew.
+    const MapHistograms shown = mapHistograms();
+    MapWorker::Histograms counts;
+    counts.valence = *shown.valence;
+    counts.thickness = *shown.thickness;
+    for (const HistogramCounts* h : shown.refRatio)
+        counts.refRatio.push_back(*h);
+    for (const HistogramCounts* h : shown.refAmount)
+        counts.refAmount.push_back(*h);
+    mapQuiet = quiet;
+    mapJob = mapWorker->calculate(input, std::move(counts), resultKey);
+    MapWorker::Result done;
+    // Writing, exporting and regions take the map of these inputs.
+    if (mapAwaited && mapWorker->waitFor(mapJob, done))
+        return showWorkerMap(done);
+    // Until the worker's map comes, the one shown stays.
+    return MapOutcome::Reused;
+}
+
+void FourPs::takeWorkerMap(quint64 job)
+{
+    MapWorker::Result done;
+    if (job == mapJob && mapWorker->take(job, done))
+        showWorkerMap(done);
+}
+
+MapOutcome::Status FourPs::showWorkerMap(MapWorker::Result& done)
+{
+    mapJob = 0;
+    if (done.outcome.status == MapOutcome::Computed) {
+        resultData = std::move(done.map);
+        resultKey = done.key;
         const MapHistograms shown = mapHistograms();
-        for (const HistogramCounts* h : {shown.valence, shown.thickness})
-            counts.push_back(*h);
-        for (const std::vector<HistogramCounts*>* list : {&shown.refRatio, &shown.refAmount}) {
-            for (const HistogramCounts* h : *list)
-                counts.push_back(*h);
-        }
-        MapHistograms into;
-        into.valence = &counts[0];
-        into.thickness = &counts[1];
+        *shown.valence = done.histograms.valence;
+        *shown.thickness = done.histograms.thickness;
         for (std::size_t k = 0; k < shown.refRatio.size(); ++k)
-            into.refRatio.push_back(&counts[2 + k]);
+            *shown.refRatio[k] = done.histograms.refRatio.at(k);
         for (std::size_t k = 0; k < shown.refAmount.size(); ++k)
-            into.refAmount.push_back(&counts[2 + shown.refRatio.size() + k]);
-        QByteArray key = resultKey;
-        out = whilePainting([&] { return analysis.calcMap(fresh, into, key); });
-        if (out.status == MapOutcome::Computed) {
-            resultData = std::move(fresh);
-            resultKey = key;
-            std::size_t k = 0;
-            for (HistogramCounts* h : {shown.valence, shown.thickness})
-                *h = counts[k++];
-            for (const std::vector<HistogramCounts*>* list : {&shown.refRatio, &shown.refAmount}) {
-                for (HistogramCounts* h : *list)
-                    *h = counts[k++];
-            }
-        }
+            *shown.refAmount[k] = done.histograms.refAmount.at(k);
     }
+    return showMap(done.outcome, mapQuiet);
+}
+
+MapOutcome::Status FourPs::showMap(const MapOutcome& out, bool quiet)
+{
     // A refused calculation leaves the result as it was, unless it emptied it.
     if (out.status == MapOutcome::Computed || resultData.pixelCount() == 0)
         chosenHistogramChanged();

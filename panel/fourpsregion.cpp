@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStylePainter>
 #include <QTextStream>
 
@@ -159,6 +160,7 @@ void FourPs::setRegion(const PixelRegion& region)
     selecting = false;
     // The spectrum needs the map of the inputs as they are; it is there unless something
     // changed without a calculation (a map loaded, say).
+    const QScopedValueRollback<bool> awaited(mapAwaited, true);
     if (runMap(true) == MapOutcome::Refused) {
         clearRegion();
         return;

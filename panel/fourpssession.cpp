@@ -218,4 +218,5 @@ void FourPs::resetToDefaults()
     clusters->forget(QByteArray());
     forgetWholeStack();
     applySession(defaults);
+    edited.reset(shownAnalysis(), shownAnalysis());
 }

@@ -299,9 +299,9 @@ void FourPs::exportMaps(const QString& path)
     const bool hdf5 =
         exportDialog->nameFilters().indexOf(exportDialog->selectedNameFilter()) == Hdf5Filter;
     {
-        const QScopedValueRollback<bool> awaited(fitAwaited, true);
         // The maps of the inputs as they are now, as "Write" writes them.
         const BusyCursor busy;
+        const QScopedValueRollback<bool> awaited(mapAwaited, true);
         calcMap();
     }
     QList<int> recorded;

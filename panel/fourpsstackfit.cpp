@@ -18,7 +18,6 @@
 #include "stack/energylist.h"
 
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -170,12 +169,9 @@ MapOutcome::Status FourPs::runStackFit(bool quiet)
     } else if (quiet && stackFitShown == stackFitStarted) {
         return MapOutcome::Reused;
     }
-    // Writing and exporting take the result of these inputs: the window answers meanwhile.
-    while (fitAwaited && stackFitShown != stackFitStarted) {
-        QEventLoop loop;
-        connect(this, &FourPs::calculated, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    // Writing and exporting take the result of these inputs.
+    if (mapAwaited && stackFitShown != stackFitStarted && stackFit->waitFor(stackFitStarted))
+        takeStackFit(stackFitStarted);
     return MapOutcome::Reused;
 }
 

@@ -18,4 +18,5 @@ zelv_sources(zelvcore
     clusterview.cpp clusterview.h
     clusterworker.cpp clusterworker.h
     mappainter.cpp mappainter.h
+    mapworker.cpp mapworker.h
     stackimportdialog.cpp stackimportdialog.h stackimportdialog.ui)

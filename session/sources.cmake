@@ -1,4 +1,5 @@
 zelv_sources(zelvsession
     analysissession.cpp analysissession.h
+    editedsession.cpp editedsession.h
     provenance.cpp provenance.h
 )

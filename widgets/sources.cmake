@@ -4,5 +4,4 @@ zelv_sources(zelvcore
     fieldwidth.cpp fieldwidth.h
     logbox.cpp logbox.h
     numberfield.cpp numberfield.h
-    paintedwait.h
     screenfit.cpp screenfit.h)

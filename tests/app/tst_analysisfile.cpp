@@ -73,6 +73,13 @@ QStringList exampleArguments(const QDir& dir)
 
 using Window = MainWindow;
 
+// The window shown, with the analysis of path opened.
+bool openShown(Window& w, const QString& path)
+{
+    w.body->show();
+    return QTest::qWaitForWindowExposed(w.body.get()) && w.body->openAnalysis(path);
+}
+
 // Closes the next message box, keeping its text.
 void closeNextMessageBox(QString* text)
 {
@@ -103,6 +110,9 @@ private slots:
     void commandLineReplacesTheSession();
     void optionsKeptInTheSession_data();
     void optionsKeptInTheSession();
+    void windowKeepsWhatItHasNoFieldsFor_data();
+    void windowKeepsWhatItHasNoFieldsFor();
+    void inputComesFromTheSession();
     void batchNamesMissingFiles();
     void outputsTellWhereTheyCameFrom();
 };
@@ -388,6 +398,115 @@ void TestAnalysisFile::optionsKeptInTheSession()
     QCOMPARE(fromSession.status, direct.status);
     QCOMPARE(fromSession.out, direct.out);
     QCOMPARE(fromSession.err.trimmed().split('\n').last(), direct.err.trimmed().split('\n').last());
+}
+
+// Options naming outputs name them with "@" for the test's folder.
+void TestAnalysisFile::windowKeepsWhatItHasNoFieldsFor_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("registration against one map")
+        << QStringList{"--align", "--align-mode", "reference", "--align-ref", "8460",
+                       "--shifts-out", "@shifts.csv"};
+    QTest::newRow("components and clusters") << QStringList{"--pca", "2", "--clusters", "2",
+                                                            "--seed", "7"};
+    QTest::newRow("map LCF over a range, shifted, maps without a box")
+        << QStringList{"--method", "lcf-map", "--constraint", "nonneg-sum1", "--fit-range",
+                       "8300:8500", "--shift", "0.5", "--whiteline-range", "8340:", "--record",
+                       "Valence,alpha5,LCF-constant"};
+    QTest::newRow("images, region, threads")
+        << QStringList{"--tiff", "@maps", "--png", "@pictures", "--h5", "@all.h5", "--roi",
+                       "2,1,6,4", "--roi-out", "@region.csv", "--threads", "3"};
+}
+
+// A session of zela-batch's further options, opened in the window and saved again, is the same
+// file; an edit in the window changes that field alone.
+void TestAnalysisFile::windowKeepsWhatItHasNoFieldsFor()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QString path = dir.filePath(QStringLiteral("a.zela"));
+    for (QString& o : options) {
+        if (o.startsWith('@'))
+            o = dir.filePath(o.mid(1));
+    }
+    QStringList args = exampleArguments(dir);
+    // The map LCF fits the maps only.
+    if (options.contains("lcf-map"))
+        args = args.mid(0, 5) + args.mid(7);
+    const Run saved = runBatch(args + options + QStringList{"--save-session", path});
+    QVERIFY2(saved.status == 0, qPrintable(saved.err));
+    const QByteArray batch = contents(path);
+    AnalysisSession given;
+    QString error;
+    QVERIFY(AnalysisSession::open(path, given, error));
+
+    Window w;
+    QVERIFY(openShown(w, path));
+    QVERIFY(QFile::remove(path));
+    QAction* save = w.body->findChild<QAction*>(QStringLiteral("actionSaveAnalysis"));
+    QVERIFY(save != nullptr);
+    save->trigger();
+    QCOMPARE(contents(path), batch);
+
+    // A threshold typed into the mask: that value changes, nothing else.
+    QLineEdit* below = w.panel()->MaskAmountBelow;
+    below->selectAll();
+    QTest::keyClicks(below, QStringLiteral("0.3"));
+    QTest::keyClick(below, Qt::Key_Return);
+    save->trigger();
+    AnalysisSession edited;
+    QVERIFY(AnalysisSession::open(path, edited, error));
+    QCOMPARE(edited.maskAmountBelow, QStringLiteral("0.3"));
+    QCOMPARE(edited.changed(given), AnalysisSession::Parts(AnalysisSession::Mask));
+    edited.maskAmountBelow = given.maskAmountBelow;
+    QCOMPARE(edited.toJson(path), batch);
+}
+
+// The calculation's input is the analysis the window edits: a session of two references and
+// six points, without an edge, gives every row of the window and the edge it shows; what is
+// typed reaches the analysis and the input alike.
+void TestAnalysisFile::inputComesFromTheSession()
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QString path = dir.filePath(QStringLiteral("a.zela"));
+    QCOMPARE(runBatch(exampleArguments(dir) + QStringList{"--save-session", path}).status, 0);
+    Window w;
+    QVERIFY(openShown(w, path));
+    FourPs* panel = w.panel();
+    QVERIFY(panel->analysis().edge.isEmpty());
+    QCOMPARE(panel->analysis().references.size(), 2);
+
+    AnalysisInput in = panel->analysisInput();
+    QCOMPARE(int(in.refs.size()), FourPs::RefCount);
+    QCOMPARE(int(in.points.size()), FourPs::PointCount);
+    QCOMPARE(in.refs[1].valence, 3.0);
+    QVERIFY(!in.refs[2].used);
+    QCOMPARE(in.points[3].energy, 8404.5);
+    QVERIFY(in.points[5].loaded && !in.points[6].loaded);
+    QVERIFY(!panel->EdgeE->text().isEmpty());
+    QCOMPARE(in.spectro.edge, panel->EdgeE->text().toDouble());
+
+    const struct
+    {
+        QLineEdit* field;
+        const char* typed;
+    } edits[] = {{panel->refRow(0)->ui().Valence, "2.5"}, {panel->energyPoint(1)->Energy, "8382"},
+                 {panel->PostEStartDE, "90"}};
+    for (const auto& e : edits) {
+        e.field->selectAll();
+        QTest::keyClicks(e.field, QLatin1String(e.typed));
+        QTest::keyClick(e.field, Qt::Key_Return);
+    }
+    const AnalysisSession a = panel->analysis();
+    QCOMPARE(a.references.at(0).valence, QStringLiteral("2.5"));
+    QCOMPARE(a.points.at(1).energy, QStringLiteral("8382"));
+    QCOMPARE(a.postEdgeStart, QStringLiteral("90"));
+    in = panel->analysisInput();
+    QCOMPARE(in.refs[0].valence, 2.5);
+    QCOMPARE(in.points[1].energy, 8382.0);
+    QCOMPARE(in.spectro.postStart, in.spectro.edge + 90);
 }
 
 void TestAnalysisFile::batchNamesMissingFiles()

@@ -156,6 +156,31 @@ struct Snapshot
     std::vector<std::vector<double>> values;
 };
 
+// Two references and four maps of more pixels than the panel calculates on its own thread.
+void loadLongMaps(Panel& panel, const QTemporaryDir& dir)
+{
+    panel.loadReference(dir, 0, 1.0);
+    panel.loadReference(dir, 1, 2.0);
+    panel.nonEquivalent(true);
+    panel.usePoints(4);
+    const int w = 640;
+    const int h = 480;
+    QVERIFY(qint64(w) * h >= FourPs::LongMapPixels);
+    for (int i = 0; i < 4; ++i)
+        panel.loadMap(i, plainMap(dir, i, w, h));
+    panel->setThreads(1);
+}
+
+// The map of the panel's inputs calculated in place, with its histograms.
+MapOutcome::Status calcInPlace(const FourPs& panel, ResultMap& map, HistogramCounts (&counts)[2])
+{
+    MapHistograms hists;
+    hists.valence = &counts[0];
+    hists.thickness = &counts[1];
+    QByteArray key;
+    return Analysis(panel.analysisInput()).calcMap(map, hists, key).status;
+}
+
 int histogramTotal(const Histgram* h)
 {
     int n = h->getBelow() + h->getAbove();
@@ -200,6 +225,7 @@ private slots:
     void resultPointsReused();
     void edgeEditComputesOnce();
     void longMapKeepsWindowPainting();
+    void longMapFollowsTheNewestInput();
     void fourPointsMapShown();
     void nonEquivalentTargetWithoutVPoint();
 };
@@ -933,17 +959,7 @@ void TestFourPsCalc::longMapKeepsWindowPainting()
 {
     QTemporaryDir dir;
     Panel panel;
-    panel.loadReference(dir, 0, 1.0);
-    panel.loadReference(dir, 1, 2.0);
-    panel.nonEquivalent(true);
-    panel.usePoints(4);
-    // Maps of more pixels than the panel calculates on its own thread.
-    const int w = 640;
-    const int h = 480;
-    QVERIFY(qint64(w) * h >= FourPs::LongMapPixels);
-    for (int i = 0; i < 4; ++i)
-        panel.loadMap(i, plainMap(dir, i, w, h));
-    panel->setThreads(1);
+    loadLongMaps(panel, dir);
 
     // A timer of the window's thread runs while the map is calculated.
     int ticks = 0;
@@ -951,7 +967,10 @@ void TestFourPsCalc::longMapKeepsWindowPainting()
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start(0);
     const int before = panel->computedMaps();
-    QStringList lines = panel.calcMap();
+    QStringList lines = panel.newMessages([&] {
+        panel->CalcMapB->click();
+        QTRY_COMPARE_WITH_TIMEOUT(panel->computedMaps(), before + 1, 60000);
+    });
     const int during = ticks;
     timer.stop();
     QCOMPARE(panel->computedMaps(), before + 1);
@@ -960,17 +979,54 @@ void TestFourPsCalc::longMapKeepsWindowPainting()
 
     // The very numbers of a calculation done in place.
     const Snapshot shown(panel->results());
-    const AnalysisInput input = panel->analysisInput();
     ResultMap direct;
     HistogramCounts counts[2];
-    MapHistograms hists;
-    hists.valence = &counts[0];
-    hists.thickness = &counts[1];
-    QByteArray key;
-    QCOMPARE(Analysis(input).calcMap(direct, hists, key).status, MapOutcome::Computed);
+    QCOMPARE(calcInPlace(*panel.p, direct, counts), MapOutcome::Computed);
     QVERIFY(Snapshot(direct) == shown);
     QCOMPARE(panel->valenceHistogram()->getCounts(), counts[0].counts);
     QCOMPARE(panel->thicknessHistogram()->getBelow(), counts[1].below);
+}
+
+// An input changed while a long map is calculated starts it anew: the map shown is the one of
+// the newest inputs, and the one of the earlier inputs is never shown. A caller that needs the
+// map now (a region) gets that of the inputs as they are.
+void TestFourPsCalc::longMapFollowsTheNewestInput()
+{
+    QTemporaryDir dir;
+    Panel panel;
+    loadLongMaps(panel, dir);
+    const int initial = panel->computedMaps();
+    panel->CalcMapB->click();
+    QTRY_COMPARE_WITH_TIMEOUT(panel->computedMaps(), initial + 1, 60000);
+
+    auto direct = [&panel] {
+        ResultMap map;
+        HistogramCounts counts[2];
+        return calcInPlace(*panel.p, map, counts) == MapOutcome::Computed ? Snapshot(map)
+                                                                        : Snapshot(ResultMap());
+    };
+    const Snapshot first = direct();
+    const int before = panel->computedMaps();
+    // Both inputs are handed over before the window's thread hears of either map.
+    panel.setValences(1.0, 3.0);
+    panel->CalcMapB->click();
+    panel.setValences(1.0, 2.5);
+    panel->CalcMapB->click();
+    const Snapshot newest = direct();
+    QVERIFY(!(newest == first));
+    QTRY_COMPARE_WITH_TIMEOUT(panel->computedMaps(), before + 1, 60000);
+    QTest::qWait(200);
+    QCOMPARE(panel->computedMaps(), before + 1);
+    QVERIFY(Snapshot(panel->results()) == newest);
+
+    panel.setValences(1.0, 2.0);
+    panel->CalcMapB->click();
+    panel->setRegion({1, 1, 2, 2});
+    QCOMPARE(panel->computedMaps(), before + 2);
+    const Snapshot last = direct();
+    QVERIFY(!(last == newest));
+    QVERIFY(Snapshot(panel->results()) == last);
+    QVERIFY(panel->hasRegion());
 }
 
 void TestFourPsCalc::fourPointsMapShown()
