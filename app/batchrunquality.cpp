@@ -127,8 +127,9 @@ void BatchRun::placeMaps()
     if (geometry < 0)
         return; // the calculation says what is missing
     A2DData& map = *maps[std::size_t(geometry)];
-    if (coordinates.isImage())
-        coordinates.label(map);
+    // A streamed stack's result takes its positions straight (calcStreamed).
+    if (coordinates.isImage() && !streams())
+        coordinates.label(map, options.threads);
     else if (coordinates.cellCrop().isEmpty())
         coordinates = ImageCoordinates(map.width, map.height, false);
 }

@@ -92,12 +92,11 @@ MapOutcome BatchRun::calcStreamed(const AnalysisInput& input, const MapHistogram
     const MapOutcome outcome = fit.run(histograms, result, frames);
     if (outcome.status != MapOutcome::Computed)
         return outcome;
-    // The positions the user reads, as the geometry's map was labelled with them.
-    const int geometry = geometryMap();
-    if (geometry >= 0 && !maps[size_t(geometry)]->x.empty()) {
-        const A2DData& labelled = *maps[size_t(geometry)];
-        result.x.assign(labelled.x.begin(), labelled.x.end());
-        result.y.assign(labelled.y.begin(), labelled.y.end());
+    // The positions the user reads, written straight into the result on every thread.
+    if (coordinates.isImage()) {
+        result.x.resize(size_t(result.pixels));
+        result.y.resize(size_t(result.pixels));
+        coordinates.label(job.width, job.height, result.x.data(), result.y.data(), o.threads);
     }
     return outcome;
 }

@@ -1,5 +1,6 @@
 #include "imaging/imagecoordinates.h"
 
+#include "calc/workpool.h"
 #include "data/a2ddata.h"
 
 ImageCoordinates::ImageCoordinates(int w, int h, bool fromImage)
@@ -37,17 +38,24 @@ AlignShift ImageCoordinates::shown(const AlignShift& shift) const
     return image ? AlignShift{shift.dx, -shift.dy} : shift;
 }
 
-void ImageCoordinates::label(A2DData& map) const
+void ImageCoordinates::label(A2DData& map, int threads) const
+{
+    const size_t n = size_t(map.width) * size_t(map.height);
+    // A large map's arrays are first touched on threads of their own, not one after another.
+    WorkPool::run(2, n >= ParallelCells ? threads : 1,
+                  [&](int k) { (k == 0 ? map.x : map.y).resize(n); });
+    label(map.width, map.height, map.x.data(), map.y.data(), threads);
+}
+
+void ImageCoordinates::label(int width, int height, double* x, double* y, int threads) const
 {
     const AlignCrop shownArea = shownCrop();
-    const size_t n = size_t(map.width) * size_t(map.height);
-    map.x.resize(n);
-    map.y.resize(n);
-    for (int j = 0; j < map.height; ++j) {
-        const double row = image ? shownArea.y + (map.height - 1 - j) : shownArea.y + j;
-        for (int i = 0; i < map.width; ++i) {
-            map.x[size_t(j) * size_t(map.width) + size_t(i)] = shownArea.x + i;
-            map.y[size_t(j) * size_t(map.width) + size_t(i)] = row;
+    const size_t n = size_t(width) * size_t(height);
+    WorkPool::run(height, n >= ParallelCells ? threads : 1, [&](int j) {
+        const double row = image ? shownArea.y + (height - 1 - j) : shownArea.y + j;
+        for (int i = 0; i < width; ++i) {
+            x[size_t(j) * size_t(width) + size_t(i)] = shownArea.x + i;
+            y[size_t(j) * size_t(width) + size_t(i)] = row;
         }
-    }
+    });
 }

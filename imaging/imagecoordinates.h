@@ -30,8 +30,13 @@ public:
     AlignCrop shownCrop() const;
     // A shift between the maps' cells and the user's: dy is positive down an image.
     AlignShift shown(const AlignShift& shift) const;
-    // Gives every cell of the cropped map its position as the user reads it.
-    void label(A2DData& map) const;
+    // Gives every cell of the cropped map its position as the user reads it, a large map on up
+    // to threads threads (0: one per core).
+    void label(A2DData& map, int threads = 1) const;
+    // The same for a map of width × height cells into x and y, one entry per cell.
+    void label(int width, int height, double* x, double* y, int threads = 1) const;
+    // Maps of at least this many cells are labelled on several threads.
+    static constexpr size_t ParallelCells = size_t(1) << 18;
 
 private:
     int width = 0;
