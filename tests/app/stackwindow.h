@@ -70,8 +70,8 @@ inline QString write(const QString& dir, int w, int h)
     return pages && fixture::writeText(dir + QStringLiteral("/stack.txt"), list) ? tif : QString();
 }
 
-// The window shown with the references (valences 2 and 3) and the target of zela-batch's runs.
-inline void showWithReferences(FourPs& panel)
+// The window shown with the references (valences 2 and 3) of zela-batch's runs.
+inline void showReferences(FourPs& panel)
 {
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
@@ -81,6 +81,12 @@ inline void showWithReferences(FourPs& panel)
         stackmodel::batchFixture("ref-v2.dat"));
     emit panel.refRow(1)->ui().XafsFS->fileDialog()->fileSelected(
         stackmodel::batchFixture("ref-v3.dat"));
+}
+
+// The same with the target of zela-batch's runs.
+inline void showWithReferences(FourPs& panel)
+{
+    showReferences(panel);
     UserActions::dropFile(panel.TargetFile, stackmodel::batchFixture("target.dat"));
 }
 

@@ -9,6 +9,7 @@
 #include "selectors/axafsfileselect.h"
 #include "tests/app/batchprocess.h"
 #include "tests/app/stackmodel.h"
+#include "tests/app/stackwindow.h"
 #include "tests/stack/stackfixtures.h"
 #include "tests/useractions.h"
 
@@ -300,14 +301,7 @@ void TestStackCoordinates::alignedInTheWindow()
     QVERIFY(!tif.isEmpty());
 
     FourPs panel;
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    UserActions::typeInto(panel.refRow(0)->ui().Valence, "2");
-    UserActions::typeInto(panel.refRow(1)->ui().Valence, "3");
-    emit panel.refRow(0)->ui().XafsFS->fileDialog()->fileSelected(
-        stackmodel::batchFixture("ref-v2.dat"));
-    emit panel.refRow(1)->ui().XafsFS->fileDialog()->fileSelected(
-        stackmodel::batchFixture("ref-v3.dat"));
+    stackwindow::showReferences(panel);
 
     // The eight frames nearest the table's energies: all but 8344 and 8348 eV.
     UserActions::dropFile(panel.FourPsFiles, tif);
