@@ -6,6 +6,7 @@
 #include "data/aepoint.h"
 #include "data/amute.h"
 #include "data/takeitem.h"
+#include "panel/panelalignment.h"
 #include "plot/dispabase.h"
 #include "plot/disparea.h"
 #include "plot/dispmbase.h"
@@ -185,7 +186,14 @@ FourPs::FourPs(QWidget* parent)
 
     buildPoints();
     buildTable();
-    buildAlignment();
+    alignment = new PanelAlignment(this, ePoints, {AlignB, AlignedCB, AlignArea});
+    alignment->threads = [this] { return threadCount; };
+    alignment->imageRows = [this] { return !stackPoints.isEmpty(); };
+    connect(alignment, &PanelAlignment::message, this, &FourPs::showMessage);
+    connect(alignment, &PanelAlignment::changed, this, [this] {
+        calcBoth();
+        updateDMap();
+    });
     buildClusters();
 
     const AnalysisSession first = AnalysisSession::windowDefaults();
@@ -528,7 +536,7 @@ void FourPs::mapCleared(AEPoint* p)
 {
     p->A2DData::clear();
     p->loaded = false;
-    forgetShift(p);
+    alignment->forgetShift(p);
     updateDMap();
     calcBoth();
 }

@@ -28,7 +28,6 @@
 
 class AEPoint;
 class AFileSelect;
-class AlignDialog;
 class ClusterView;
 class AMutE;
 class ARefFile;
@@ -39,6 +38,7 @@ class Histgram;
 class MapPainter;
 class MarkLines;
 class MouseC;
+class PanelAlignment;
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
@@ -320,27 +320,6 @@ private:
     void updateHistRanges();
     bool isUsed(int ref) const;
 
-    // Alignment of the used points' maps (panel/fourpsalign.cpp).
-    void buildAlignment();
-    // "Align…": asks for the reference point, then registers.
-    void openAlignDialog();
-    // Registers the maps of the used points with a map to that of point referenceRow and
-    // shows their shifts, doubtful ones marked.
-    void alignPoints(int referenceRow, bool window, AlignMode mode);
-    // The shift of point p belongs to the map it had: gone with it.
-    void forgetShift(AEPoint* p);
-    // Point p's shift fields marked doubtful with the reason as their tool tip; empty: unmarked.
-    static void markShift(AEPoint* p, const QString& doubt);
-    // With "Aligned" ticked, the used points' maps moved by their shifts: true when there are
-    // (or "Aligned" is not ticked), false with the reason in the message box.
-    bool prepareAlignedMaps();
-    // What the aligned maps depend on: the used points with maps, their maps and shifts.
-    QByteArray alignmentKey() const;
-    // The map of point i a calculation reads: the aligned one when there is one.
-    const A2DData* calculationMap(int i) const;
-    // The map of point i the data map shows: the aligned one while it is current.
-    const A2DData* shownMap(int i) const;
-
     // Calculations (panel/fourpscalc.cpp).
     // The map calculation; quiet: nothing is said when the map of these inputs is there.
     MapOutcome::Status runMap(bool quiet);
@@ -486,15 +465,7 @@ private:
     QList<QCheckBox*> histRatioBoxes;
     QList<QCheckBox*> histDMutBoxes;
 
-    // The aligned maps of the last prepareAlignedMaps(), and for which inputs.
-    struct AlignedPoints
-    {
-        QByteArray key;
-        MapAlignment::Aligned result;
-        std::vector<int> index; // per point: its map in result.maps, -1 for none
-    };
-    AlignedPoints aligned;
-    AlignDialog* alignDialog = nullptr;
+    PanelAlignment* alignment = nullptr; // shifts, aligned maps, the Align dialog
     StackImportDialog* importDialog = nullptr;
     QFileDialog* stackDialog = nullptr;
     QFileDialog* exportDialog = nullptr;

@@ -6,6 +6,7 @@
 #include "data/aepoint.h"
 #include "data/amute.h"
 #include "panel/fourps.h"
+#include "panel/panelalignment.h"
 #include "plot/disparea.h"
 #include "plot/dispmbase.h"
 #include "plot/histgram.h"
@@ -37,7 +38,7 @@ AnalysisInput FourPs::analysisInput() const
         refs.push_back(spectra.at(r));
     std::vector<const A2DData*> maps;
     for (int i = 0; i < PointCount; ++i)
-        maps.push_back(ePoints.at(i)->loaded ? calculationMap(i) : nullptr);
+        maps.push_back(ePoints.at(i)->loaded ? alignment->calculationMap(i) : nullptr);
     AnalysisInput in = s.analysisInput(refs, spectra.at(TargetIndex), maps);
     // The table's absorbances: the spectra's, as the fields show them, or numbers typed over
     // them.
@@ -127,7 +128,7 @@ MapOutcome::Status FourPs::runMap(bool quiet)
 {
     if (fitsWholeStack())
         return runStackFit(quiet);
-    if (!prepareAlignedMaps())
+    if (!alignment->prepare())
         return MapOutcome::Refused;
     const AnalysisInput input = analysisInput();
     if (firstMapPixels() >= LongMapPixels)

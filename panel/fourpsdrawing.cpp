@@ -1,5 +1,6 @@
 // The painting of the analysis panel's graphs and maps, and their mouse read-outs.
 #include "panel/fourps.h"
+#include "panel/panelalignment.h"
 
 #include "calc/maprange.h"
 #include "data/aepoint.h"
@@ -577,7 +578,7 @@ void FourPs::drawDMap(QStylePainter* p)
     const AEPoint* point = ePoints.value(shownPoint());
     if (point == nullptr || !point->loaded)
         return;
-    const A2DData& map = *shownMap(shownPoint());
+    const A2DData& map = *alignment->shownMap(shownPoint());
     const int nx = map.width;
     const int ny = map.height;
     if (nx < 1 || ny < 1)
@@ -661,7 +662,7 @@ void FourPs::receiveNowPosInDMap(double x, double y)
     const AEPoint* point = ePoints.value(shownPoint());
     if (point == nullptr || !point->loaded)
         return;
-    const A2DData& map = *shownMap(shownPoint());
+    const A2DData& map = *alignment->shownMap(shownPoint());
     dataMap->showCell(x, y, map.width, map.height,
                       dataValue(map, mapIndex(x, y, map.width, map.height)));
 }

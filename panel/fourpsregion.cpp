@@ -2,6 +2,7 @@
 // picks cells of the result map; the "Region" graph shows their mean absorbance at the used
 // energy points with the fit over it, "Save spectrum…" writes both as CSV.
 #include "panel/fourps.h"
+#include "panel/panelalignment.h"
 
 #include "calc/outputfiles.h"
 #include "data/aepoint.h"
@@ -99,7 +100,7 @@ QSize FourPs::mapCells(const DispMBase* panel) const
     const AEPoint* point = ePoints.value(shownPoint());
     if (point == nullptr || !point->loaded)
         return QSize();
-    const A2DData& map = *shownMap(shownPoint());
+    const A2DData& map = *alignment->shownMap(shownPoint());
     return QSize(map.width, map.height);
 }
 

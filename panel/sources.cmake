@@ -1,7 +1,7 @@
 zelv_sources(zelvcore
     fourps.cpp fourps.h fourps.ui
     fourpscalc.cpp
-    fourpsalign.cpp
+    panelalignment.cpp panelalignment.h
     fourpsanalysis.cpp
     aligndialog.cpp aligndialog.h aligndialog.ui
     alignprogress.cpp alignprogress.h
