@@ -2268,30 +2268,6 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
         <translation>R因子がこの値より大きいピクセルを除外します。空欄: 制限なし</translation>
     </message>
     <message>
-        <source>Save spectrum…</source>
-        <translation>スペクトルを保存…</translation>
-    </message>
-    <message>
-        <source>Writes the region&apos;s mean absorbance and the fit at the used energy points as a CSV file</source>
-        <translation>使用するエネルギー点での領域の平均吸光度とフィットを CSV ファイルに書き出します</translation>
-    </message>
-    <message>
-        <source>zela – Save spectrum</source>
-        <translation>zela – スペクトルの保存</translation>
-    </message>
-    <message>
-        <source>CSV files (*.csv)</source>
-        <translation>CSV ファイル (*.csv)</translation>
-    </message>
-    <message>
-        <source>There is no region spectrum to save.</source>
-        <translation>保存する領域のスペクトルがありません。</translation>
-    </message>
-    <message>
-        <source>The spectrum is saved as %1.</source>
-        <translation>スペクトルを %1 に保存しました。</translation>
-    </message>
-    <message>
         <source>%1 pixels masked</source>
         <translation>マスクしたピクセルが %1 個あります</translation>
     </message>
@@ -3155,6 +3131,41 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
     <message>
         <source>%1 x %2 from column %3, row %4</source>
         <translation>%1 x %2 (列 %3、行 %4 から)</translation>
+    </message>
+</context>
+<context>
+    <name>PanelRegion</name>
+    <message>
+        <source>Save spectrum…</source>
+        <translation>スペクトルを保存…</translation>
+    </message>
+    <message>
+        <source>Writes the region&apos;s mean absorbance and the fit at the used energy points as a CSV file</source>
+        <translation>使用するエネルギー点での領域の平均吸光度とフィットを CSV ファイルに書き出します</translation>
+    </message>
+    <message>
+        <source>zela – Save spectrum</source>
+        <translation>zela – スペクトルの保存</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV ファイル (*.csv)</translation>
+    </message>
+    <message>
+        <source>Eng.[eV]</source>
+        <translation>エネルギー[eV]</translation>
+    </message>
+    <message>
+        <source>μt</source>
+        <translation>μt</translation>
+    </message>
+    <message>
+        <source>There is no region spectrum to save.</source>
+        <translation>保存する領域のスペクトルがありません。</translation>
+    </message>
+    <message>
+        <source>The spectrum is saved as %1.</source>
+        <translation>スペクトルを %1 に保存しました。</translation>
     </message>
 </context>
 <context>

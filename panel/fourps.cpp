@@ -7,6 +7,7 @@
 #include "data/amute.h"
 #include "data/takeitem.h"
 #include "panel/panelalignment.h"
+#include "panel/panelregion.h"
 #include "plot/dispabase.h"
 #include "plot/disparea.h"
 #include "plot/dispmbase.h"
@@ -126,7 +127,7 @@ FourPs::FourPs(QWidget* parent)
     resultMap->setWindowTitle(tr("zela – Result Map"));
     resultMap->resize(ScreenFit::fitted(resultMap, resultMap->size()));
     connect(ShowMap, &QPushButton::clicked, resultMap, [this] {
-        resultMap->fitToCells(mapCells(resultMap));
+        resultMap->fitToCells(regionPart->mapCells(resultMap));
         showRaised(resultMap);
     });
     connect(resultMap, &DispMBase::draw, this, &FourPs::drawMap);
@@ -138,7 +139,7 @@ FourPs::FourPs(QWidget* parent)
     dataMap->setWindowTitle(tr("zela – Data Map"));
     dataMap->resize(ScreenFit::fitted(dataMap, dataMap->size()));
     connect(ShowDMap, &QPushButton::clicked, dataMap, [this] {
-        dataMap->fitToCells(mapCells(dataMap));
+        dataMap->fitToCells(regionPart->mapCells(dataMap));
         showRaised(dataMap);
     });
     connect(dataMap, &DispMBase::draw, this, &FourPs::drawDMap);

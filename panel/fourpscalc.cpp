@@ -7,6 +7,7 @@
 #include "data/amute.h"
 #include "panel/fourps.h"
 #include "panel/panelalignment.h"
+#include "panel/panelregion.h"
 #include "plot/disparea.h"
 #include "plot/dispmbase.h"
 #include "plot/histgram.h"
@@ -201,8 +202,8 @@ MapOutcome::Status FourPs::showMap(const MapOutcome& out, bool quiet)
             resultData = ResultMap();
             resultKey.clear();
             chosenHistogramChanged();
-            if (regionSet)
-                updateRegion(false);
+            if (regionPart->hasRegion())
+                regionPart->update(false);
             displays->update();
             resultMap->update();
         }
@@ -211,8 +212,8 @@ MapOutcome::Status FourPs::showMap(const MapOutcome& out, bool quiet)
     if (out.status == MapOutcome::Computed) {
         ++mapsComputed;
         // The region's spectrum belongs to the map: it follows the new one.
-        if (regionSet)
-            updateRegion(false);
+        if (regionPart->hasRegion())
+            regionPart->update(false);
     }
     displays->update();
     resultMap->area()->scaleFixed = false;

@@ -3,6 +3,7 @@
 // are wanted, and the result map panel shows their label map.
 #include "panel/fourps.h"
 #include "panel/panelalignment.h"
+#include "panel/panelregion.h"
 
 #include "data/aepoint.h"
 #include "panel/clusterdialog.h"
@@ -110,5 +111,5 @@ void FourPs::drawClusterMap(QStylePainter* p, const QColor& outline)
     const MapPainter cells(resultMap->area()->coord(), clusters->labelColors(), nx, ny,
                            [this](qint64 i) { return clusters->label(i); });
     cells.draw(p, MapWGrid->isChecked(), outline);
-    drawRegionOutline(p, cells, nx, ny);
+    regionPart->drawOutline(p, cells, nx, ny);
 }

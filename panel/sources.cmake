@@ -11,6 +11,7 @@ zelv_sources(zelvcore
     fourpsstack.cpp
     fourpsstackfit.cpp
     fourpsregion.cpp
+    panelregion.cpp panelregion.h
     fourpsspectro.cpp
     fourpsclusters.cpp
     clusterdialog.cpp clusterdialog.h clusterdialog.ui
