@@ -30,7 +30,11 @@ struct AlignProgress::Job
     AlignResult found;
 };
 
-AlignProgress::AlignProgress(QWidget* window) : QObject(window), owner(window) {}
+AlignProgress::AlignProgress(QWidget* window)
+    : QObject(window)
+    , owner(window)
+{
+}
 
 AlignProgress::~AlignProgress()
 {
@@ -41,8 +45,8 @@ AlignProgress::~AlignProgress()
     delete worker;
 }
 
-bool AlignProgress::start(const std::vector<MapAlignment::Map>& maps, int reference,
-                          bool window, int threads, MapAlignment::Registration how)
+bool AlignProgress::start(const std::vector<MapAlignment::Map>& maps, int reference, bool window,
+                          int threads, MapAlignment::Registration how)
 {
     if (running())
         return false;

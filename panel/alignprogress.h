@@ -26,8 +26,8 @@ public:
 
     // Starts registering copies of maps as MapAlignment::registerMaps does; false (nothing
     // started) while one runs.
-    bool start(const std::vector<MapAlignment::Map>& maps, int reference, bool window,
-               int threads, MapAlignment::Registration how);
+    bool start(const std::vector<MapAlignment::Map>& maps, int reference, bool window, int threads,
+               MapAlignment::Registration how);
     bool running() const { return worker != nullptr; }
 
 signals:

@@ -188,8 +188,12 @@ FourPs::FourPs(QWidget* parent)
     buildPoints();
     buildTable();
     alignment = new PanelAlignment(this, ePoints, {AlignB, AlignedCB, AlignArea});
-    alignment->threads = [this] { return threadCount; };
-    alignment->imageRows = [this] { return !stackPoints.isEmpty(); };
+    alignment->threads = [this] {
+        return threadCount;
+    };
+    alignment->imageRows = [this] {
+        return !stackPoints.isEmpty();
+    };
     connect(alignment, &PanelAlignment::message, this, &FourPs::showMessage);
     connect(alignment, &PanelAlignment::changed, this, [this] {
         calcBoth();

@@ -10,8 +10,8 @@
 
 void FourPs::buildRegion()
 {
-    regionPart = new PanelRegion(this, resultData, displays->disp(Displays::Region), resultMap,
-                                 dataMap);
+    regionPart =
+        new PanelRegion(this, resultData, displays->disp(Displays::Region), resultMap, dataMap);
     regionPart->dataMapCells = [this] {
         const AEPoint* point = ePoints.value(shownPoint());
         if (point == nullptr || !point->loaded)
@@ -23,8 +23,12 @@ void FourPs::buildRegion()
         const QScopedValueRollback<bool> awaited(mapAwaited, true);
         return runMap(true) != MapOutcome::Refused;
     };
-    regionPart->input = [this] { return analysisInput(); };
-    regionPart->imageRows = [this] { return !stackPoints.isEmpty(); };
+    regionPart->input = [this] {
+        return analysisInput();
+    };
+    regionPart->imageRows = [this] {
+        return !stackPoints.isEmpty();
+    };
     connect(regionPart, &PanelRegion::message, this, &FourPs::showMessage);
     connect(regionPart, &PanelRegion::error, this, &FourPs::showError);
     connect(regionPart, &PanelRegion::messages, this,

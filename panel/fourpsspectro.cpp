@@ -15,7 +15,8 @@ void FourPs::fitEnergyShift()
     SpectroAnalysis::Shift s;
     {
         const BusyCursor busy;
-        s = SpectroAnalysis(analysis).fitShift(regionPart->hasRegion() ? &regionPart->region() : nullptr);
+        s = SpectroAnalysis(analysis).fitShift(regionPart->hasRegion() ? &regionPart->region()
+                                                                       : nullptr);
     }
     if (!s.found) {
         showMessage(tr("The energy shift was not fitted: %1").arg(s.error));

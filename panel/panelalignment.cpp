@@ -38,8 +38,11 @@ ImageCoordinates coordinatesOf(const A2DData& map, bool image)
 
 PanelAlignment::PanelAlignment(QWidget* window, const QList<AEPoint*>& points,
                                const Controls& controls)
-    : QObject(window), owner(window), ePoints(points), ui(controls),
-      progress(new AlignProgress(window))
+    : QObject(window)
+    , owner(window)
+    , ePoints(points)
+    , ui(controls)
+    , progress(new AlignProgress(window))
 {
     for (AEPoint* p : std::as_const(ePoints)) {
         for (QLineEdit* edit : {p->ShiftX, p->ShiftY}) {
@@ -103,9 +106,8 @@ void PanelAlignment::openDialog()
         energies.append(ePoints.at(i)->Energy->text().toDouble());
     if (dialog == nullptr) {
         dialog = new AlignDialog(owner);
-        connect(dialog, &QDialog::accepted, this, [this] {
-            alignPoints(dialog->referenceRow(), dialog->window(), dialog->mode());
-        });
+        connect(dialog, &QDialog::accepted, this,
+                [this] { alignPoints(dialog->referenceRow(), dialog->window(), dialog->mode()); });
     }
     dialog->setPoints(rows, energies);
     dialog->open();
@@ -177,8 +179,7 @@ void PanelAlignment::takeRegistration(const AlignResult& found)
     // The shifts of an earlier registration of points left out now would be taken for new ones.
     for (AEPoint* p : std::as_const(ePoints))
         forgetShift(p);
-    const ImageCoordinates coordinates =
-        coordinatesOf(*ePoints.at(done.rows.front()), imageRows());
+    const ImageCoordinates coordinates = coordinatesOf(*ePoints.at(done.rows.front()), imageRows());
     for (std::size_t k = 0; k < done.rows.size(); ++k) {
         AEPoint* p = ePoints.at(done.rows[k]);
         const AlignShift s = coordinates.shown(found.shifts[k]);
@@ -188,8 +189,8 @@ void PanelAlignment::takeRegistration(const AlignResult& found)
             edit->setCursorPosition(0);
             edit->setModified(false);
         }
-        emit message(MapAlignment::registeredLine(done.energies[k], s, found, k,
-                                                  int(k) == done.reference));
+        emit message(
+            MapAlignment::registeredLine(done.energies[k], s, found, k, int(k) == done.reference));
     }
     for (std::size_t k = 0; k < done.rows.size(); ++k) {
         const QString doubt = MapAlignment::interpolatedDoubt(done.names[k], found, k);

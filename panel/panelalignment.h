@@ -32,9 +32,9 @@ public:
     // The window's controls the alignment works through.
     struct Controls
     {
-        QPushButton* align = nullptr;  // "Align…"
-        QCheckBox* aligned = nullptr;  // "Aligned"
-        QLabel* area = nullptr;        // the crop of the aligned maps
+        QPushButton* align = nullptr; // "Align…"
+        QCheckBox* aligned = nullptr; // "Aligned"
+        QLabel* area = nullptr;       // the crop of the aligned maps
     };
 
     // window: the parent of the dialogs; points: the energy points, whose shift fields hold
@@ -42,9 +42,13 @@ public:
     PanelAlignment(QWidget* window, const QList<AEPoint*>& points, const Controls& controls);
 
     // Threads of the registration and of the moved maps (0: one per core).
-    std::function<int()> threads = [] { return 0; };
+    std::function<int()> threads = [] {
+        return 0;
+    };
     // Whether the maps are a stack's frames, whose rows count from the top of the image.
-    std::function<bool()> imageRows = [] { return false; };
+    std::function<bool()> imageRows = [] {
+        return false;
+    };
 
     // "Align…": asks for the reference point, then registers.
     void openDialog();

@@ -62,8 +62,11 @@ int cellOf(double real)
 
 PanelRegion::PanelRegion(QWidget* window, const ResultMap& result, DispABase* graph,
                          DispMBase* resultPanel, DispMBase* dataPanel)
-    : QObject(window), resultData(result), graph(graph), resultMap(resultPanel),
-      dataMap(dataPanel)
+    : QObject(window)
+    , resultData(result)
+    , graph(graph)
+    , resultMap(resultPanel)
+    , dataMap(dataPanel)
 {
     saveB = new QPushButton(tr("Save spectrum…"));
     saveB->setToolTip(tr("Writes the region's mean absorbance and the fit at the used "
@@ -193,8 +196,8 @@ void PanelRegion::update(bool announce)
     regionCells = cells;
     regionData = Analysis(input()).regionSpectrum(resultData, regionCells);
     if (announce)
-        emit message(Analysis::regionLine(shownRegion(regionCells, resultData, imageRows()),
-                                          regionData));
+        emit message(
+            Analysis::regionLine(shownRegion(regionCells, resultData, imageRows()), regionData));
     // A new spectrum takes its own range.
     graph->clearScale();
     repaint();

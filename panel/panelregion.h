@@ -38,14 +38,22 @@ public:
                 DispMBase* dataPanel);
 
     // The cells of the data map shown, (0, 0) without one.
-    std::function<QSize()> dataMapCells = [] { return QSize(); };
+    std::function<QSize()> dataMapCells = [] {
+        return QSize();
+    };
     // Brings the result map up to the inputs as they are now; false when they are refused.
-    std::function<bool()> currentMap = [] { return true; };
+    std::function<bool()> currentMap = [] {
+        return true;
+    };
     // The inputs of the map, for the region's fit.
-    std::function<AnalysisInput()> input = [] { return AnalysisInput(); };
+    std::function<AnalysisInput()> input = [] {
+        return AnalysisInput();
+    };
     // Whether the maps are a stack's frames, whose positions the user reads as image columns
     // and rows.
-    std::function<bool()> imageRows = [] { return false; };
+    std::function<bool()> imageRows = [] {
+        return false;
+    };
 
     bool hasRegion() const { return regionSet; }
     const PixelRegion& region() const { return regionCells; }

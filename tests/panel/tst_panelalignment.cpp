@@ -56,7 +56,9 @@ struct Window
             layout->addWidget(w);
         part = std::make_unique<PanelAlignment>(&window, points,
                                                 PanelAlignment::Controls{align, aligned, area});
-        part->threads = [] { return 1; };
+        part->threads = [] {
+            return 1;
+        };
         QObject::connect(part.get(), &PanelAlignment::message,
                          [this](const QString& line) { messages << line; });
     }
@@ -148,13 +150,19 @@ void TestPanelAlignment::typedShifts_data()
     QTest::addColumn<QString>("dy2");
     QTest::addColumn<QString>("refusal"); // empty: aligned
 
-    QTest::newRow("none") << "0" << "0" << "";
+    QTest::newRow("none") << "0"
+                          << "0"
+                          << "";
     // Point 2 moved right by 3 and down by 2: the columns 0–2 and the rows 0–1 of its map are
     // left without pixels.
-    QTest::newRow("whole pixels") << "3" << "2" << "";
-    QTest::newRow("empty") << "" << "1"
+    QTest::newRow("whole pixels") << "3"
+                                  << "2"
+                                  << "";
+    QTest::newRow("empty") << ""
+                           << "1"
                            << "Point 2 has no shift: Align… finds one, or type it in.";
-    QTest::newRow("not a number") << "1" << "x"
+    QTest::newRow("not a number") << "1"
+                                  << "x"
                                   << "Point 2: the shift 1, x is not a number.";
 }
 
