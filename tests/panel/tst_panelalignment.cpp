@@ -74,6 +74,7 @@ private slots:
     void initTestCase();
     void shiftsArriveWhileWindowAnswers();
     void mapsChangedDuringRegistration();
+    void closedWhileRegistering();
     void typedShifts_data();
     void typedShifts();
     void changedOnlyWhenAligned();
@@ -142,6 +143,16 @@ void TestPanelAlignment::mapsChangedDuringRegistration()
              QStringLiteral("The maps changed during the registration: Align… again."));
     for (const AEPoint* p : std::as_const(w.points))
         QVERIFY(p->ShiftX->text().isEmpty() && p->ShiftY->text().isEmpty());
+}
+
+void TestPanelAlignment::closedWhileRegistering()
+{
+    auto w = std::make_unique<Window>(maps);
+    w->part->alignPoints(drifting::ReferenceMap, true, AlignMode::Pairwise);
+    QVERIFY(w->part->registering());
+    // The window goes with its registration: the worker is stopped and waited for.
+    w.reset();
+    QTest::qWait(20);
 }
 
 void TestPanelAlignment::typedShifts_data()
