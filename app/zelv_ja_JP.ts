@@ -2096,30 +2096,6 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
         <translation>dy</translation>
     </message>
     <message>
-        <source>Align… needs at least two used points with a map.</source>
-        <translation>位置合わせには、マップのある使用中のエネルギー点が 2 つ以上必要です。</translation>
-    </message>
-    <message>
-        <source>Point %1</source>
-        <translation>エネルギー点 %1</translation>
-    </message>
-    <message>
-        <source>The reference point %1 is not a used point with a map.</source>
-        <translation>基準点 %1 は、マップのある使用中のエネルギー点ではありません。</translation>
-    </message>
-    <message>
-        <source>Point %1 has no shift: Align… finds one, or type it in.</source>
-        <translation>エネルギー点 %1 にシフトがありません。「位置合わせ…」で求めるか、入力してください。</translation>
-    </message>
-    <message>
-        <source>Point %1: the shift %2, %3 is not a number.</source>
-        <translation>エネルギー点 %1: シフト %2, %3 が数値ではありません。</translation>
-    </message>
-    <message>
-        <source>%1 x %2 from column %3, row %4</source>
-        <translation>%1 x %2 (列 %3、行 %4 から)</translation>
-    </message>
-    <message>
         <source>Energy points from an image stack (multi-page TIFF, one TIFF per energy, or HDF5); a stack file may also be dropped onto the table</source>
         <translation>画像スタック(マルチページ TIFF、エネルギーごとの TIFF、HDF5)からエネルギー点を取り込みます。スタックのファイルを表にドロップしても取り込めます</translation>
     </message>
@@ -2290,30 +2266,6 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
     <message>
         <source>Pixels whose R-factor is above this are masked; empty: no limit</source>
         <translation>R因子がこの値より大きいピクセルを除外します。空欄: 制限なし</translation>
-    </message>
-    <message>
-        <source>Save spectrum…</source>
-        <translation>スペクトルを保存…</translation>
-    </message>
-    <message>
-        <source>Writes the region&apos;s mean absorbance and the fit at the used energy points as a CSV file</source>
-        <translation>使用するエネルギー点での領域の平均吸光度とフィットを CSV ファイルに書き出します</translation>
-    </message>
-    <message>
-        <source>zela – Save spectrum</source>
-        <translation>zela – スペクトルの保存</translation>
-    </message>
-    <message>
-        <source>CSV files (*.csv)</source>
-        <translation>CSV ファイル (*.csv)</translation>
-    </message>
-    <message>
-        <source>There is no region spectrum to save.</source>
-        <translation>保存する領域のスペクトルがありません。</translation>
-    </message>
-    <message>
-        <source>The spectrum is saved as %1.</source>
-        <translation>スペクトルを %1 に保存しました。</translation>
     </message>
     <message>
         <source>%1 pixels masked</source>
@@ -3148,6 +3100,72 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
     <message>
         <source>Can&apos;t replace the file [%1]: %2</source>
         <translation>ファイル [%1] を置き換えられません: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PanelAlignment</name>
+    <message>
+        <source>Align… needs at least two used points with a map.</source>
+        <translation>位置合わせには、マップのある使用中のエネルギー点が 2 つ以上必要です。</translation>
+    </message>
+    <message>
+        <source>Point %1</source>
+        <translation>エネルギー点 %1</translation>
+    </message>
+    <message>
+        <source>The reference point %1 is not a used point with a map.</source>
+        <translation>基準点 %1 は、マップのある使用中のエネルギー点ではありません。</translation>
+    </message>
+    <message>
+        <source>The maps changed during the registration: Align… again.</source>
+        <translation>位置合わせの間にマップが変わりました。もう一度「位置合わせ…」を行ってください。</translation>
+    </message>
+    <message>
+        <source>Point %1 has no shift: Align… finds one, or type it in.</source>
+        <translation>エネルギー点 %1 にシフトがありません。「位置合わせ…」で求めるか、入力してください。</translation>
+    </message>
+    <message>
+        <source>Point %1: the shift %2, %3 is not a number.</source>
+        <translation>エネルギー点 %1: シフト %2, %3 が数値ではありません。</translation>
+    </message>
+    <message>
+        <source>%1 x %2 from column %3, row %4</source>
+        <translation>%1 x %2 (列 %3、行 %4 から)</translation>
+    </message>
+</context>
+<context>
+    <name>PanelRegion</name>
+    <message>
+        <source>Save spectrum…</source>
+        <translation>スペクトルを保存…</translation>
+    </message>
+    <message>
+        <source>Writes the region&apos;s mean absorbance and the fit at the used energy points as a CSV file</source>
+        <translation>使用するエネルギー点での領域の平均吸光度とフィットを CSV ファイルに書き出します</translation>
+    </message>
+    <message>
+        <source>zela – Save spectrum</source>
+        <translation>zela – スペクトルの保存</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV ファイル (*.csv)</translation>
+    </message>
+    <message>
+        <source>Eng.[eV]</source>
+        <translation>エネルギー[eV]</translation>
+    </message>
+    <message>
+        <source>μt</source>
+        <translation>μt</translation>
+    </message>
+    <message>
+        <source>There is no region spectrum to save.</source>
+        <translation>保存する領域のスペクトルがありません。</translation>
+    </message>
+    <message>
+        <source>The spectrum is saved as %1.</source>
+        <translation>スペクトルを %1 に保存しました。</translation>
     </message>
 </context>
 <context>

@@ -1,12 +1,13 @@
 #include "panel/alignprogress.h"
 
-#include <QEventLoop>
+#include "data/a2ddata.h"
+
+#include <QCoreApplication>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
-#include <memory>
 
 namespace {
 
@@ -15,50 +16,99 @@ constexpr int pollMs = 50;
 
 } // namespace
 
-AlignResult AlignProgress::registerMaps(QWidget* parent,
-                                        const std::vector<MapAlignment::Map>& maps,
-                                        int reference, bool window, int threads,
-                                        MapAlignment::Registration how)
+struct AlignProgress::Job
 {
+    std::vector<A2DData> copies;
+    std::vector<MapAlignment::Map> maps; // of the copies
+    int reference = -1;
+    bool window = false;
+    int threads = 0;
+    MapAlignment::Registration how;
     std::atomic<bool> cancel{false};
     std::atomic<int> done{0};
     std::atomic<int> total{0};
-    how.cancel = &cancel;
-    how.progress = [&done, &total](int d, int t) {
-        total = t;
-        done = d;
-    };
-
-    QProgressDialog dialog(tr("Registering the maps…"),
-                           tr("Cancel"), 0, 0, parent);
-    dialog.setWindowTitle(tr("Align the maps"));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setAutoReset(false);
-    dialog.setAutoClose(false);
-    QObject::connect(&dialog, &QProgressDialog::canceled, [&cancel] { cancel = true; });
-
     AlignResult found;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        found = MapAlignment::registerMaps(maps, reference, window, threads, how);
-    }));
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    QTimer poll;
-    poll.setInterval(pollMs);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        dialog.setMaximum(total);
-        dialog.setValue(done);
-    });
-    worker->start();
-    dialog.show();
-    poll.start();
-    loop.exec();
+};
+
+AlignProgress::AlignProgress(QWidget* window)
+    : QObject(window)
+    , owner(window)
+{
+}
+
+AlignProgress::~AlignProgress()
+{
+    if (worker == nullptr)
+        return;
+    job->cancel = true;
     worker->wait();
+    delete worker;
+}
+
+bool AlignProgress::start(const std::vector<MapAlignment::Map>& maps, int reference, bool window,
+                          int threads, MapAlignment::Registration how)
+{
+    if (running())
+        return false;
+    job = std::make_shared<Job>();
+    job->copies.reserve(maps.size());
+    for (const MapAlignment::Map& m : maps)
+        job->copies.push_back(*m.data);
+    for (std::size_t k = 0; k < maps.size(); ++k)
+        job->maps.push_back({&job->copies[k], maps[k].name});
+    job->reference = reference;
+    job->window = window;
+    job->threads = threads;
+    Job* j = job.get();
+    how.cancel = &j->cancel;
+    how.progress = [j](int d, int t) {
+        j->total = t;
+        j->done = d;
+    };
+    job->how = std::move(how);
+
+    dialog = new QProgressDialog(tr("Registering the maps…"), tr("Cancel"), 0, 0, owner);
+    dialog->setWindowTitle(tr("Align the maps"));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAutoReset(false);
+    dialog->setAutoClose(false);
+    connect(dialog, &QProgressDialog::canceled, this, [j] { j->cancel = true; });
+    auto* poll = new QTimer(dialog);
+    poll->setInterval(pollMs);
+    connect(poll, &QTimer::timeout, dialog, [this, j] {
+        dialog->setMaximum(j->total);
+        dialog->setValue(j->done);
+    });
+
+    // The job is kept alive by the thread's own reference until it ends.
+    std::shared_ptr<Job> held = job;
+    worker = QThread::create([held] {
+        held->found = MapAlignment::registerMaps(held->maps, held->reference, held->window,
+                                                 held->threads, held->how);
+    });
+    // Emitted on the worker's thread, answered on the window's: queued.
+    connect(worker, &QThread::finished, this, &AlignProgress::finish, Qt::QueuedConnection);
+    worker->start();
+    dialog->show();
+    poll->start();
+    return true;
+}
+
+void AlignProgress::finish()
+{
+    worker->wait();
+    delete worker;
+    worker = nullptr;
+    delete dialog;
+    dialog = nullptr;
+    AlignResult found = std::move(job->found);
     // Cancelled once the work was done: the user asked for nothing to change.
-    if (cancel && !found.cancelled) {
+    if (job->cancel && !found.cancelled) {
         found = AlignResult();
         found.cancelled = true;
-        found.message = QCoreApplication::translate("StackAlign", "The registration was cancelled.");
+        found.message =
+            QCoreApplication::translate("StackAlign", "The registration was cancelled.");
     }
-    return found;
+    job.reset();
+    emit registered(found);
 }

@@ -6,6 +6,8 @@
 #include "data/aepoint.h"
 #include "data/amute.h"
 #include "data/takeitem.h"
+#include "panel/panelalignment.h"
+#include "panel/panelregion.h"
 #include "plot/dispabase.h"
 #include "plot/disparea.h"
 #include "plot/dispmbase.h"
@@ -125,7 +127,7 @@ FourPs::FourPs(QWidget* parent)
     resultMap->setWindowTitle(tr("zela – Result Map"));
     resultMap->resize(ScreenFit::fitted(resultMap, resultMap->size()));
     connect(ShowMap, &QPushButton::clicked, resultMap, [this] {
-        resultMap->fitToCells(mapCells(resultMap));
+        resultMap->fitToCells(regionPart->mapCells(resultMap));
         showRaised(resultMap);
     });
     connect(resultMap, &DispMBase::draw, this, &FourPs::drawMap);
@@ -137,7 +139,7 @@ FourPs::FourPs(QWidget* parent)
     dataMap->setWindowTitle(tr("zela – Data Map"));
     dataMap->resize(ScreenFit::fitted(dataMap, dataMap->size()));
     connect(ShowDMap, &QPushButton::clicked, dataMap, [this] {
-        dataMap->fitToCells(mapCells(dataMap));
+        dataMap->fitToCells(regionPart->mapCells(dataMap));
         showRaised(dataMap);
     });
     connect(dataMap, &DispMBase::draw, this, &FourPs::drawDMap);
@@ -185,7 +187,18 @@ FourPs::FourPs(QWidget* parent)
 
     buildPoints();
     buildTable();
-    buildAlignment();
+    alignment = new PanelAlignment(this, ePoints, {AlignB, AlignedCB, AlignArea});
+    alignment->threads = [this] {
+        return threadCount;
+    };
+    alignment->imageRows = [this] {
+        return !stackPoints.isEmpty();
+    };
+    connect(alignment, &PanelAlignment::message, this, &FourPs::showMessage);
+    connect(alignment, &PanelAlignment::changed, this, [this] {
+        calcBoth();
+        updateDMap();
+    });
     buildClusters();
 
     const AnalysisSession first = AnalysisSession::windowDefaults();
@@ -528,7 +541,7 @@ void FourPs::mapCleared(AEPoint* p)
 {
     p->A2DData::clear();
     p->loaded = false;
-    forgetShift(p);
+    alignment->forgetShift(p);
     updateDMap();
     calcBoth();
 }

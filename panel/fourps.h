@@ -28,7 +28,6 @@
 
 class AEPoint;
 class AFileSelect;
-class AlignDialog;
 class ClusterView;
 class AMutE;
 class ARefFile;
@@ -39,6 +38,8 @@ class Histgram;
 class MapPainter;
 class MarkLines;
 class MouseC;
+class PanelAlignment;
+class PanelRegion;
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
@@ -61,8 +62,9 @@ class StackImportDialog;
 // The calculations are the analysis core's (calc/analysis.h): panel/fourpscalc.cpp reads the
 // fields into its input, runs it and shows the outcome; the painting is in
 // panel/fourpsdrawing.cpp, what it remembers between sessions in panel/fourpssession.cpp.
-// Image stacks in and result images out are in panel/fourpsstack.cpp, regions of the maps and
-// their spectra in panel/fourpsregion.cpp.
+// Image stacks in and result images out are in panel/fourpsstack.cpp. Parts of their own, which
+// the panel owns and wires: the region of the maps and its spectrum (PanelRegion), the
+// alignment of the energy points' maps (PanelAlignment).
 class FourPs : public QFrame, public Ui_FourPs
 {
     Q_OBJECT
@@ -211,22 +213,22 @@ public:
     // The inputs of a calculation as the analysis holds them now.
     AnalysisInput analysisInput() const;
 
-    // The region of the maps (panel/fourpsregion.cpp): Control and a drag in the result or
-    // data map, or a click on one cell; Escape or a click beside the map clears it.
-    bool hasRegion() const { return regionSet; }
+    // The region of the maps (PanelRegion): Control and a drag in the result or data map, or
+    // a click on one cell; Escape or a click beside the map clears it.
+    bool hasRegion() const;
     // "Fit shift": the references' energy shift fitted on the mean normalised spectrum of the
     // map's pixels (or of the region) and added to their dE fields (panel/fourpsspectro.cpp).
     void fitEnergyShift();
-    const PixelRegion& region() const { return regionCells; }
+    const PixelRegion& region() const;
     // Takes region (corners in any order, clipped to the result map) as if drawn, with its
     // line in the message box; one that misses the map clears it.
     void setRegion(const PixelRegion& region);
     void clearRegion();
     // The spectrum the "Region" graph shows; no pixels without a region.
-    const RegionSpectrum& regionResult() const { return regionData; }
+    const RegionSpectrum& regionResult() const;
     // "Save spectrum…" in the "Region" graph, and its dialog.
-    QPushButton* saveSpectrumButton() const { return saveSpectrumB; }
-    QFileDialog* spectrumDialog() const { return spectrumSaveDialog; }
+    QPushButton* saveSpectrumButton() const;
+    QFileDialog* spectrumDialog() const;
     // Writes the region's spectrum as CSV to path, replacing a file there.
     void saveSpectrum(const QString& path);
 
@@ -320,27 +322,6 @@ private:
     void updateHistRanges();
     bool isUsed(int ref) const;
 
-    // Alignment of the used points' maps (panel/fourpsalign.cpp).
-    void buildAlignment();
-    // "Align…": asks for the reference point, then registers.
-    void openAlignDialog();
-    // Registers the maps of the used points with a map to that of point referenceRow and
-    // shows their shifts, doubtful ones marked.
-    void alignPoints(int referenceRow, bool window, AlignMode mode);
-    // The shift of point p belongs to the map it had: gone with it.
-    void forgetShift(AEPoint* p);
-    // Point p's shift fields marked doubtful with the reason as their tool tip; empty: unmarked.
-    static void markShift(AEPoint* p, const QString& doubt);
-    // With "Aligned" ticked, the used points' maps moved by their shifts: true when there are
-    // (or "Aligned" is not ticked), false with the reason in the message box.
-    bool prepareAlignedMaps();
-    // What the aligned maps depend on: the used points with maps, their maps and shifts.
-    QByteArray alignmentKey() const;
-    // The map of point i a calculation reads: the aligned one when there is one.
-    const A2DData* calculationMap(int i) const;
-    // The map of point i the data map shows: the aligned one while it is current.
-    const A2DData* shownMap(int i) const;
-
     // Calculations (panel/fourpscalc.cpp).
     // The map calculation; quiet: nothing is said when the map of these inputs is there.
     MapOutcome::Status runMap(bool quiet);
@@ -387,21 +368,8 @@ private:
     void addWholeStack(AnalysisSession& a) const;
     void openWholeStack(const AnalysisSession& a);
 
-    // Regions (panel/fourpsregion.cpp).
+    // The region part, wired to the maps and the message box.
     void buildRegion();
-    // The cells of the map panel shows, (0, 0) without one.
-    QSize mapCells(const DispMBase* panel) const;
-    // The cell under pos in panel's map, as it was last painted (may lie outside the map).
-    QPoint cellAt(const DispMBase* panel, const QPoint& pos) const;
-    void pressedInMap(MouseC* m);
-    void selectingInMap(DispMBase* panel, MouseC* m);
-    void releasedInMap(DispMBase* panel, MouseC* m);
-    // The region's spectrum again from the map of the inputs; announce: its line into the
-    // message box.
-    void updateRegion(bool announce);
-    // The outline of the region (or of the one being drawn) over a map of nx × ny cells.
-    void drawRegionOutline(QPainter* p, const MapPainter& cells, int nx, int ny) const;
-    void drawRegion(DispABase* dab, QStylePainter* p);
 
     // Clusters (panel/fourpsclusters.cpp).
     void buildClusters();
@@ -486,15 +454,7 @@ private:
     QList<QCheckBox*> histRatioBoxes;
     QList<QCheckBox*> histDMutBoxes;
 
-    // The aligned maps of the last prepareAlignedMaps(), and for which inputs.
-    struct AlignedPoints
-    {
-        QByteArray key;
-        MapAlignment::Aligned result;
-        std::vector<int> index; // per point: its map in result.maps, -1 for none
-    };
-    AlignedPoints aligned;
-    AlignDialog* alignDialog = nullptr;
+    PanelAlignment* alignment = nullptr; // shifts, aligned maps, the Align dialog
     StackImportDialog* importDialog = nullptr;
     QFileDialog* stackDialog = nullptr;
     QFileDialog* exportDialog = nullptr;
@@ -509,15 +469,7 @@ private:
     quint64 stackFitStarted = 0; // its number
     quint64 stackFitShown = 0;   // the number of the job whose result is shown
 
-    // The region of the maps, in cells of the result map.
-    bool regionSet = false;
-    PixelRegion regionCells;
-    RegionSpectrum regionData;
-    bool selecting = false; // a Control drag is drawing dragRegion
-    PixelRegion dragRegion;
-    bool clickPending = false; // a plain press in a map, not yet released
-    QPushButton* saveSpectrumB = nullptr;
-    QFileDialog* spectrumSaveDialog = nullptr;
+    PanelRegion* regionPart = nullptr; // the region of the maps and its spectrum
 
     ClusterView* clusters = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "data/aepoint.h"
 #include "data/amute.h"
 #include "panel/fourps.h"
+#include "panel/panelalignment.h"
+#include "panel/panelregion.h"
 #include "plot/disparea.h"
 #include "plot/dispmbase.h"
 #include "plot/histgram.h"
@@ -37,7 +39,7 @@ AnalysisInput FourPs::analysisInput() const
         refs.push_back(spectra.at(r));
     std::vector<const A2DData*> maps;
     for (int i = 0; i < PointCount; ++i)
-        maps.push_back(ePoints.at(i)->loaded ? calculationMap(i) : nullptr);
+        maps.push_back(ePoints.at(i)->loaded ? alignment->calculationMap(i) : nullptr);
     AnalysisInput in = s.analysisInput(refs, spectra.at(TargetIndex), maps);
     // The table's absorbances: the spectra's, as the fields show them, or numbers typed over
     // them.
@@ -127,7 +129,7 @@ MapOutcome::Status FourPs::runMap(bool quiet)
 {
     if (fitsWholeStack())
         return runStackFit(quiet);
-    if (!prepareAlignedMaps())
+    if (!alignment->prepare())
         return MapOutcome::Refused;
     const AnalysisInput input = analysisInput();
     if (firstMapPixels() >= LongMapPixels)
@@ -200,8 +202,8 @@ MapOutcome::Status FourPs::showMap(const MapOutcome& out, bool quiet)
             resultData = ResultMap();
             resultKey.clear();
             chosenHistogramChanged();
-            if (regionSet)
-                updateRegion(false);
+            if (regionPart->hasRegion())
+                regionPart->update(false);
             displays->update();
             resultMap->update();
         }
@@ -210,8 +212,8 @@ MapOutcome::Status FourPs::showMap(const MapOutcome& out, bool quiet)
     if (out.status == MapOutcome::Computed) {
         ++mapsComputed;
         // The region's spectrum belongs to the map: it follows the new one.
-        if (regionSet)
-            updateRegion(false);
+        if (regionPart->hasRegion())
+            regionPart->update(false);
     }
     displays->update();
     resultMap->area()->scaleFixed = false;

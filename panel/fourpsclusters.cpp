@@ -2,6 +2,8 @@
 // when "Aligned" is ticked) to the cluster worker, again whenever they change while clusters
 // are wanted, and the result map panel shows their label map.
 #include "panel/fourps.h"
+#include "panel/panelalignment.h"
+#include "panel/panelregion.h"
 
 #include "data/aepoint.h"
 #include "panel/clusterdialog.h"
@@ -42,7 +44,7 @@ void FourPs::buildClusters()
 
 QByteArray FourPs::clusterKey() const
 {
-    QByteArray key = alignmentKey();
+    QByteArray key = alignment->key();
     key += AlignedCB->isChecked() ? "aligned\n" : "\n";
     for (const AEPoint* p : std::as_const(ePoints)) {
         if (p->UseCB->isChecked() && p->loaded)
@@ -60,7 +62,7 @@ void FourPs::findClusters()
     job.seed = d->seed();
     job.threads = threadCount;
     const QByteArray key = clusterKey();
-    if (!prepareAlignedMaps()) {
+    if (!alignment->prepare()) {
         clusters->forget(key);
         return;
     }
@@ -68,7 +70,7 @@ void FourPs::findClusters()
         const AEPoint* p = ePoints.at(i);
         if (!p->UseCB->isChecked() || !p->loaded)
             continue;
-        const A2DData* map = calculationMap(i);
+        const A2DData* map = alignment->calculationMap(i);
         if (job.maps.empty()) {
             job.width = map->width;
             job.height = map->height;
@@ -109,5 +111,5 @@ void FourPs::drawClusterMap(QStylePainter* p, const QColor& outline)
     const MapPainter cells(resultMap->area()->coord(), clusters->labelColors(), nx, ny,
                            [this](qint64 i) { return clusters->label(i); });
     cells.draw(p, MapWGrid->isChecked(), outline);
-    drawRegionOutline(p, cells, nx, ny);
+    regionPart->drawOutline(p, cells, nx, ny);
 }

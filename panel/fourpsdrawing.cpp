@@ -1,5 +1,7 @@
 // The painting of the analysis panel's graphs and maps, and their mouse read-outs.
 #include "panel/fourps.h"
+#include "panel/panelalignment.h"
+#include "panel/panelregion.h"
 
 #include "calc/maprange.h"
 #include "data/aepoint.h"
@@ -275,7 +277,7 @@ void FourPs::draw(Displays::DispId id, DispABase* dab, QStylePainter* p)
         drawChosenHistogram(dab, p);
         break;
     case Displays::Region:
-        drawRegion(dab, p); // panel/fourpsregion.cpp
+        regionPart->draw(dab, p);
         break;
     default:
         break;
@@ -566,7 +568,7 @@ void FourPs::drawMap(QStylePainter* p)
     const MapPainter cells(cc, resultMap->colorBar(), nx, ny,
                            [this, m](qint64 i) { return resultValue(i, m); });
     cells.draw(p, MapWGrid->isChecked(), OutlineColor);
-    drawRegionOutline(p, cells, nx, ny);
+    regionPart->drawOutline(p, cells, nx, ny);
 }
 
 void FourPs::drawDMap(QStylePainter* p)
@@ -577,7 +579,7 @@ void FourPs::drawDMap(QStylePainter* p)
     const AEPoint* point = ePoints.value(shownPoint());
     if (point == nullptr || !point->loaded)
         return;
-    const A2DData& map = *shownMap(shownPoint());
+    const A2DData& map = *alignment->shownMap(shownPoint());
     const int nx = map.width;
     const int ny = map.height;
     if (nx < 1 || ny < 1)
@@ -608,7 +610,7 @@ void FourPs::drawDMap(QStylePainter* p)
     const MapPainter cells(cc, dataMap->colorBar(), nx, ny,
                            [&map](qint64 i) { return dataValue(map, i); });
     cells.draw(p, MapWGrid->isChecked(), OutlineColor);
-    drawRegionOutline(p, cells, nx, ny);
+    regionPart->drawOutline(p, cells, nx, ny);
 }
 
 void FourPs::autoMapRange(bool keepUpper)
@@ -661,7 +663,7 @@ void FourPs::receiveNowPosInDMap(double x, double y)
     const AEPoint* point = ePoints.value(shownPoint());
     if (point == nullptr || !point->loaded)
         return;
-    const A2DData& map = *shownMap(shownPoint());
+    const A2DData& map = *alignment->shownMap(shownPoint());
     dataMap->showCell(x, y, map.width, map.height,
                       dataValue(map, mapIndex(x, y, map.width, map.height)));
 }

@@ -2,6 +2,7 @@
 #include "calc/analysis.h"
 #include "calc/spectroanalysis.h"
 #include "panel/fourps.h"
+#include "panel/panelregion.h"
 #include "selectors/axafsfileselect.h"
 #include "widgets/busycursor.h"
 
@@ -14,7 +15,8 @@ void FourPs::fitEnergyShift()
     SpectroAnalysis::Shift s;
     {
         const BusyCursor busy;
-        s = SpectroAnalysis(analysis).fitShift(regionSet ? &regionCells : nullptr);
+        s = SpectroAnalysis(analysis).fitShift(regionPart->hasRegion() ? &regionPart->region()
+                                                                       : nullptr);
     }
     if (!s.found) {
         showMessage(tr("The energy shift was not fitted: %1").arg(s.error));

@@ -4,6 +4,7 @@
 // few frames. A change of the inputs starts the fit over; the maps keep showing the last
 // result until the new one is there.
 #include "panel/fourps.h"
+#include "panel/panelregion.h"
 
 #include "data/aepoint.h"
 #include "data/amute.h"
@@ -217,8 +218,8 @@ void FourPs::takeStackFit(quint64 job)
         resultKey.clear();
     }
     chosenHistogramChanged();
-    if (regionSet)
-        updateRegion(false);
+    if (regionPart->hasRegion())
+        regionPart->update(false);
     displays->update();
     resultMap->area()->scaleFixed = false;
     resultMap->update();

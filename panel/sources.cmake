@@ -1,7 +1,7 @@
 zelv_sources(zelvcore
     fourps.cpp fourps.h fourps.ui
     fourpscalc.cpp
-    fourpsalign.cpp
+    panelalignment.cpp panelalignment.h
     fourpsanalysis.cpp
     aligndialog.cpp aligndialog.h aligndialog.ui
     alignprogress.cpp alignprogress.h
@@ -11,6 +11,7 @@ zelv_sources(zelvcore
     fourpsstack.cpp
     fourpsstackfit.cpp
     fourpsregion.cpp
+    panelregion.cpp panelregion.h
     fourpsspectro.cpp
     fourpsclusters.cpp
     clusterdialog.cpp clusterdialog.h clusterdialog.ui

@@ -145,6 +145,8 @@ void TestFourPsAlign::alignByClicks(Panel& panel, int referenceRow)
     QVERIFY(ok);
     click(ok);
     QTRY_VERIFY(!dialog->isVisible());
+    // The registration runs on a worker; its progress dialog goes when the shifts are in.
+    QTRY_VERIFY(!panel->findChild<QProgressDialog*>());
 }
 
 void TestFourPsAlign::alignAndCorrect()

@@ -1,18 +1,14 @@
-// The panel's alignment of the energy points' maps: "Align…" registers the maps of the used
-// points and shows each point's shift in its dx and dy fields, where a user may correct it;
-// "Aligned" makes the calculations and the data map take the maps moved by those shifts.
+#include "panel/panelalignment.h"
+
 #include "data/aepoint.h"
 #include "imaging/imagecoordinates.h"
 #include "panel/aligndialog.h"
 #include "panel/alignprogress.h"
-#include "panel/fourps.h"
-#include "plot/dispmbase.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 
 #include <cmath>
 
@@ -40,7 +36,13 @@ ImageCoordinates coordinatesOf(const A2DData& map, bool image)
 
 } // namespace
 
-void FourPs::buildAlignment()
+PanelAlignment::PanelAlignment(QWidget* window, const QList<AEPoint*>& points,
+                               const Controls& controls)
+    : QObject(window)
+    , owner(window)
+    , ePoints(points)
+    , ui(controls)
+    , progress(new AlignProgress(window))
 {
     for (AEPoint* p : std::as_const(ePoints)) {
         for (QLineEdit* edit : {p->ShiftX, p->ShiftY}) {
@@ -53,29 +55,25 @@ void FourPs::buildAlignment()
                 edit->setModified(false);
                 // A shift typed in is the user's own, no longer the doubtful one.
                 markShift(p, QString());
-                if (!AlignedCB->isChecked())
-                    return;
-                calcBoth();
-                updateDMap();
+                if (ui.aligned->isChecked())
+                    emit changed();
             });
         }
         connect(p, &AEPoint::newData, this, [this, p] { forgetShift(p); });
     }
-    connect(AlignB, &QPushButton::clicked, this, &FourPs::openAlignDialog);
-    connect(AlignedCB, &QCheckBox::toggled, this, [this] {
-        calcBoth();
-        updateDMap();
-    });
+    connect(ui.align, &QPushButton::clicked, this, &PanelAlignment::openDialog);
+    connect(ui.aligned, &QCheckBox::toggled, this, &PanelAlignment::changed);
+    connect(progress, &AlignProgress::registered, this, &PanelAlignment::takeRegistration);
 }
 
-void FourPs::forgetShift(AEPoint* p)
+void PanelAlignment::forgetShift(AEPoint* p)
 {
     p->ShiftX->clear();
     p->ShiftY->clear();
     markShift(p, QString());
 }
 
-void FourPs::markShift(AEPoint* p, const QString& doubt)
+void PanelAlignment::markShift(AEPoint* p, const QString& doubt)
 {
     for (QLineEdit* edit : {p->ShiftX, p->ShiftY}) {
         edit->setStyleSheet(doubt.isEmpty() ? QString() : doubtfulStyle);
@@ -85,67 +83,105 @@ void FourPs::markShift(AEPoint* p, const QString& doubt)
     }
 }
 
-void FourPs::openAlignDialog()
+QList<int> PanelAlignment::usedRows() const
 {
     QList<int> rows;
-    QList<double> energies;
     for (int i = 0; i < ePoints.size(); ++i) {
         const AEPoint* p = ePoints.at(i);
-        if (p->UseCB->isChecked() && p->loaded) {
+        if (p->UseCB->isChecked() && p->loaded)
             rows.append(i);
-            energies.append(p->Energy->text().toDouble());
-        }
     }
-    if (rows.size() < 2) {
-        showMessage(tr("Align… needs at least two used points with a map."));
-        return;
-    }
-    if (alignDialog == nullptr) {
-        alignDialog = new AlignDialog(this);
-        connect(alignDialog, &QDialog::accepted, this,
-                [this] {
-                    alignPoints(alignDialog->referenceRow(), alignDialog->window(),
-                                alignDialog->mode());
-                });
-    }
-    alignDialog->setPoints(rows, energies);
-    alignDialog->open();
+    return rows;
 }
 
-void FourPs::alignPoints(int referenceRow, bool window, AlignMode mode)
+void PanelAlignment::openDialog()
 {
-    std::vector<int> rows;
+    const QList<int> rows = usedRows();
+    if (rows.size() < 2) {
+        emit message(tr("Align… needs at least two used points with a map."));
+        return;
+    }
+    QList<double> energies;
+    for (int i : rows)
+        energies.append(ePoints.at(i)->Energy->text().toDouble());
+    if (dialog == nullptr) {
+        dialog = new AlignDialog(owner);
+        connect(dialog, &QDialog::accepted, this,
+                [this] { alignPoints(dialog->referenceRow(), dialog->window(), dialog->mode()); });
+    }
+    dialog->setPoints(rows, energies);
+    dialog->open();
+}
+
+bool PanelAlignment::registering() const
+{
+    return progress->running();
+}
+
+void PanelAlignment::alignPoints(int referenceRow, bool window, AlignMode mode)
+{
+    if (registering())
+        return;
+    Pending next;
     MapAlignment::Registration how;
     how.mode = mode;
     std::vector<MapAlignment::Map> maps;
-    int reference = -1;
-    for (int i = 0; i < ePoints.size(); ++i) {
+    for (int i : usedRows()) {
         const AEPoint* p = ePoints.at(i);
-        if (!p->UseCB->isChecked() || !p->loaded)
-            continue;
         if (i == referenceRow)
-            reference = int(rows.size());
-        rows.push_back(i);
-        maps.push_back({p, tr("Point %1").arg(i + 1)});
+            next.reference = int(next.rows.size());
+        next.rows.push_back(i);
+        next.names.push_back(tr("Point %1").arg(i + 1));
+        maps.push_back({p, next.names.back()});
         how.energies.push_back(p->Energy->text().toDouble());
     }
-    if (reference < 0) {
-        showMessage(
+    if (next.reference < 0) {
+        emit message(
             tr("The reference point %1 is not a used point with a map.").arg(referenceRow + 1));
         return;
     }
-    const AlignResult found =
-        AlignProgress::registerMaps(this, maps, reference, window, threadCount, how);
+    next.energies = how.energies;
+    next.maps = mapsKey(false);
+    pending = std::move(next);
+    progress->start(maps, pending.reference, window, threads(), std::move(how));
+}
+
+QByteArray PanelAlignment::mapsKey(bool withShifts) const
+{
+    QByteArray key;
+    for (int i : usedRows()) {
+        const AEPoint* p = ePoints.at(i);
+        const A2DData* map = p;
+        key += QByteArray::number(i) + ' ' + QByteArray::number(quintptr(map)) + ' ' +
+               QByteArray::number(map->revision());
+        if (withShifts)
+            key += ' ' + p->ShiftX->text().toUtf8() + ' ' + p->ShiftY->text().toUtf8();
+        key += '\n';
+    }
+    return key;
+}
+
+void PanelAlignment::takeRegistration(const AlignResult& found)
+{
+    const Pending done = std::move(pending);
+    pending = Pending();
     if (found.shifts.empty()) {
-        showMessage(found.message);
+        emit message(found.message);
+        emit registered();
+        return;
+    }
+    // Shifts of maps the points no longer hold would be taken for theirs.
+    if (done.maps != mapsKey(false)) {
+        emit message(tr("The maps changed during the registration: Align… again."));
+        emit registered();
         return;
     }
     // The shifts of an earlier registration of points left out now would be taken for new ones.
     for (AEPoint* p : std::as_const(ePoints))
         forgetShift(p);
-    const ImageCoordinates coordinates = coordinatesOf(*maps.front().data, !stackPoints.isEmpty());
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        AEPoint* p = ePoints.at(rows[k]);
+    const ImageCoordinates coordinates = coordinatesOf(*ePoints.at(done.rows.front()), imageRows());
+    for (std::size_t k = 0; k < done.rows.size(); ++k) {
+        AEPoint* p = ePoints.at(done.rows[k]);
         const AlignShift s = coordinates.shown(found.shifts[k]);
         p->ShiftX->setText(MapAlignment::number(s.dx));
         p->ShiftY->setText(MapAlignment::number(s.dy));
@@ -153,58 +189,46 @@ void FourPs::alignPoints(int referenceRow, bool window, AlignMode mode)
             edit->setCursorPosition(0);
             edit->setModified(false);
         }
-        showMessage(
-            MapAlignment::registeredLine(how.energies[k], s, found, k, int(k) == reference));
+        emit message(
+            MapAlignment::registeredLine(done.energies[k], s, found, k, int(k) == done.reference));
     }
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        const QString doubt = MapAlignment::interpolatedDoubt(maps[k].name, found, k);
-        markShift(ePoints.at(rows[k]), doubt);
+    for (std::size_t k = 0; k < done.rows.size(); ++k) {
+        const QString doubt = MapAlignment::interpolatedDoubt(done.names[k], found, k);
+        markShift(ePoints.at(done.rows[k]), doubt);
         if (!doubt.isEmpty())
-            showMessage(doubt);
+            emit message(doubt);
     }
     if (!found.ok)
-        showMessage(found.message);
-    if (AlignedCB->isChecked()) {
-        calcBoth();
-        updateDMap();
-    }
+        emit message(found.message);
+    if (ui.aligned->isChecked())
+        emit changed();
+    emit registered();
 }
 
-QByteArray FourPs::alignmentKey() const
+QByteArray PanelAlignment::key() const
 {
-    QByteArray key;
-    for (int i = 0; i < ePoints.size(); ++i) {
-        const AEPoint* p = ePoints.at(i);
-        if (!p->UseCB->isChecked() || !p->loaded)
-            continue;
-        const A2DData* map = p;
-        const quint64 revision = map->revision();
-        key += QByteArray::number(i) + ' ' + QByteArray::number(quintptr(map)) + ' ' +
-               QByteArray::number(revision) + ' ' + p->ShiftX->text().toUtf8() + ' ' +
-               p->ShiftY->text().toUtf8() + '\n';
-    }
-    return key;
+    return mapsKey(true);
 }
 
-bool FourPs::prepareAlignedMaps()
+bool PanelAlignment::prepare()
 {
-    if (!AlignedCB->isChecked()) {
+    if (!ui.aligned->isChecked()) {
         // The memory of the aligned maps goes with them.
         aligned = AlignedPoints();
-        AlignArea->clear();
+        ui.area->clear();
         return true;
     }
-    const QByteArray key = alignmentKey();
-    if (key == aligned.key && !key.isEmpty()) {
+    const QByteArray now = key();
+    if (now == aligned.key && !now.isEmpty()) {
         // The same inputs, the same answer; a refusal is said again, as every refusal is.
         if (!aligned.result.ok)
-            showMessage(aligned.result.message);
+            emit message(aligned.result.message);
         return aligned.result.ok;
     }
     aligned = AlignedPoints();
-    aligned.key = key;
+    aligned.key = now;
     aligned.index.assign(std::size_t(ePoints.size()), -1);
-    AlignArea->clear();
+    ui.area->clear();
 
     std::vector<MapAlignment::Map> maps;
     std::vector<AlignShift> shifts;
@@ -226,18 +250,18 @@ bool FourPs::prepareAlignedMaps()
     }
     ImageCoordinates coordinates;
     if (!maps.empty())
-        coordinates = coordinatesOf(*maps.front().data, !stackPoints.isEmpty());
+        coordinates = coordinatesOf(*maps.front().data, imageRows());
     if (problem.isEmpty()) {
         // Typed as shown; the user's dy turned into the maps' cells is the same turn again.
         for (AlignShift& s : shifts)
             s = coordinates.shown(s);
-        aligned.result = MapAlignment::applyShifts(maps, shifts, threadCount);
+        aligned.result = MapAlignment::applyShifts(maps, shifts, threads());
     } else {
         aligned.result.message = problem;
     }
     if (!aligned.result.ok) {
         aligned.index.assign(std::size_t(ePoints.size()), -1);
-        showMessage(aligned.result.message);
+        emit message(aligned.result.message);
         return false;
     }
     coordinates.setCrop(aligned.result.crop);
@@ -246,28 +270,28 @@ bool FourPs::prepareAlignedMaps()
     for (A2DData& map : aligned.result.maps)
         map.headerLines.last() = MapAlignment::cropLine(c);
     const A2DData& first = *maps.front().data;
-    showMessage(MapAlignment::cropReport(c, first.width, first.height));
-    AlignArea->setText(
+    emit message(MapAlignment::cropReport(c, first.width, first.height));
+    ui.area->setText(
         tr("%1 x %2 from column %3, row %4").arg(c.width).arg(c.height).arg(c.x).arg(c.y));
     return true;
 }
 
-const A2DData* FourPs::calculationMap(int i) const
+const A2DData* PanelAlignment::calculationMap(int i) const
 {
     const AEPoint* p = ePoints.value(i);
     if (p == nullptr)
         return nullptr;
-    if (AlignedCB->isChecked() && aligned.result.ok && i < int(aligned.index.size()) &&
+    if (ui.aligned->isChecked() && aligned.result.ok && i < int(aligned.index.size()) &&
         aligned.index[std::size_t(i)] >= 0)
         return &aligned.result.maps[std::size_t(aligned.index[std::size_t(i)])];
     return p;
 }
 
-const A2DData* FourPs::shownMap(int i) const
+const A2DData* PanelAlignment::shownMap(int i) const
 {
     // A map loaded or a shift typed since the last calculation: the point's own map until the
     // next one aligns it.
-    if (AlignedCB->isChecked() && aligned.key != alignmentKey())
+    if (ui.aligned->isChecked() && aligned.key != key())
         return ePoints.value(i);
     return calculationMap(i);
 }
