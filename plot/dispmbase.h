@@ -3,6 +3,9 @@
 #include "ui_dispmbase.h"
 
 #include <QFrame>
+#include <QPoint>
+
+#include <functional>
 
 class BarScale;
 class ColorTableChoice;
@@ -68,6 +71,10 @@ public:
     // The read-out of a map cell: its column and row as whole numbers and its value; a pointer
     // beside the map (outside 0 … columns − 1, 0 … rows − 1) empties it.
     void showCell(double x, double y, int columns, int rows, double value);
+    // As above for a map whose cells carry the user's positions (a stack's image column and
+    // row, also on a crop): shown gives the column and row of a cell.
+    void showCell(double x, double y, int columns, int rows, double value,
+                  const std::function<QPoint(int column, int row)>& shown);
 
 signals:
     void draw(QStylePainter* p);
