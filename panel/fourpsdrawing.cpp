@@ -575,6 +575,7 @@ void FourPs::drawMap(QStylePainter* p)
     const int ny = resultData.height;
     if (resultData.pixelCount() == 0 || nx < 1 || ny < 1)
         return;
+    resultMap->followCells(QSize(nx, ny));
     const int m = selectedMap();
     if (!area->scaleFixed) {
         resultMap->initScale(0, 0, nx, ny);
@@ -600,6 +601,7 @@ void FourPs::drawDMap(QStylePainter* p)
     const int ny = map.height;
     if (nx < 1 || ny < 1)
         return;
+    dataMap->followCells(QSize(nx, ny));
     if (!area->scaleFixed) {
         // Pixels beyond the points count as -1; the others are walked once each.
         const qint64 pixels = static_cast<qint64>(nx) * ny;

@@ -151,6 +151,24 @@ void DispMBase::fitToCells(const QSize& cells)
     const QSize map = (cells * cellPixels(cells)).expandedTo(QSize(MinimumSide, MinimumSide));
     const QSize wanted = around + map;
     resize(ScreenFit::fitted(this, wanted.expandedTo(minimumSizeHint())));
+    fittedSize = size();
+}
+
+void DispMBase::followCells(const QSize& cells)
+{
+    if (cells.isEmpty() || cells == fittedCells || !isVisible() || !docked || size() != fittedSize)
+        return;
+    // Called while the map is drawn: resized once the painting is over.
+    QMetaObject::invokeMethod(
+        this, [this, cells] { fitToCells(cells); }, Qt::QueuedConnection);
+}
+
+void DispMBase::showEvent(QShowEvent* e)
+{
+    QFrame::showEvent(e);
+    // Opened before there was a map to fit: the size it opened at is not the user's.
+    if (fittedCells.isEmpty())
+        fittedSize = size();
 }
 
 void DispMBase::initScale(double x0, double y0, double x1, double y1)
