@@ -65,6 +65,16 @@ void resultOfSize(FourPs* panel, int side)
     r.resize(side, side, true);
 }
 
+// The result map window "Show Res. Map" opens on a result of side × side cells; null when it
+// does not show.
+DispMBase* openedResultMap(FourPs* panel, int side)
+{
+    resultOfSize(panel, side);
+    DispMBase* map = panel->resultMapPanel();
+    QTest::mouseClick(panel->ShowMap, Qt::LeftButton);
+    return QTest::qWaitForWindowExposed(map) ? map : nullptr;
+}
+
 } // namespace
 
 class TestScreenSize : public QObject
@@ -186,10 +196,8 @@ void TestScreenSize::userSizeKept()
     Window w(false, QStringLiteral("hd"));
     QVERIFY(w.show());
     FourPs* panel = w.body->analysisPanel();
-    resultOfSize(panel, 64);
-    DispMBase* map = panel->resultMapPanel();
-    QTest::mouseClick(panel->ShowMap, Qt::LeftButton);
-    QVERIFY(QTest::qWaitForWindowExposed(map));
+    DispMBase* map = openedResultMap(panel, 64);
+    QVERIFY(map);
     const QSize opened = map->size();
     map->resize(opened - QSize(100, 100));
     map->close();
@@ -218,10 +226,8 @@ void TestScreenSize::openWindowFollowsTheMap()
     Window w(false, QStringLiteral("hd"));
     QVERIFY(w.show());
     FourPs* panel = w.body->analysisPanel();
-    resultOfSize(panel, 64);
-    DispMBase* map = panel->resultMapPanel();
-    QTest::mouseClick(panel->ShowMap, Qt::LeftButton);
-    QVERIFY(QTest::qWaitForWindowExposed(map));
+    DispMBase* map = openedResultMap(panel, 64);
+    QVERIFY(map);
     if (userSized)
         map->resize(map->size() - QSize(100, 50));
     const QSize before = map->size();

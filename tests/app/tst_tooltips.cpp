@@ -3,11 +3,11 @@
 #include "app/body.h"
 #include "app/helpdialog.h"
 #include "app/startup.h"
-#include "plot/displays.h"
-#include "plot/dispmbase.h"
 #include "panel/aligndialog.h"
 #include "panel/fourps.h"
 #include "panel/stackimportdialog.h"
+#include "plot/displays.h"
+#include "plot/dispmbase.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -138,10 +138,9 @@ void TestTooltips::everyControl()
     HelpDialog help;
     QStringList missing;
     // The graph window and both map windows, as they open from the panel.
-    const std::initializer_list<QWidget*> windows = {shown.body.get(),          import,
-                                                     &align,                    &help,
-                                                     panel->displaySet(),       panel->resultMapPanel(),
-                                                     panel->dataMapPanel()};
+    const std::initializer_list<QWidget*> windows = {
+        shown.body.get(),     import, &align, &help, panel->displaySet(), panel->resultMapPanel(),
+        panel->dataMapPanel()};
     for (QWidget* window : windows)
         missing += withoutTip(window, japanese);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
@@ -206,7 +205,9 @@ void TestTooltips::keys()
     const QList<QPushButton*> buttons = panel->findChildren<QPushButton*>();
     for (const QPushButton* b : buttons) {
         const QString text = b->text();
-        const auto same = [&text](const QPushButton* o) { return o->text() == text; };
+        const auto same = [&text](const QPushButton* o) {
+            return o->text() == text;
+        };
         // The graph and map windows are the panel's children but windows of their own.
         if (b->window() != panel->window() ||
             std::count_if(buttons.begin(), buttons.end(), same) > 1 ||
