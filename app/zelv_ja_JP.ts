@@ -1428,6 +1428,18 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
         <source>zela – %1</source>
         <translation>zela – %1</translation>
     </message>
+    <message>
+        <source>The x value under the pointer</source>
+        <translation>ポインター位置の x の値</translation>
+    </message>
+    <message>
+        <source>The y value under the pointer</source>
+        <translation>ポインター位置の y の値</translation>
+    </message>
+    <message>
+        <source>Shows this graph in a window of its own, or back in its place</source>
+        <translation>このグラフを別ウィンドウに表示、または元の位置に戻します</translation>
+    </message>
 </context>
 <context>
     <name>DispArea</name>
@@ -1481,6 +1493,30 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
     <message>
         <source>%1: x %2, y %3: %4</source>
         <translation>%1: x %2、y %3: %4</translation>
+    </message>
+    <message>
+        <source>Column of the cell under the pointer</source>
+        <translation>ポインター位置のセルの列</translation>
+    </message>
+    <message>
+        <source>Row of the cell under the pointer (for an image stack from the top of the image)</source>
+        <translation>ポインター位置のセルの行 (イメージスタックでは画像の上端から)</translation>
+    </message>
+    <message>
+        <source>Value of the cell under the pointer</source>
+        <translation>ポインター位置のセルの値</translation>
+    </message>
+    <message>
+        <source>Shows this map in a window of its own, or back in its place</source>
+        <translation>このマップを別ウィンドウに表示、または元の位置に戻します</translation>
+    </message>
+    <message>
+        <source>Value of the colour bar&apos;s top colour; higher values take it too (Enter applies)</source>
+        <translation>カラーバー最上端の色の値。これより大きい値も同じ色になります (Enter で適用)</translation>
+    </message>
+    <message>
+        <source>Value of the colour bar&apos;s bottom colour; lower values take it too (Enter applies)</source>
+        <translation>カラーバー最下端の色の値。これより小さい値も同じ色になります (Enter で適用)</translation>
     </message>
 </context>
 <context>
@@ -1652,10 +1688,6 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
         <translation>表示のみ</translation>
     </message>
     <message>
-        <source>Remove</source>
-        <translation>削除</translation>
-    </message>
-    <message>
         <source>When drawing all mut</source>
         <translation>全μt表示時</translation>
     </message>
@@ -1686,18 +1718,6 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
     <message>
         <source>with Grid</source>
         <translation>グリッド表示</translation>
-    </message>
-    <message>
-        <source>Show Data Map</source>
-        <translation>入力データマップ表示</translation>
-    </message>
-    <message>
-        <source>Show Res. Map</source>
-        <translation>解析結果マップ表示</translation>
-    </message>
-    <message>
-        <source>Show Graphs</source>
-        <translation>グラフ表示</translation>
     </message>
     <message>
         <source>Params for Vic. Lines</source>
@@ -2072,10 +2092,6 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
         <translation>使用するエネルギー点のマップを互いに位置合わせし、シフトを表示します</translation>
     </message>
     <message>
-        <source>Align…</source>
-        <translation>位置合わせ…</translation>
-    </message>
-    <message>
         <source>Calculate on the maps moved by their shifts, cropped to the area all of them cover</source>
         <translation>シフトで移動し、すべてが覆う領域に切り詰めたマップから計算します</translation>
     </message>
@@ -2100,16 +2116,8 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
         <translation>画像スタック(マルチページ TIFF、エネルギーごとの TIFF、HDF5)からエネルギー点を取り込みます。スタックのファイルを表にドロップしても取り込めます</translation>
     </message>
     <message>
-        <source>Import stack…</source>
-        <translation>スタック取り込み…</translation>
-    </message>
-    <message>
         <source>The recorded maps as 32-bit float TIFF files or in one HDF5 file</source>
         <translation>記録するマップを 32 ビット浮動小数点の TIFF ファイル、または 1 つの HDF5 ファイルに書き出します</translation>
-    </message>
-    <message>
-        <source>Export maps…</source>
-        <translation>マップ書き出し…</translation>
     </message>
     <message>
         <source>transmission</source>
@@ -2344,10 +2352,6 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
     <message>
         <source>Fit one energy shift of the references on the mean normalised spectrum of the map (or of the region) and put it into their dE fields</source>
         <translation>マップ (または領域) の平均規格化スペクトルで標準試料のエネルギーシフトを1つフィットし、各標準試料の dE 欄に入れる</translation>
-    </message>
-    <message>
-        <source>Fit shift</source>
-        <translation>シフトをフィット</translation>
     </message>
     <message>
         <source>Linear combination fitting of each pixel&apos;s normalised spectrum by the normalised references</source>
@@ -2770,10 +2774,6 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
         <translation>標準スペクトルなしで相を探します: 使用する点のマップの主成分と k-means クラスター</translation>
     </message>
     <message>
-        <source>Clusters…</source>
-        <translation>クラスター…</translation>
-    </message>
-    <message>
         <source>Clusters: the maps of the used points are not all of one size.</source>
         <translation>クラスター: 使用する点のマップの大きさがそろっていません。</translation>
     </message>
@@ -2800,6 +2800,46 @@ zela のウィンドウの解析をウィンドウなしで行います。オプ
     <message>
         <source>Fitted: all %1 images of %2</source>
         <translation>解析対象: %2 の全 %1 画像</translation>
+    </message>
+    <message>
+        <source>Re&amp;move</source>
+        <translation>削除(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Show &amp;Data Map</source>
+        <translation>入力データマップ表示(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Show &amp;Res. Map</source>
+        <translation>解析結果マップ表示(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Show &amp;Graphs</source>
+        <translation>グラフ表示(&amp;G)</translation>
+    </message>
+    <message>
+        <source>Fi&amp;t shift</source>
+        <translation>シフトをフィット(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;LCF</source>
+        <translation>LCF(&amp;L)</translation>
+    </message>
+    <message>
+        <source>&amp;Import stack…</source>
+        <translation>スタック取り込み(&amp;I)…</translation>
+    </message>
+    <message>
+        <source>&amp;Align…</source>
+        <translation>位置合わせ(&amp;A)…</translation>
+    </message>
+    <message>
+        <source>&amp;Clusters…</source>
+        <translation>クラスター(&amp;C)…</translation>
+    </message>
+    <message>
+        <source>&amp;Export maps…</source>
+        <translation>マップ書き出し(&amp;E)…</translation>
     </message>
 </context>
 <context>

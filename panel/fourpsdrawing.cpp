@@ -206,6 +206,24 @@ qint64 mapIndex(double x, double y, int nx, int ny)
     return px(x) + static_cast<qint64>(px(y)) * nx;
 }
 
+// The read-out of the cell under the pointer at x, y of a map of nx × ny cells. A stack's
+// maps carry each cell's image column and row, also on a crop, and are read out there, as
+// the region lines are; other maps by their cells.
+template <class Labels>
+void readOut(DispMBase* panel, double x, double y, int nx, int ny, double value,
+             const Labels* labels)
+{
+    const std::size_t n = std::size_t(nx) * std::size_t(ny);
+    if (labels == nullptr || labels->x.size() != n || labels->y.size() != n) {
+        panel->showCell(x, y, nx, ny, value);
+        return;
+    }
+    panel->showCell(x, y, nx, ny, value, [labels, nx](int column, int row) {
+        const std::size_t i = std::size_t(row) * std::size_t(nx) + std::size_t(column);
+        return QPoint(int(std::lround(labels->x[i])), int(std::lround(labels->y[i])));
+    });
+}
+
 // muT of pixel index of map, -1 beyond its points.
 double dataValue(const A2DData& map, qint64 index)
 {
@@ -559,6 +577,7 @@ void FourPs::drawMap(QStylePainter* p)
     const int ny = resultData.height;
     if (resultData.pixelCount() == 0 || nx < 1 || ny < 1)
         return;
+    resultMap->followCells(QSize(nx, ny));
     const int m = selectedMap();
     if (!area->scaleFixed) {
         resultMap->initScale(0, 0, nx, ny);
@@ -584,6 +603,7 @@ void FourPs::drawDMap(QStylePainter* p)
     const int ny = map.height;
     if (nx < 1 || ny < 1)
         return;
+    dataMap->followCells(QSize(nx, ny));
     if (!area->scaleFixed) {
         // Pixels beyond the points count as -1; the others are walked once each.
         const qint64 pixels = static_cast<qint64>(nx) * ny;
@@ -646,16 +666,14 @@ void FourPs::dClickedInMap(MouseC* m)
 
 void FourPs::receiveNowPosInMap(double x, double y)
 {
-    if (clusters->isShown()) {
-        const int w = clusters->width();
-        const int h = clusters->height();
-        resultMap->showCell(x, y, w, h, clusters->label(mapIndex(x, y, w, h)));
+    const bool clustered = clusters->isShown();
+    if (!clustered && resultData.pixelCount() == 0)
         return;
-    }
-    if (resultData.pixelCount() == 0)
-        return;
-    const qint64 i = mapIndex(x, y, resultData.width, resultData.height);
-    resultMap->showCell(x, y, resultData.width, resultData.height, resultValue(i, selectedMap()));
+    const int w = clustered ? clusters->width() : resultData.width;
+    const int h = clustered ? clusters->height() : resultData.height;
+    const qint64 i = mapIndex(x, y, w, h);
+    const double value = clustered ? clusters->label(i) : resultValue(i, selectedMap());
+    readOut(resultMap, x, y, w, h, value, stackPoints.isEmpty() ? nullptr : &resultData);
 }
 
 void FourPs::receiveNowPosInDMap(double x, double y)
@@ -664,6 +682,7 @@ void FourPs::receiveNowPosInDMap(double x, double y)
     if (point == nullptr || !point->loaded)
         return;
     const A2DData& map = *alignment->shownMap(shownPoint());
-    dataMap->showCell(x, y, map.width, map.height,
-                      dataValue(map, mapIndex(x, y, map.width, map.height)));
+    readOut(dataMap, x, y, map.width, map.height,
+            dataValue(map, mapIndex(x, y, map.width, map.height)),
+            stackPoints.isEmpty() ? nullptr : &map);
 }

@@ -85,16 +85,24 @@ void DispMBase::receiveNowPos(double rx, double ry)
 
 void DispMBase::showCell(double x, double y, int columns, int rows, double value)
 {
+    // An image stack's rows count from the top of the image.
+    showCell(x, y, columns, rows, value, [this](int column, int row) {
+        return QPoint(column, imageRows > 0 ? imageRows - 1 - row : row);
+    });
+}
+
+void DispMBase::showCell(double x, double y, int columns, int rows, double value,
+                         const std::function<QPoint(int column, int row)>& shown)
+{
     if (!(x >= 0 && x < columns && y >= 0 && y < rows)) {
         for (QLineEdit* e : {form.XPos, form.YPos, form.Val})
             e->clear();
         emit cellReadout(QString());
         return;
     }
-    form.XPos->setText(QString::number(int(std::floor(x))));
-    // An image stack's rows count from the top of the image.
-    const int row = int(std::floor(y));
-    form.YPos->setText(QString::number(imageRows > 0 ? imageRows - 1 - row : row));
+    const QPoint at = shown(int(std::floor(x)), int(std::floor(y)));
+    form.XPos->setText(QString::number(at.x()));
+    form.YPos->setText(QString::number(at.y()));
     form.Val->setText(QString::number(value, 'g', 6));
     form.Val->setCursorPosition(0);
     emit cellReadout(tr("%1: x %2, y %3: %4")
@@ -143,6 +151,24 @@ void DispMBase::fitToCells(const QSize& cells)
     const QSize map = (cells * cellPixels(cells)).expandedTo(QSize(MinimumSide, MinimumSide));
     const QSize wanted = around + map;
     resize(ScreenFit::fitted(this, wanted.expandedTo(minimumSizeHint())));
+    fittedSize = size();
+}
+
+void DispMBase::followCells(const QSize& cells)
+{
+    if (cells.isEmpty() || cells == fittedCells || !isVisible() || !docked || size() != fittedSize)
+        return;
+    // Called while the map is drawn: resized once the painting is over.
+    QMetaObject::invokeMethod(
+        this, [this, cells] { fitToCells(cells); }, Qt::QueuedConnection);
+}
+
+void DispMBase::showEvent(QShowEvent* e)
+{
+    QFrame::showEvent(e);
+    // Opened before there was a map to fit: the size it opened at is not the user's.
+    if (fittedCells.isEmpty())
+        fittedSize = size();
 }
 
 void DispMBase::initScale(double x0, double y0, double x1, double y1)

@@ -3,6 +3,9 @@
 #include "ui_dispmbase.h"
 
 #include <QFrame>
+#include <QPoint>
+
+#include <functional>
 
 class BarScale;
 class ColorTableChoice;
@@ -55,6 +58,9 @@ public:
     // The cell side in pixels fitToCells() asks for: the map near PreferredSide pixels, cells
     // of 1 … MaxCellPixels pixels.
     static int cellPixels(const QSize& cells);
+    // For the map being drawn: a shown window whose map changed its size is fitted to the new
+    // one as fitToCells() does, unless the user gave the window a size of its own.
+    void followCells(const QSize& cells);
     static constexpr int PreferredSide = 640;
     static constexpr int MaxCellPixels = 32;
     static constexpr int MinimumSide = 400; // of the map's room, for maps of few cells
@@ -68,6 +74,10 @@ public:
     // The read-out of a map cell: its column and row as whole numbers and its value; a pointer
     // beside the map (outside 0 … columns − 1, 0 … rows − 1) empties it.
     void showCell(double x, double y, int columns, int rows, double value);
+    // As above for a map whose cells carry the user's positions (a stack's image column and
+    // row, also on a crop): shown gives the column and row of a cell.
+    void showCell(double x, double y, int columns, int rows, double value,
+                  const std::function<QPoint(int column, int row)>& shown);
 
 signals:
     void draw(QStylePainter* p);
@@ -94,6 +104,7 @@ protected:
     // While popped out, a repaint of the panel also repaints the pop window, so that the
     // owner's update() of the panel reaches the frame shown there.
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private slots:
     void receiveNowPos(double rx, double ry);
@@ -111,4 +122,5 @@ private:
     bool docked = true;
     int imageRows = 0;
     QSize fittedCells; // the map size of the last fitToCells()
+    QSize fittedSize;  // the window's size it gave; another one is the user's
 };

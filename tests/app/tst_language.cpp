@@ -76,7 +76,7 @@ void TestLanguage::visibleTexts_data()
     // Show Graphs, Calc., Write, the table's Target header, Ref 1, Use, Valence, the graph
     // titles Ref1 and Target, the result map's title, the first message of the calculations.
     QTest::newRow("Japanese") << true
-                              << QStringList{"グラフ表示",
+                              << QStringList{"グラフ表示(&G)",
                                              "計算",
                                              "書き出し",
                                              "未知試料",
@@ -89,7 +89,7 @@ void TestLanguage::visibleTexts_data()
                                              "有効な標準ファイルの数が 0 で、2 未満です。"};
     QTest::newRow("English") << false
                              << QStringList{
-                                    "Show Graphs",
+                                    "Show &Graphs",
                                     "Calc.",
                                     "Write",
                                     "Target",

@@ -65,6 +65,16 @@ void resultOfSize(FourPs* panel, int side)
     r.resize(side, side, true);
 }
 
+// The result map window "Show Res. Map" opens on a result of side × side cells; null when it
+// does not show.
+DispMBase* openedResultMap(FourPs* panel, int side)
+{
+    resultOfSize(panel, side);
+    DispMBase* map = panel->resultMapPanel();
+    QTest::mouseClick(panel->ShowMap, Qt::LeftButton);
+    return QTest::qWaitForWindowExposed(map) ? map : nullptr;
+}
+
 } // namespace
 
 class TestScreenSize : public QObject
@@ -78,6 +88,8 @@ private slots:
     void mapWindowShowsTheMap_data();
     void mapWindowShowsTheMap();
     void userSizeKept();
+    void openWindowFollowsTheMap_data();
+    void openWindowFollowsTheMap();
 };
 
 void TestScreenSize::initTestCase()
@@ -184,10 +196,8 @@ void TestScreenSize::userSizeKept()
     Window w(false, QStringLiteral("hd"));
     QVERIFY(w.show());
     FourPs* panel = w.body->analysisPanel();
-    resultOfSize(panel, 64);
-    DispMBase* map = panel->resultMapPanel();
-    QTest::mouseClick(panel->ShowMap, Qt::LeftButton);
-    QVERIFY(QTest::qWaitForWindowExposed(map));
+    DispMBase* map = openedResultMap(panel, 64);
+    QVERIFY(map);
     const QSize opened = map->size();
     map->resize(opened - QSize(100, 100));
     map->close();
@@ -199,6 +209,43 @@ void TestScreenSize::userSizeKept()
     QTest::mouseClick(panel->ShowMap, Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(map));
     QVERIFY(map->size() != opened - QSize(100, 100));
+}
+
+void TestScreenSize::openWindowFollowsTheMap_data()
+{
+    QTest::addColumn<bool>("userSized"); // the user resized the window before the change
+    QTest::newRow("as opened") << false;
+    QTest::newRow("resized by the user") << true;
+}
+
+// A map of another size drawn in the open window fits the window to it, as "Show Res. Map"
+// would; a size the user gave the window stays.
+void TestScreenSize::openWindowFollowsTheMap()
+{
+    QFETCH(bool, userSized);
+    Window w(false, QStringLiteral("hd"));
+    QVERIFY(w.show());
+    FourPs* panel = w.body->analysisPanel();
+    DispMBase* map = openedResultMap(panel, 64);
+    QVERIFY(map);
+    if (userSized)
+        map->resize(map->size() - QSize(100, 50));
+    const QSize before = map->size();
+
+    // 16 × 16 cells of 640 / 16 = 40, at most 32 pixels: a map of 512 pixels.
+    resultOfSize(panel, 16);
+    // As a calculation's new map is shown: drawn from its own range.
+    map->clearScale();
+    map->area()->grab();
+    QCoreApplication::processEvents();
+    if (userSized) {
+        QCOMPARE(map->size(), before);
+        return;
+    }
+    QTRY_VERIFY(map->size() != before);
+    DispArea* area = map->area();
+    QVERIFY2(std::abs(area->width() - 16 * 32) <= 8 && std::abs(area->height() - 16 * 32) <= 8,
+             qPrintable(QDebug::toString(area->size())));
 }
 
 // Two screens: full HD, where the windows open, and a laptop's beside it.

@@ -5,6 +5,9 @@
 #include "panel/aligndialog.h"
 #include "panel/fourps.h"
 #include "panel/stackimportdialog.h"
+#include "plot/chcoord.h"
+#include "plot/disparea.h"
+#include "plot/dispmbase.h"
 #include "selectors/areffile.h"
 #include "selectors/axafsfileselect.h"
 #include "tests/app/batchprocess.h"
@@ -16,6 +19,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -353,6 +358,32 @@ void TestStackCoordinates::alignedInTheWindow()
             .arg(H)));
     QCOMPARE(panel.AlignArea->text(),
              QStringLiteral("%1 x %2 from column 1, row 0").arg(W - 1).arg(H - 2));
+
+    // The pointer on the cropped maps reads the image's column and row: cell (c, r) of the
+    // crop, whose rows run up from the image's lowest kept row.
+    click(panel.ShowMap);
+    click(panel.ShowDMap);
+    for (DispMBase* map : {panel.resultMapPanel(), panel.dataMapPanel()}) {
+        QVERIFY(QTest::qWaitForWindowExposed(map));
+        DispArea* area = map->area();
+        for (const QPoint& cell : {QPoint(0, 0), QPoint(W - 2, H - 3), QPoint(4, 2)}) {
+            const QString want = QStringLiteral("%1: x %2, y %3: ")
+                                     .arg(map->title()->text())
+                                     .arg(common.x() + cell.x())
+                                     .arg(common.y() + common.height() - 1 - cell.y());
+            // Drawn first, so that the area knows the cells' places.
+            QTRY_VERIFY(!area->grab().isNull() && area->scaleFixed);
+            const ChCoord* cc = area->coord();
+            const QPoint at(ChCoord::truncPixel(cc->toScreenX(cell.x() + 0.5)),
+                            ChCoord::truncPixel(cc->toScreenY(cell.y() + 0.5)));
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(area->mapToGlobal(at)),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(area, &move);
+            QVERIFY2(map->statusBar()->currentMessage().startsWith(want),
+                     qPrintable(map->statusBar()->currentMessage() + QLatin1String(" / ") + want));
+            QCOMPARE(map->ui().XPos->text(), QString::number(common.x() + cell.x()));
+        }
+    }
 
     // A typed shift is read as shown: frame 1 moved down instead leaves the top two rows out.
     UserActions::typeInto(panel.energyPoint(1)->ShiftY, "2");

@@ -6,6 +6,8 @@
 #include "panel/aligndialog.h"
 #include "panel/fourps.h"
 #include "panel/stackimportdialog.h"
+#include "plot/displays.h"
+#include "plot/dispmbase.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -135,7 +137,11 @@ void TestTooltips::everyControl()
     align.setPoints({0, 1}, {8300, 8400});
     HelpDialog help;
     QStringList missing;
-    for (QWidget* window : std::initializer_list<QWidget*>{shown.body.get(), import, &align, &help})
+    // The graph window and both map windows, as they open from the panel.
+    const std::initializer_list<QWidget*> windows = {
+        shown.body.get(),     import, &align, &help, panel->displaySet(), panel->resultMapPanel(),
+        panel->dataMapPanel()};
+    for (QWidget* window : windows)
         missing += withoutTip(window, japanese);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
     // The menus' entries too (a submenu says what it holds by its entries).
@@ -193,6 +199,31 @@ void TestTooltips::keys()
         QVERIFY2(!key.isEmpty() && !menus.contains(key), qPrintable(menu->text()));
         menus << key;
     }
+    // The panel's push buttons of one text (a row's buttons repeat) and no key of their own:
+    // a letter each, none another's nor a menu's.
+    QList<QKeySequence> taken = menus;
+    const QList<QPushButton*> buttons = panel->findChildren<QPushButton*>();
+    for (const QPushButton* b : buttons) {
+        const QString text = b->text();
+        const auto same = [&text](const QPushButton* o) {
+            return o->text() == text;
+        };
+        // The graph and map windows are the panel's children but windows of their own.
+        if (b->window() != panel->window() ||
+            std::count_if(buttons.begin(), buttons.end(), same) > 1 ||
+            b->shortcut() != QKeySequence::mnemonic(text))
+            continue;
+        const QKeySequence letter = QKeySequence::mnemonic(text);
+        QVERIFY2(!letter.isEmpty() && !taken.contains(letter),
+                 qPrintable(b->objectName() + QLatin1String(": ") + text));
+        taken << letter;
+    }
+    // As a user presses it: Alt and the letter of "Show Graphs" opens the graph window.
+    QVERIFY(!panel->displaySet()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    QTRY_VERIFY(panel->displaySet()->isVisible());
+    body->activateWindow();
+
     for (const QList<const QAction*>& entries : menuEntries(*body)) {
         QList<QKeySequence> letters;
         for (const QAction* a : entries) {

@@ -653,7 +653,7 @@ void TestFourPs::japaneseTexts()
         QCOMPARE(header(1, 5), QStringLiteral("標準1"));
         QCOMPARE(header(1, 9), QStringLiteral("未知試料"));
         QCOMPARE(header(0, 5), QStringLiteral("μt"));
-        QCOMPARE(panel->ShowDAB->text(), QStringLiteral("グラフ表示"));
+        QCOMPARE(panel->ShowDAB->text(), QStringLiteral("グラフ表示(&G)"));
         QCOMPARE(panel->MapRFactor->text(), QStringLiteral("R因子"));
         QCOMPARE(panel->MaskCB->text(), QStringLiteral("マスク"));
         QCOMPARE(panel->MaskAmountLabel->text(), QStringLiteral("量の下限"));
