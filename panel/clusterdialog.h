@@ -7,8 +7,9 @@
 
 #include <cstdint>
 
-// What "Clusters…" asks: the principal components to cluster on (automatic: as many as hold
-// 99 % of the variance), the number of clusters and the seed of k-means++.
+// What "Clusters…" asks for: how many principal components the pixels are grouped on
+// (automatic: as many as hold PhaseClusters::HeldVariance), how many groups, and the start of
+// the random draw.
 class ClusterDialog : public QDialog, public Ui_ClusterDialog
 {
     Q_OBJECT
@@ -20,7 +21,7 @@ public:
 
     int components() const; // 0: automatic
     int clusters() const;
-    // The seed as typed; empty: DefaultSeed.
+    // The seed as typed; an empty field stands for the default.
     QString seedText() const;
     std::uint64_t seed() const;
     // As an analysis file keeps them; clusters 0 keeps the dialog's count.

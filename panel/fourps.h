@@ -391,6 +391,8 @@ private:
     // The choice or the result changed: the histogram is counted again when next drawn, in a
     // range of its own, under the title of the map.
     void chosenHistogramChanged();
+    // A result map replaced or emptied: the region's spectrum and the panels follow it.
+    void resultReplaced();
     // The data sets of the "Muts" graph in order: the five spectra, then the display-only ones.
     QList<AMutE*> allMutSpectra() const;
     // Map m of result pixel index; 0 beyond the points or without that map.

@@ -186,6 +186,14 @@ MapOutcome::Status FourPs::showWorkerMap(MapWorker::Result& done)
     return showMap(done.outcome, mapQuiet);
 }
 
+void FourPs::resultReplaced()
+{
+    if (regionPart->hasRegion())
+        regionPart->update(false);
+    displays->update();
+    resultMap->update();
+}
+
 MapOutcome::Status FourPs::showMap(const MapOutcome& out, bool quiet)
 {
     // A refused calculation leaves the result as it was, unless it emptied it.
@@ -202,10 +210,7 @@ MapOutcome::Status FourPs::showMap(const MapOutcome& out, bool quiet)
             resultData = ResultMap();
             resultKey.clear();
             chosenHistogramChanged();
-            if (regionPart->hasRegion())
-                regionPart->update(false);
-            displays->update();
-            resultMap->update();
+            resultReplaced();
         }
         return out.status;
     }

@@ -218,11 +218,8 @@ void FourPs::takeStackFit(quint64 job)
         resultKey.clear();
     }
     chosenHistogramChanged();
-    if (regionPart->hasRegion())
-        regionPart->update(false);
-    displays->update();
     resultMap->area()->scaleFixed = false;
-    resultMap->update();
+    resultReplaced();
     emit calculated();
 }
 
