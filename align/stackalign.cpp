@@ -410,6 +410,9 @@ AlignResult StackAlign::registerMaps(const std::vector<AlignMap>& maps, const Al
             spectra[std::size_t(i)] = std::move(c);
             step();
         });
+        // A cancelled chunk leaves some spectra unmade: none of its pairs is measured.
+        if (cancelled())
+            break;
         std::vector<int> measured;
         for (std::size_t r = from; r < to; ++r) {
             const std::vector<int>& list = against[std::size_t(references[r])];

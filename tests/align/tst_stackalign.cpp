@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -88,6 +89,7 @@ private slots:
     void alignMapsRegistersAndApplies();
     void refuses_data();
     void refuses();
+    void cancelledPartWay();
 };
 
 void TestStackAlign::recoversShifts_data()
@@ -555,6 +557,31 @@ void TestStackAlign::refuses()
     QVERIFY(result.peaks.empty());
     QVERIFY(result.maps.empty());
     QVERIFY(result.crop.isEmpty());
+}
+
+// Stopped after the first neighbour's spectrum: the other pairs are left unmeasured and the
+// registration says it was cancelled.
+void TestStackAlign::cancelledPartWay()
+{
+    const int size = 64;
+    std::mt19937_64 rng(5);
+    std::vector<std::vector<double>> maps;
+    for (int k = 0; k < 6; ++k)
+        maps.push_back(displacedPattern(size, size, 0.5 * k, -0.3 * k, 0.05, rng));
+    std::atomic<bool> cancel{false};
+    int steps = 0;
+    AlignOptions options;
+    options.mode = AlignMode::Pairwise;
+    options.threads = 1;
+    options.cancel = &cancel;
+    options.progress = [&](int, int) {
+        ++steps;
+        cancel = true;
+    };
+    const AlignResult result = StackAlign::registerMaps(views(maps, size, size), options);
+    QVERIFY(!result.ok);
+    QVERIFY(result.cancelled);
+    QCOMPARE(steps, 1);
 }
 
 QTEST_GUILESS_MAIN(TestStackAlign)
